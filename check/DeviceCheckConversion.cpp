@@ -1,0 +1,187 @@
+#include "check/DeviceCheckConversion.h"
+
+#include <exception>
+#include <utility>
+
+#include "check/DeviceNameTable.h"
+#include "convert/EdevCodeValues.h"
+
+namespace ql::check {
+
+namespace {
+
+constexpr int32_t kNoSplitNumber = -1;
+constexpr wchar_t kPrefixEnd = L'\\';
+constexpr wchar_t kExtensionMark = L'#';
+
+// Device codes whose normalized name is the first character of the text.
+constexpr uint8_t kSingleCharacterDevices[] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA6, 0xA7};
+
+bool IsSingleCharacterDevice(uint8_t deviceCode) {
+    for (const uint8_t code : kSingleCharacterDevices) {
+        if (code == deviceCode) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Notation kinds 2 to 5 are decimal, 6 hexadecimal, 7 octal; any other
+// kind gives no radix.
+bool RadixOfNotation(int16_t notationKind, uint32_t& radix) {
+    switch (notationKind) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+        radix = 10;
+        return true;
+    case 6:
+        radix = 16;
+        return true;
+    case 7:
+        radix = 8;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The device part up to and including its first backslash, or nothing.
+std::wstring PrefixOf(const std::wstring& devicePart) {
+    const std::wstring::size_type end = devicePart.find(kPrefixEnd);
+    if (end == std::wstring::npos) {
+        return std::wstring();
+    }
+    return devicePart.substr(0, end + 1);
+}
+
+// 6. to 8.: split number, prefix, extension mark and device name, run
+// together. The device number is not part of the name.
+std::wstring AssembleName(int32_t splitNumber, const std::wstring& devicePart,
+                          bool extensionMark, uint8_t deviceCode) {
+    // 6. Prefix.
+    const std::wstring prefix = PrefixOf(devicePart);
+
+    // 7. Name; a device code without a row has the empty name.
+    const wchar_t* const name = DeviceNameOf(deviceCode);
+
+    // 8. Assemble.
+    std::wstring normalized;
+    if (splitNumber != kNoSplitNumber) {
+        normalized += std::to_wstring(splitNumber);
+    }
+    normalized += prefix;
+    if (extensionMark) {
+        normalized += kExtensionMark;
+    }
+    normalized += name;
+    return normalized;
+}
+
+} // namespace
+
+uint32_t DeviceCheckConversion::Run(CheckConvertRequest& request) {
+    // The working strings are the only allocations; when they fail the text
+    // counts as unusable. The outputs are assigned last, without allocating,
+    // so they stay untouched.
+    try {
+        return Check(request);
+    } catch (const std::exception&) {
+        return ERR_DEVICE_NAME;
+    }
+}
+
+uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
+    // 1. Split.
+    int32_t splitNumber = kNoSplitNumber;
+    std::wstring devicePart;
+    uint32_t result = cpu_.DeviceTextSplit(request.DeviceText.c_str(), &splitNumber, &devicePart);
+    if (result != QL_OK) {
+        return result;
+    }
+
+    // 2. Convert.
+    Converted converted;
+    result = Convert(request, devicePart, converted);
+    if (result != QL_OK) {
+        return result;
+    }
+
+    // 3. Kind check.
+    int16_t notationKind = 0;
+    if (!ReadNotationKind(converted.deviceCode, notationKind)) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 4. Radix. Nothing fails after this step.
+    uint32_t radix = 0;
+    if (!RadixOfNotation(notationKind, radix)) {
+        return ERR_DEVICE_NAME;
+    }
+
+    std::wstring normalized;
+    if (request.Detail == 0 && IsSingleCharacterDevice(converted.deviceCode)) {
+        // 5. Single-character devices: the first character of the text
+        // itself, split number included (nothing for an empty text).
+        normalized = request.DeviceText.substr(0, 1);
+    } else {
+        // 6. to 8.
+        normalized = AssembleName(splitNumber, devicePart, converted.extensionMark,
+                                  converted.deviceCode);
+    }
+
+    request.NormalizedName = std::move(normalized);
+    request.Radix = radix;
+    return QL_OK;
+}
+
+// 2. The conversion of the member's rules, with a zero-filled record and the
+// request's Points, DeviceUnit and DeviceAddress. Its result passes through
+// unchanged. A member without a detail conversion converts nothing when
+// Detail is not 0: device code 0, no mark.
+uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request,
+                                        const std::wstring& devicePart, Converted& converted) {
+    EdevCode record{};
+    if (request.Detail == 0) {
+        const uint32_t result = (cpu_.*rules_.plain)(&devicePart, &record, &request.Points,
+                                                     &request.DeviceUnit, &request.DeviceAddress);
+        if (result != QL_OK) {
+            return result;
+        }
+        converted.deviceCode = record.DeviceCode;
+        converted.extensionMark = MarksExtension(record.ExtensionCode);
+    } else if (rules_.detail != nullptr) {
+        const uint32_t result = (cpu_.*rules_.detail)(&devicePart, &record, &request.Points,
+                                                      &request.DeviceUnit, &request.DeviceAddress);
+        if (result != QL_OK) {
+            return result;
+        }
+        const uint16_t flags = record.Flags;
+        converted.deviceCode = record.DeviceCode;
+        converted.extensionMark = (flags & convert::kFlagAcceptsSplitNumber) != 0;
+    }
+    return QL_OK;
+}
+
+// 3. Only the device code is set in the record; any failure of the code
+// generator, a closed one included, makes the device unusable.
+bool DeviceCheckConversion::ReadNotationKind(uint8_t deviceCode, int16_t& notationKind) {
+    EdevCode record{};
+    record.DeviceCode = deviceCode;
+    EdevKindDetailInfo kind{};
+    EdevNotationInfo notation{};
+    if (codeGenerator_.CheckEDeviceKindDetail(&record, &kind, &notation) != QL_OK) {
+        return false;
+    }
+    notationKind = notation.NotationKind;
+    return true;
+}
+
+bool DeviceCheckConversion::MarksExtension(uint8_t extensionCode) const {
+    return extensionCode == convert::kExtensionSplitNumber ||
+           (rules_.marksNoRangeCheckExtension &&
+            extensionCode == convert::kExtensionNoRangeCheckSplitNumber);
+}
+
+} // namespace ql::check

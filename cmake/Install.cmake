@@ -1,0 +1,222 @@
+# Shipping: version resources, installation, the package config for host
+# projects and the release archive.
+#
+# An installed tree (<prefix>):
+#   bin/QLCPU_PLC_KTR.{dll,so}          the module
+#   bin/CodeGenerator/QLRefCodeGen.*    the reference code generator; the
+#                                       registry's InstallPath is <prefix>/bin/
+#   bin/qlhost[.exe]                    the command-line host
+#   include/qlcpu_ktr/*.h               the public headers
+#   lib/cmake/QLCPU_PLC_KTR/            package config (find_package)
+#   lib/pkgconfig/QLCPU_PLC_KTR.pc      pkg-config file
+#   share/QLCPU_PLC_KTR/QLRefCodeGen.reg    registers the reference code
+#                                       generator of this tree
+#   share/doc/QLCPU_PLC_KTR/            README.md, LICENSE, examples/host/
+#
+# The module is a plug-in that hosts load by path, never a library to link
+# against, so on Linux too it stays in bin/, beside the host tool (which
+# looks for it there) and the CodeGenerator folder: one layout for both
+# builds.
+#
+#   cmake --install build/<preset> --prefix <prefix>
+#   cmake --build --preset <preset> --target package   (the release archive)
+
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/InstallRegistryFile.cmake)
+
+# Targets of the reference code generator and the command-line host; each
+# is shipped when the build has it.
+set(QLCPU_REFGEN_TARGET QLRefCodeGen)
+set(QLCPU_HOST_TOOL_TARGET qlhost)
+
+if(WIN32)
+    set(QLCPU_PACKAGE_WINDOWS 1)
+else()
+    set(QLCPU_PACKAGE_WINDOWS 0)
+endif()
+set(QLCPU_INSTALL_MODULEDIR ${CMAKE_INSTALL_BINDIR})
+# The code generators' folder lies in the folder that InstallPath names.
+set(QLCPU_INSTALL_CODEGEN_PARENT ${CMAKE_INSTALL_BINDIR})
+set(QLCPU_INSTALL_CODEGENDIR ${QLCPU_INSTALL_CODEGEN_PARENT}/CodeGenerator)
+set(QLCPU_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
+set(QLCPU_INSTALL_CONFIGDIR ${CMAKE_INSTALL_LIBDIR}/cmake/${PROJECT_NAME})
+set(QLCPU_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The shipped registry file of the reference code generator.
+set(QLCPU_REGISTRY_TEMPLATE ${PROJECT_SOURCE_DIR}/refgen/QLRefCodeGen.reg)
+get_filename_component(QLCPU_REGISTRY_FILE_NAME ${QLCPU_REGISTRY_TEMPLATE} NAME)
+if(TARGET ${QLCPU_REFGEN_TARGET} AND EXISTS ${QLCPU_REGISTRY_TEMPLATE})
+    set(QLCPU_SHIP_REGISTRY_FILE ON)
+else()
+    set(QLCPU_SHIP_REGISTRY_FILE OFF)
+endif()
+
+# File name of a library target as the build writes it.
+function(qlcpu_library_file_name out target)
+    get_target_property(name ${target} OUTPUT_NAME)
+    if(NOT name)
+        set(name ${target})
+    endif()
+    get_target_property(prefix ${target} PREFIX)
+    if(prefix STREQUAL "prefix-NOTFOUND")
+        set(prefix ${CMAKE_SHARED_LIBRARY_PREFIX})
+    endif()
+    get_target_property(suffix ${target} SUFFIX)
+    if(suffix STREQUAL "suffix-NOTFOUND")
+        set(suffix ${CMAKE_SHARED_LIBRARY_SUFFIX})
+    endif()
+    set(${out} "${prefix}${name}${suffix}" PARENT_SCOPE)
+endfunction()
+
+# --------------------------------------------------------- version resources
+
+qlcpu_version_resource(QLCPU_PLC_KTR "KTR series CPU module")
+if(TARGET ${QLCPU_REFGEN_TARGET})
+    qlcpu_version_resource(${QLCPU_REFGEN_TARGET} "Reference code generator")
+endif()
+if(TARGET ${QLCPU_HOST_TOOL_TARGET})
+    qlcpu_version_resource(${QLCPU_HOST_TOOL_TARGET} "Command-line host of the KTR series CPU module")
+endif()
+
+# -------------------------------------------------------------- binaries
+
+# Hosts load the module at run time; a Windows import library is not
+# shipped (it lands in a component that a plain install leaves out).
+install(TARGETS QLCPU_PLC_KTR
+        RUNTIME DESTINATION ${QLCPU_INSTALL_MODULEDIR}
+        LIBRARY DESTINATION ${QLCPU_INSTALL_MODULEDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT import_libraries EXCLUDE_FROM_ALL)
+
+if(TARGET ${QLCPU_REFGEN_TARGET})
+    install(TARGETS ${QLCPU_REFGEN_TARGET}
+            RUNTIME DESTINATION ${QLCPU_INSTALL_CODEGENDIR}
+            LIBRARY DESTINATION ${QLCPU_INSTALL_CODEGENDIR}
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT import_libraries EXCLUDE_FROM_ALL)
+endif()
+
+if(TARGET ${QLCPU_HOST_TOOL_TARGET})
+    install(TARGETS ${QLCPU_HOST_TOOL_TARGET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+# ---------------------------------------------------- headers and documents
+
+install(FILES include/qlcpu_ktr/QLCPU_PLC_KTR.h include/qlcpu_ktr/QLCodeGenerator.h
+              include/qlcpu_ktr/QLDeviceRecords.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qlcpu_ktr)
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES examples/host/CMakeLists.txt examples/host/main.cpp
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/host)
+
+# ------------------------------------------------------------ registry file
+
+# Written at install time for the prefix installed to, so that InstallPath
+# names this tree's bin folder (a Windows path; Wine's Z: drive for a cross
+# build installed on Linux).
+if(QLCPU_SHIP_REGISTRY_FILE)
+    install(CODE "
+        include(\"${CMAKE_CURRENT_LIST_DIR}/InstallRegistryFile.cmake\")
+        qlcpu_install_registry_file(\"\${CMAKE_INSTALL_PREFIX}\" \"${QLCPU_INSTALL_CODEGEN_PARENT}\"
+            \"${QLCPU_INSTALL_DATADIR}\" \"${QLCPU_REGISTRY_TEMPLATE}\"
+            \"$<TARGET_FILE_NAME:${QLCPU_REFGEN_TARGET}>\" ${QLCPU_PACKAGE_WINDOWS}
+            \"${PROJECT_BINARY_DIR}/registry-stage\")
+    ")
+endif()
+
+# --------------------------------------------------------- package config
+
+qlcpu_library_file_name(QLCPU_MODULE_FILE_NAME QLCPU_PLC_KTR)
+set(QLCPU_PACKAGE_MODULE ${QLCPU_INSTALL_MODULEDIR}/${QLCPU_MODULE_FILE_NAME})
+set(QLCPU_PACKAGE_CODEGEN_DIR ${QLCPU_INSTALL_CODEGENDIR})
+set(QLCPU_PACKAGE_REGISTRY_FILE ${QLCPU_INSTALL_DATADIR}/${QLCPU_REGISTRY_FILE_NAME})
+set(QLCPU_PACKAGE_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR})
+set(QLCPU_PACKAGE_CXX_COMPILER "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}")
+set(QLCPU_PACKAGE_HOST_LIBRARIES "${CMAKE_DL_LIBS}")
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QLCPU_PLC_KTRConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfig.cmake
+    INSTALL_DESTINATION ${QLCPU_INSTALL_CONFIGDIR}
+    PATH_VARS QLCPU_PACKAGE_MODULE QLCPU_PACKAGE_CODEGEN_DIR QLCPU_PACKAGE_REGISTRY_FILE
+              QLCPU_PACKAGE_INCLUDE_DIR)
+# The 32-bit Windows module serves 32-bit hosts only: the version file
+# checks the host's pointer size.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfig.cmake
+              ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfigVersion.cmake
+        DESTINATION ${QLCPU_INSTALL_CONFIGDIR})
+
+# pkg-config resolves the prefix from the .pc file's own folder.
+file(RELATIVE_PATH QLCPU_PC_PREFIX_FROM_PCDIR /prefix/${QLCPU_INSTALL_PKGCONFIGDIR} /prefix)
+string(REGEX REPLACE "/$" "" QLCPU_PC_PREFIX_FROM_PCDIR "${QLCPU_PC_PREFIX_FROM_PCDIR}")
+if(CMAKE_DL_LIBS)
+    set(QLCPU_PC_HOST_LIBS "-l${CMAKE_DL_LIBS}")
+else()
+    set(QLCPU_PC_HOST_LIBS "")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/QLCPU_PLC_KTR.pc.in ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTR.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTR.pc DESTINATION ${QLCPU_INSTALL_PKGCONFIGDIR})
+
+# --------------------------------------------------------- release archive
+
+if(WIN32)
+    set(QLCPU_PACKAGE_BUILD_DEFAULT win32)
+    set(QLCPU_PACKAGE_GENERATOR ZIP)
+elseif(QLCPU_SANITIZE)
+    set(QLCPU_PACKAGE_BUILD_DEFAULT linux-asan)
+    set(QLCPU_PACKAGE_GENERATOR TGZ)
+else()
+    set(QLCPU_PACKAGE_BUILD_DEFAULT linux)
+    set(QLCPU_PACKAGE_GENERATOR TGZ)
+endif()
+set(QLCPU_PACKAGE_BUILD ${QLCPU_PACKAGE_BUILD_DEFAULT} CACHE STRING
+    "Build named in the release archive's file name")
+set(QLCPU_PACKAGE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${QLCPU_PACKAGE_BUILD})
+
+# An archive is unpacked where its user wants it, so its registry file names
+# a documented place: the archive's folder unpacked in C:\ (Windows) or in
+# /opt (Linux). Unpacked elsewhere, InstallPath is edited or the tree is
+# installed with cmake --install instead.
+if(WIN32)
+    set(QLCPU_PACKAGE_ROOT_DEFAULT "C:/${QLCPU_PACKAGE_NAME}")
+else()
+    set(QLCPU_PACKAGE_ROOT_DEFAULT "/opt/${QLCPU_PACKAGE_NAME}")
+endif()
+set(QLCPU_PACKAGE_ROOT ${QLCPU_PACKAGE_ROOT_DEFAULT} CACHE STRING
+    "Folder the release archive's registry file expects the archive unpacked to")
+
+# Rewrites the staged registry file for the archive's place before CPack
+# packs the staging tree.
+if(QLCPU_SHIP_REGISTRY_FILE)
+    set(QLCPU_PACKAGE_REGISTRY_SCRIPT ${PROJECT_BINARY_DIR}/package/PackageRegistryFile.cmake)
+    file(GENERATE OUTPUT ${QLCPU_PACKAGE_REGISTRY_SCRIPT} CONTENT "
+include(\"${CMAKE_CURRENT_LIST_DIR}/InstallRegistryFile.cmake\")
+qlcpu_registry_install_path(install_path \"${QLCPU_PACKAGE_ROOT}/${QLCPU_INSTALL_CODEGEN_PARENT}\"
+    ${QLCPU_PACKAGE_WINDOWS})
+set(staged \"\${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${QLCPU_INSTALL_DATADIR}/${QLCPU_REGISTRY_FILE_NAME}\")
+if(NOT EXISTS \"\${staged}\")
+    message(FATAL_ERROR \"The staged tree has no \${staged}\")
+endif()
+qlcpu_write_registry_file(\"\${staged}\" \"${QLCPU_REGISTRY_TEMPLATE}\" \"\${install_path}\"
+    \"$<TARGET_FILE_NAME:${QLCPU_REFGEN_TARGET}>\")
+")
+    set(CPACK_PRE_BUILD_SCRIPTS ${QLCPU_PACKAGE_REGISTRY_SCRIPT})
+endif()
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "${PROJECT_NAME} developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "KTR series CPU module of a PLC communication middleware, with a reference code generator")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_GENERATOR ${QLCPU_PACKAGE_GENERATOR})
+set(CPACK_PACKAGE_FILE_NAME ${QLCPU_PACKAGE_NAME})
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+include(CPack)
+
+# ------------------------------------------------------------------- tests
+
+if(QLCPU_TESTS)
+    add_subdirectory(tests/install)
+endif()

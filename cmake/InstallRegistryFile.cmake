@@ -1,0 +1,65 @@
+# The .reg file of an installed tree: the shipped registry file of the
+# reference code generator (its three code generator keys), with InstallPath
+# the bin folder that holds CodeGenerator/. `reg import` reads it on Windows;
+# on Linux QUORVALINK_REGISTRY names it. Run at install time (install(CODE))
+# and again when CPack stages an archive, so the path is that of the tree the
+# file lies in.
+
+# The InstallPath value for <folder>, ending in the path separator. A Windows
+# build installed on Linux (a cross build) is run under Wine, which shows the
+# Linux root as drive Z:.
+function(qlcpu_registry_install_path out folder windows)
+    if(windows)
+        if(folder MATCHES "^/")
+            set(folder "Z:${folder}")
+        endif()
+        string(REPLACE "/" "\\" folder "${folder}")
+        set(separator "\\")
+    else()
+        set(separator "/")
+    endif()
+    if(NOT folder MATCHES "[/\\\\]$")
+        string(APPEND folder "${separator}")
+    endif()
+    set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
+
+# A string value as a .reg file writes it: backslash and quote escaped.
+function(qlcpu_registry_string out text)
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+# Writes <file> from the shipped registry file <template>: InstallPath set
+# to <install_path>, and every code generator named by <codegen_name>, the
+# library's file name on this system.
+function(qlcpu_write_registry_file file template install_path codegen_name)
+    file(READ "${template}" text)
+    qlcpu_registry_string(path "${install_path}")
+    qlcpu_registry_string(name "${codegen_name}")
+    # A regular expression's replacement reads backslashes as escapes.
+    string(REPLACE "\\" "\\\\" path "${path}")
+    string(REPLACE "\\" "\\\\" name "${name}")
+    string(REGEX REPLACE "\"InstallPath\"=\"[^\n]*\"" "\"InstallPath\"=${path}" text "${text}")
+    string(REGEX REPLACE "\"CodeGeneratorName\"=\"[^\n]*\"" "\"CodeGeneratorName\"=${name}"
+           text "${text}")
+    file(WRITE "${file}" "${text}")
+endfunction()
+
+# Install step: writes the file for the tree at <prefix> into a staging
+# folder of the build tree and installs it into <prefix>/<destination>
+# (file(INSTALL) adds DESTDIR and the install manifest entry).
+function(qlcpu_install_registry_file prefix bin_dir destination template codegen_name windows
+         stage_dir)
+    get_filename_component(prefix "${prefix}" ABSOLUTE)
+    qlcpu_registry_install_path(install_path "${prefix}/${bin_dir}" "${windows}")
+    # One staging folder per prefix: an install and a CPack run may overlap.
+    string(MD5 tree "${prefix}")
+    get_filename_component(file_name "${template}" NAME)
+    set(staged "${stage_dir}/${tree}/${file_name}")
+    qlcpu_write_registry_file("${staged}" "${template}" "${install_path}" "${codegen_name}")
+    file(INSTALL DESTINATION "${prefix}/${destination}" TYPE FILE FILES "${staged}")
+    # file(INSTALL) records the file in this function's scope only.
+    set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
+endfunction()

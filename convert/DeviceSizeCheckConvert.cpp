@@ -1,0 +1,105 @@
+// Device text to a device code record by the code generator's DevCode path,
+// for the host's device size check.
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "cpu/QLCommunicationCPUKTR.h"
+#include "qlcpu_ktr/QLCodeGenerator.h"
+
+namespace {
+
+// The area that "ChangeTextToDevcode" fills: the record and two bytes more.
+#pragma pack(push, 1)
+struct DevCodeArea {
+    DevCode record;
+    uint8_t tail[kDevCodeAreaSize - sizeof(DevCode)];
+};
+#pragma pack(pop)
+static_assert(sizeof(DevCodeArea) == kDevCodeAreaSize, "DevCode area is 12 bytes");
+
+// Link direct devices of a unit: "U" extension, "G" device, extension
+// numbers 992 to 1023 and device numbers from 10000 on keep their number.
+constexpr uint8_t kExtensionUnit = 0xD0;        // "U"
+constexpr uint8_t kDeviceUnitBuffer = 0x23;     // "G"
+constexpr uint32_t kSharedUnitFirst = 992;      // 0x3E0
+constexpr uint32_t kSharedUnitLast = 1023;      // 0x3FF
+constexpr uint32_t kSharedDeviceNumberFirst = 10000;
+
+// The point count that the extended file register rewrite checks against.
+constexpr int32_t kNoPoints = 0;
+constexpr uint32_t kUnusableDevice = 0;
+
+bool KeepsDeviceNumber(const DevCode& out, uint32_t deviceNumber) {
+    const uint32_t extensionNumber = out.ExtensionNumber;
+    return out.ExtensionCode == kExtensionUnit && out.DeviceCode == kDeviceUnitBuffer &&
+           extensionNumber >= kSharedUnitFirst && extensionNumber <= kSharedUnitLast &&
+           deviceNumber >= kSharedDeviceNumberFirst;
+}
+
+// 6. The output: the device number is dropped, an extension equal to the
+// device code is cleared, and the special case keeps the device number.
+DevCode BuildOutput(const DevCode& record) {
+    DevCode out = record;
+    const uint32_t deviceNumber = record.DeviceNumber;
+    out.DeviceNumber = 0;
+    if (out.DeviceCode == out.ExtensionCode) {
+        out.ExtensionCode = 0;
+        out.ExtensionNumber = 0;
+    }
+    if (KeepsDeviceNumber(out, deviceNumber)) {
+        out.DeviceNumber = deviceNumber;
+    }
+    return out;
+}
+
+uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
+                        const std::wstring& text, DevCode* out) {
+    // 1. The whole text, a split number and tab included.
+    std::wstring local = text;
+
+    // 2. Extended file register rewrite.
+    int32_t points = kNoPoints;
+    if (const uint32_t result = cpu.ExtendedFileRegisterConvert(&local, &points); result != QL_OK) {
+        return result;
+    }
+
+    // 3. Length limit.
+    if (local.size() >= kDeviceTextBufferChars) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 4. Conversion.
+    wchar_t buffer[kDeviceTextBufferChars] = {};
+    local.copy(buffer, kDeviceTextBufferChars - 1);
+    DevCodeArea area{};
+    if (codeGenerator.ChangeTextToDevcode(buffer, kCodegenModeRangeCheck, &area.record) !=
+        QL_OK) {
+        return ERR_DEVICE_NUMBER;
+    }
+
+    // 5. Kind.
+    DevKindInfo kind{};
+    if (codeGenerator.CheckDeviceKind(&area.record, &kind) != QL_OK ||
+        kind.Kind == kUnusableDevice) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 6., 7. Output, written only on success.
+    const DevCode result = BuildOutput(area.record);
+    if (out != nullptr) {
+        std::memcpy(out, &result, sizeof(DevCode));
+    }
+    return QL_OK;
+}
+
+}  // namespace
+
+uint32_t QLCommunicationCPUKTR::DeviceSizeCheckConvert(const std::wstring* text, DevCode* out) {
+    try {
+        return SizeCheckSteps(*this, *codeGenerator_, *text, out);
+    } catch (const std::bad_alloc&) {
+        // The copy of the text or its rewrite ran out of memory.
+        return ERR_DEVICE_NAME;
+    }
+}

@@ -1,0 +1,82 @@
+// DeviceTextSplit: separates an optional leading number, written before a
+// tab, from the device designation.
+#include <cstdint>
+#include <cwchar>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "cpu/QLCommunicationCPUKTR.h"
+
+namespace {
+
+constexpr wchar_t kSplitMark = L'\t';
+constexpr int32_t kNoSplitNumber = -1;
+
+// White space of the C locale.
+bool IsSpace(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+}
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// Reads the text as the standard decimal text-to-integer conversion
+// does: leading white space, an optional sign, then digits up to the first
+// other character. No number gives 0; a value beyond the 32-bit signed range
+// gives the nearest limit, on every platform.
+int32_t ReadDecimal(const wchar_t* text) {
+    const wchar_t* p = text;
+    const wchar_t* const end = text + std::wcslen(text);
+    while (p != end && IsSpace(*p)) {
+        ++p;
+    }
+    bool negative = false;
+    if (p != end && (*p == L'+' || *p == L'-')) {
+        negative = *p == L'-';
+        ++p;
+    }
+    // The magnitude stops growing past 2^31, the largest one in range.
+    constexpr int64_t kMagnitudeLimit = int64_t{1} << 31;
+    int64_t magnitude = 0;
+    for (; p != end && IsDigit(*p); ++p) {
+        if (magnitude <= kMagnitudeLimit) {
+            magnitude = magnitude * 10 + (*p - L'0');
+        }
+    }
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (value < std::numeric_limits<int32_t>::min()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+// The number is read from the start of the whole text, as the standard
+// conversion reads it: white space before it may include the first tab.
+uint32_t QLCommunicationCPUKTR::DeviceTextSplit(const wchar_t* text, int32_t* splitNumber,
+                                                std::wstring* devicePart) {
+    // 1. The first tab.
+    const wchar_t* tab = std::wcschr(text, kSplitMark);
+
+    if (tab != nullptr) {
+        // 2. The number before it; the device part is everything behind it,
+        // later tabs included. Both are formed before either output is
+        // written, as the text may lie in the device part itself.
+        const int32_t number = ReadDecimal(text);
+        std::wstring part(tab + 1);
+        *splitNumber = number;
+        *devicePart = std::move(part);
+    } else {
+        // 3. No number; the device part is the whole text.
+        std::wstring part(text);
+        *splitNumber = kNoSplitNumber;
+        *devicePart = std::move(part);
+    }
+
+    // 4. Always 0.
+    return QL_OK;
+}

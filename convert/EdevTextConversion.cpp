@@ -1,0 +1,199 @@
+#include "convert/EdevTextConversion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "convert/DeviceAddress.h"
+#include "convert/EdevCodeValues.h"
+#include "convert/TextPrefix.h"
+#include "cpu/QLCommunicationCPUKTR.h"
+#include "qlcpu_ktr/QLCPU_PLC_KTR.h"
+
+namespace ql::convert {
+
+namespace {
+
+// Flags bits other than kFlagAcceptsSplitNumber refuse the designation.
+constexpr uint16_t kRefusedFlags = static_cast<uint16_t>(~kFlagAcceptsSplitNumber);
+// The lowest four bits of a bit device's number must be zero.
+constexpr uint32_t kBitDeviceNumberAlignment = 0xF;
+constexpr uint16_t kOutOfRange = 1;
+
+bool HasRefusedAttributes(const EdevCode& record) {
+    return record.OptionByte != 0 || (record.Flags & kRefusedFlags) != 0;
+}
+
+bool IsRefusedDevice(uint8_t deviceCode) {
+    return std::find(std::begin(kDeviceRefused), std::end(kDeviceRefused), deviceCode) !=
+           std::end(kDeviceRefused);
+}
+
+bool IsLinearExtendedFileRegister(const std::wstring& devicePart) {
+    return StartsWith(devicePart, L"ZR");
+}
+
+}  // namespace
+
+uint32_t EdevTextConversion::Run(const std::wstring* text, EdevCode* edev, int32_t* points,
+                                 uint32_t* deviceUnit, uint32_t* deviceAddress) {
+    try {
+        return RunSteps(text, edev, points, deviceUnit, deviceAddress);
+    } catch (const std::bad_alloc&) {
+        // Only steps 1 and 2 allocate, before any output is written.
+        return ERR_DEVICE_NAME;
+    }
+}
+
+uint32_t EdevTextConversion::RunSteps(const std::wstring* text, EdevCode* edev, int32_t* points,
+                                      uint32_t* deviceUnit, uint32_t* deviceAddress) {
+    // 1. Split.
+    int32_t splitNumber = kNoSplitNumber;
+    std::wstring devicePart;
+    if (const uint32_t result = cpu_.DeviceTextSplit(text->c_str(), &splitNumber, &devicePart);
+        result != QL_OK) {
+        return result;
+    }
+
+    // 2. Extended file register rewrite.
+    if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(&devicePart, points);
+        result != QL_OK) {
+        return result;
+    }
+
+    // 3. Length limit.
+    if (devicePart.size() >= kDeviceTextBufferChars) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 4. Conversion.
+    EdevCode record{};
+    if (!ConvertText(devicePart, record)) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 5. Attributes.
+    if (rules_.refusesAttributesAndDevices && HasRefusedAttributes(record)) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 6. Refused devices.
+    if (rules_.refusesAttributesAndDevices && IsRefusedDevice(record.DeviceCode)) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 7. Kind.
+    int16_t kind = 0;
+    if (!ClassifyDevice(record, kind)) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 8. Device unit. The multiple-of-16 test comes before the write.
+    const uint32_t unit = DeviceUnitForKind(rules_.kindEntry, kind, record.DeviceCode);
+    if (unit == kDeviceUnitRefused) {
+        return ERR_DEVICE_NAME;
+    }
+    if (rules_.bitDeviceNeedsMultipleOf16 && kind == kKindBitDevice &&
+        (record.DeviceNumber & kBitDeviceNumberAlignment) != 0) {
+        return ERR_DEVICE_NUMBER;
+    }
+    *deviceUnit = unit;
+
+    // 9. Device number range.
+    if (rules_.checksRange && !DeviceNumberInRange(devicePart, record)) {
+        return ERR_DEVICE_NUMBER;
+    }
+
+    // 10. Device address, decided on the text as the caller gave it.
+    const uint32_t address = DeviceAddressFor(*text, record);
+    *deviceAddress = address;
+
+    // 11. Points.
+    if (rules_.checksRange && *points != kNoPointsCheck) {
+        DeviceRange range{0, 0};
+        if (ReadRange(devicePart, record, range)) {
+            const PointsVerdict verdict =
+                CheckPoints(rules_.points, unit, record.DeviceCode, address, *points, range);
+            if (!verdict.fits) {
+                *points = verdict.pointsThatFit;
+                return ERR_DEVICE_POINTS;
+            }
+        }
+    }
+
+    // 12. Split number as extension, after the address and the points have
+    // used the code generator's extension.
+    if (!ApplySplitNumber(rules_.splitNumber, splitNumber, record)) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 13. Result.
+    WriteResult(record, edev);
+    return QL_OK;
+}
+
+// The device part goes to the code generator in a zeroed buffer of 100
+// characters; step 3 has made sure that it fits with its terminating zero.
+bool EdevTextConversion::ConvertText(const std::wstring& devicePart, EdevCode& record) {
+    wchar_t buffer[kDeviceTextBufferChars] = {};
+    devicePart.copy(buffer, kDeviceTextBufferChars - 1);
+    return codeGenerator_.ChangeTextToEdevcode(buffer, rules_.mode, &record) == QL_OK;
+}
+
+// The notation of the detail entry is not read here.
+bool EdevTextConversion::ClassifyDevice(EdevCode& record, int16_t& kind) {
+    if (rules_.kindEntry == KindEntry::kKindDetail) {
+        EdevKindDetailInfo detail{};
+        EdevNotationInfo notation{};
+        if (codeGenerator_.CheckEDeviceKindDetail(&record, &detail, &notation) != QL_OK) {
+            return false;
+        }
+        kind = detail.Kind;
+        return true;
+    }
+    EdevKindInfo info{};
+    if (codeGenerator_.CheckEDeviceKind(&record, &info) != QL_OK) {
+        return false;
+    }
+    kind = info.Kind;
+    return true;
+}
+
+// Linear extended file register text is checked against the object's
+// extended file register size, anything else by the code generator.
+bool EdevTextConversion::DeviceNumberInRange(const std::wstring& devicePart, EdevCode& record) {
+    if (IsLinearExtendedFileRegister(devicePart)) {
+        return LinearDeviceNumber(record) < static_cast<uint32_t>(extendedFileRegisterPoints_);
+    }
+    EdevRangeInfo info{};
+    return codeGenerator_.CheckEDeviceRange(&record, &info) == QL_OK &&
+           info.OutOfRange != kOutOfRange;
+}
+
+// False when there is no range to check the points against. Any result of
+// "ReadEDeviceRange" other than GEN_NO_RANGE goes on with the values read.
+bool EdevTextConversion::ReadRange(const std::wstring& devicePart, EdevCode& record,
+                                   DeviceRange& range) {
+    if (IsLinearExtendedFileRegister(devicePart)) {
+        range.size = static_cast<uint64_t>(static_cast<int64_t>(extendedFileRegisterPoints_));
+        range.extra = 0;
+        return true;
+    }
+    uint64_t size = 0;
+    uint64_t extra = 0;
+    const uint32_t result = codeGenerator_.ReadEDeviceRange(&record, &size, &extra);
+    range = DeviceRange{size, extra};
+    return result != GEN_NO_RANGE;
+}
+
+// The short form is the record's first 10 bytes: a caller may pass a buffer
+// of just that size, so nothing past it is written.
+void EdevTextConversion::WriteResult(const EdevCode& record, EdevCode* edev) const {
+    if (edev == nullptr) {
+        return;
+    }
+    const std::size_t size = rules_.writesWholeRecord ? sizeof(EdevCode) : kEdevCodeShortFormSize;
+    std::memcpy(edev, &record, size);
+}
+
+}  // namespace ql::convert

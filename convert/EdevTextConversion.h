@@ -1,0 +1,54 @@
+// The shared path of the six conversions of device text into an EdevCode.
+#ifndef QLCPU_CONVERT_EDEVTEXTCONVERSION_H
+#define QLCPU_CONVERT_EDEVTEXTCONVERSION_H
+
+#include <cstdint>
+#include <string>
+
+#include "codegen/QLCodeGeneratorW.h"
+#include "convert/ConversionRules.h"
+#include "qlcpu_ktr/QLDeviceRecords.h"
+
+class QLCommunicationCPUKTR;
+
+namespace ql::convert {
+
+// One conversion of device text, run under one rule set. The pre-processing
+// operations are reached through the CPU object's virtual operations, the
+// code generator through the object's bridge.
+class EdevTextConversion {
+public:
+    EdevTextConversion(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
+                       int32_t extendedFileRegisterPoints, const ConversionRules& rules)
+        : cpu_(cpu),
+          codeGenerator_(codeGenerator),
+          extendedFileRegisterPoints_(extendedFileRegisterPoints),
+          rules_(rules) {}
+
+    // text, points, deviceUnit and deviceAddress must be valid; edev may be
+    // null. After a failure *edev is untouched, *deviceUnit is written once
+    // the device unit is known (step 8) and *deviceAddress once the address
+    // is formed (step 10); *points is rewritten only with ERR_DEVICE_POINTS.
+    // Throws nothing: when memory for the device part runs out the result is
+    // ERR_DEVICE_NAME, with no output written.
+    uint32_t Run(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* deviceUnit,
+                 uint32_t* deviceAddress);
+
+private:
+    uint32_t RunSteps(const std::wstring* text, EdevCode* edev, int32_t* points,
+                      uint32_t* deviceUnit, uint32_t* deviceAddress);
+    bool ConvertText(const std::wstring& devicePart, EdevCode& record);
+    bool ClassifyDevice(EdevCode& record, int16_t& kind);
+    bool DeviceNumberInRange(const std::wstring& devicePart, EdevCode& record);
+    bool ReadRange(const std::wstring& devicePart, EdevCode& record, DeviceRange& range);
+    void WriteResult(const EdevCode& record, EdevCode* edev) const;
+
+    QLCommunicationCPUKTR& cpu_;
+    QLCodeGeneratorW& codeGenerator_;
+    const int32_t extendedFileRegisterPoints_;
+    const ConversionRules rules_;
+};
+
+}  // namespace ql::convert
+
+#endif

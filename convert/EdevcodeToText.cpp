@@ -1,0 +1,39 @@
+// Extended device code back to device text: the code generator writes the
+// text, the module hands it over.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "cpu/QLCommunicationCPUKTR.h"
+#include "qlcpu_ktr/QLCodeGenerator.h"
+
+uint32_t QLCommunicationCPUKTR::EdevcodeToText(const EdevCode* edev, std::wstring* text) {
+    // 1. A zeroed buffer: an answer without characters is the empty text.
+    wchar_t buffer[kEdevTextBufferChars] = {};
+
+    // 2. No record.
+    if (edev == nullptr) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 3. The code generator works on a copy; the caller's record is only read.
+    EdevCode copy;
+    std::memcpy(&copy, edev, sizeof copy);
+
+    // 4. Conversion; its failure is returned as the code generator gave it.
+    if (const uint32_t result =
+            codeGenerator_->ChangeEdevToTextcode(&copy, kCodegenModeRangeCheck, buffer);
+        result != QL_OK) {
+        return result;
+    }
+
+    // 5. The text up to its first zero. An answer that fills the whole buffer
+    // without a zero is taken as its 128 characters; nothing past the buffer
+    // is read. When memory for the text runs out, Text keeps its value.
+    try {
+        text->assign(buffer, std::find(std::begin(buffer), std::end(buffer), L'\0'));
+    } catch (const std::bad_alloc&) {
+        return ERR_DEVICE_NAME;
+    }
+    return QL_OK;
+}

@@ -1,0 +1,126 @@
+// ExtendedFileRegisterConvert: rewrites the block-addressed extended file
+// register text "ER<block>\R<number>[suffix]" into the linear form
+// "ZR<block * 32768 + number>[suffix]", checking the numbers and the point
+// count against the object's extended file register sizes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "convert/TextPrefix.h"
+#include "cpu/QLCommunicationCPUKTR.h"
+
+using ql::convert::StartsWith;
+
+namespace {
+
+constexpr wchar_t kBlockSeparator = L'\\';
+constexpr std::wstring_view kBlockPrefix = L"ER";
+constexpr wchar_t kNumberPrefix = L'R';
+constexpr wchar_t kLinearPrefix[] = L"ZR";
+constexpr int32_t kDecimal = 10;
+
+// Device numbers per block (the block number shifted left by 15), the
+// largest number inside a block and the largest end inside a block.
+constexpr int64_t kBlockSize = int64_t{1} << 15;
+constexpr int64_t kLargestNumberInBlock = 32767;
+constexpr int64_t kBlockEnd = 32768;
+
+// Where the suffix of the number part begins: at the first "SZ", else at
+// the first "." or "Z"; npos for none.
+std::wstring::size_type SuffixStart(const std::wstring& numberPart) {
+    const std::wstring::size_type sz = numberPart.find(L"SZ");
+    if (sz != std::wstring::npos) {
+        return sz;
+    }
+    return numberPart.find_first_of(L".Z");
+}
+
+} // namespace
+
+// The sums of step 11 on are formed in 64 bits: the block number may be as
+// large as 2147483647, and a total that a 32-bit sum would wrap is one that
+// is not below the point count (step 12), not a negative number.
+uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(std::wstring* text,
+                                                            int32_t* points) {
+    // 1. No backslash: nothing to rewrite.
+    const std::wstring::size_type separator = text->find(kBlockSeparator);
+    if (separator == std::wstring::npos) {
+        return QL_OK;
+    }
+
+    // 2. The block part before the backslash, the number part after it.
+    const std::wstring_view whole(*text);
+    const std::wstring_view blockPart = whole.substr(0, separator);
+
+    // 3. Only "ER" text is block-addressed.
+    if (!StartsWith(blockPart, kBlockPrefix)) {
+        return QL_OK;
+    }
+    std::wstring numberPart(whole.substr(separator + 1));
+
+    // 4. The number inside the block is written "R<number>".
+    if (numberPart.empty() || numberPart.front() != kNumberPrefix) {
+        return ERR_DEVICE_NAME;
+    }
+
+    // 5., 6. The block number, in decimal.
+    int32_t block = 0;
+    if (RadixConvert(std::wstring(blockPart.substr(kBlockPrefix.size())), kDecimal, &block) != QL_OK) {
+        return ERR_BLOCK_NUMBER;
+    }
+
+    // 7. It must name one of the object's blocks.
+    if (block >= extendedFileRegisterBlocks_) {
+        return ERR_BLOCK_NUMBER;
+    }
+
+    // 8. The block's first device number.
+    const int64_t blockBase = int64_t{block} * kBlockSize;
+
+    // 9. The suffix, cut off the number part.
+    std::wstring suffix;
+    const std::wstring::size_type suffixStart = SuffixStart(numberPart);
+    if (suffixStart != std::wstring::npos) {
+        suffix = numberPart.substr(suffixStart);
+        numberPart.erase(suffixStart);
+    }
+
+    // 10. The number inside the block, in decimal.
+    int32_t number = 0;
+    const uint32_t numberResult = RadixConvert(numberPart.substr(1), kDecimal, &number);
+    if (numberResult != QL_OK) {
+        return numberResult;
+    }
+
+    // 11. The linear device number.
+    const int64_t total = int64_t{number} + blockBase;
+    const int64_t registerPoints = extendedFileRegisterPoints_;
+    const int64_t requested = *points;
+
+    // 12. It must lie within the extended file register.
+    if (total >= registerPoints) {
+        return ERR_DEVICE_NUMBER;
+    }
+
+    // 13. The points must fit in the extended file register.
+    if (requested + total > registerPoints) {
+        *points = static_cast<int32_t>(registerPoints - total);
+        return ERR_DEVICE_POINTS;
+    }
+
+    // 14. The number must lie within its block.
+    if (number > kLargestNumberInBlock) {
+        return ERR_DEVICE_NUMBER;
+    }
+
+    // 15. The points must fit in the block.
+    if (requested + number > kBlockEnd) {
+        *points = static_cast<int32_t>(kBlockEnd - number);
+        return ERR_DEVICE_POINTS;
+    }
+
+    // 16. The linear form; 0 <= total < the point count, so it is written
+    // without sign.
+    *text = kLinearPrefix + std::to_wstring(total) + suffix;
+    return QL_OK;
+}

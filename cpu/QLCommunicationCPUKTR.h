@@ -1,0 +1,77 @@
+// The CPU type of the KTR series.
+#ifndef QLCPU_CPU_QLCOMMUNICATIONCPUKTR_H
+#define QLCPU_CPU_QLCOMMUNICATIONCPUKTR_H
+
+#include <cstdint>
+#include <string>
+
+#include "codegen/QLCodeGeneratorW.h"
+#include "cpu/QLCommunicationCPU.h"
+
+class QLCommunicationCPUKTR : public QLCommunicationCPU {
+public:
+    // Builds the bridge (which loads the code generator libraries) and the
+    // tables. Throws when memory runs out; the factory turns that into null.
+    QLCommunicationCPUKTR();
+
+    void Destroy(uint32_t flags) override;                                         // 0
+    uint32_t DeviceConvert(ConvertRequest* request) override;                      // 1
+    uint32_t DeviceCheckConvert(CheckConvertRequest* request) override;            // 3
+    uint32_t DeviceCheckConvertEX(CheckConvertRequest* request) override;          // 4
+    uint32_t DeviceConvertEX(ConvertRequest* request) override;                    // 5
+    void DeviceCheckTableMake2(const void* parameterList, uint32_t cpuCode) override; // 6
+    uint32_t DevicePointTableSizeGet() override;                                   // 8
+    uint32_t DevicePointTableAddressGet(void** address) override;                  // 9
+    void DevicePointTableGet(void* destination) override;                          // 10
+    void WorkDeviceTableMake(const void* source, uint32_t byteCount) override;     // 11
+    uint32_t DeviceSequenceConvert(uint32_t lead, uint32_t* value1, uint32_t* value2,
+                                   uint32_t* value3, uint32_t* value4, uint32_t trailing1,
+                                   uint32_t trailing2) override;                   // 12
+    void WorkDeviceConvert(uint32_t entryIndex, uint32_t offset, EdevCode* edev,
+                           uint32_t* size) override;                               // 13
+    uint32_t DeviceSizeCheckConvert(const std::wstring* text, DevCode* out) override; // 14
+    uint32_t WorkDeviceTableRead(uint32_t firstWord, uint32_t wordCount,
+                                 void* destination) override;                      // 15
+    uint32_t GetNopCodeData() override;                                            // 16
+    uint32_t DeviceCheckConvertNoRangeCheck(CheckConvertRequest* request) override; // 18
+    uint32_t DeviceCheckConvertNoRangeCheckEX(CheckConvertRequest* request) override; // 19
+
+    virtual void ParameterBlockSet(const void* block, int32_t byteLength, uint32_t unused1,
+                                   uint32_t unused2);                              // 20
+    virtual uint32_t ParameterListScan(uint32_t wordCount, const uint16_t* words,
+                                       uint32_t* count, const uint16_t*** entries); // 21
+    virtual uint32_t ExtendedFileRegisterConvert(std::wstring* text, int32_t* points); // 22
+    virtual uint32_t TextToEdevcode(const std::wstring* text, EdevCode* edev, int32_t* points,
+                                    uint32_t* deviceUnit, uint32_t* deviceAddress); // 23
+    virtual uint32_t TextToEdevcodeEX(const std::wstring* text, EdevCode* edev, int32_t* points,
+                                      uint32_t* deviceUnit, uint32_t* deviceAddress); // 24
+    virtual uint32_t TextToEdevcodeDetail(const std::wstring* text, EdevCode* edev,
+                                          int32_t* points, uint32_t* deviceUnit,
+                                          uint32_t* deviceAddress);                // 25
+    virtual uint32_t EdevcodeToText(const EdevCode* edev, std::wstring* text);     // 26
+    virtual uint32_t DeviceTextSplit(const wchar_t* text, int32_t* splitNumber,
+                                     std::wstring* devicePart);                    // 27
+    virtual uint32_t TextToEdevcodeNoRangeCheck(const std::wstring* text, EdevCode* edev,
+                                                int32_t* points, uint32_t* deviceUnit,
+                                                uint32_t* deviceAddress);          // 28
+    virtual uint32_t TextToEdevcodeNoRangeCheckEX(const std::wstring* text, EdevCode* edev,
+                                                  int32_t* points, uint32_t* deviceUnit,
+                                                  uint32_t* deviceAddress);        // 29
+    virtual uint32_t TextToEdevcodeDetailNoRangeCheck(const std::wstring* text, EdevCode* edev,
+                                                      int32_t* points, uint32_t* deviceUnit,
+                                                      uint32_t* deviceAddress);    // 30
+
+protected:
+    ~QLCommunicationCPUKTR();
+
+    // Members in the order of the object's layout.
+    int32_t extendedFileRegisterBlocks_ = 0;
+    int32_t extendedFileRegisterPoints_ = 0;
+    uint32_t nopCodeCache_ = 0;
+    uint32_t devicePointTableSize_ = kDevicePointTableInitialSize;
+    uint8_t devicePointTable_[kDevicePointTableDataSize] = {};
+    QLCodeGeneratorW* codeGenerator_ = nullptr;
+    uint8_t workDeviceTable_[kWorkDeviceTableSize] = {};
+};
+
+#endif

@@ -1,0 +1,205 @@
+// Host interface of the QLCPU_PLC_KTR CPU module.
+//
+// Conventions:
+// - The module is loaded at run time; CommunicationCPUKTR builds a CPU object
+//   and DeleteCPU releases it. No other call frees the object.
+// - Every other export takes the CPU object first and forwards to one virtual
+//   operation; none checks its arguments. A null or stale object, or a null
+//   address where the operation writes, is outside the interface.
+// - Results are 32-bit result codes, 0 for success. Outputs go through the
+//   addresses the caller passes; after a failure record outputs are left as
+//   they were, while earlier outputs may already be written.
+// - Text objects are std::wstring, built with the same C++ standard library
+//   as the module. The module assigns to them and never frees one.
+// - All integers are little-endian; records are packed (QLDeviceRecords.h).
+#ifndef QLCPU_KTR_QLCPU_PLC_KTR_H
+#define QLCPU_KTR_QLCPU_PLC_KTR_H
+
+#include <cstdint>
+#include <string>
+
+#include "QLDeviceRecords.h"
+
+// ---------------------------------------------------------------- results
+
+constexpr uint32_t QL_OK = 0;
+// The CPU type does not implement the operation.
+constexpr uint32_t ERR_NOT_SUPPORTED = 0x01800001u;
+// The entry array of a parameter list scan could not be allocated.
+constexpr uint32_t ERR_OUT_OF_MEMORY = 0x01800003u;
+// A table operation was asked for bytes outside its table (see below).
+constexpr uint32_t ERR_TABLE_BOUNDS = 0x01800004u;
+// The text is not a usable device designation.
+constexpr uint32_t ERR_DEVICE_NAME = 0x01802001u;
+// The device number is not valid.
+constexpr uint32_t ERR_DEVICE_NUMBER = 0x01802002u;
+// The requested points do not fit; the point count now holds those that do.
+constexpr uint32_t ERR_DEVICE_POINTS = 0x01802005u;
+// The block number of a block-addressed extended file register is not valid.
+constexpr uint32_t ERR_BLOCK_NUMBER = 0x01802006u;
+// No code generator library is selected.
+constexpr uint32_t ERR_GENERATOR_NOT_OPEN = 0x04000004u;
+
+// --------------------------------------------------------------- requests
+
+// Request of DeviceConvert and DeviceConvertEX. Parameters[1] is the text
+// object (std::wstring*), [2] the EdevCode*, [3] the int32_t* point count,
+// [4] the uint32_t* device unit, [5] the uint32_t* device address.
+// Parameters[0] is never read.
+struct ConvertRequest {
+    uint32_t Type;
+    void* const* Parameters;
+};
+
+enum : uint32_t {
+    kConvertTextToEdevcode = 0,               // DeviceConvert, DeviceConvertEX
+    kConvertTextToEdevcodeDetail = 1,         // DeviceConvert
+    kConvertEdevcodeToText = 3,               // DeviceConvert
+    kConvertTextToEdevcodeNoRangeCheck = 10,  // DeviceConvert, DeviceConvertEX
+    kConvertTextToEdevcodeDetailNoRangeCheck = 11, // DeviceConvert
+};
+
+// Request of the four check conversions.
+struct CheckConvertRequest {
+    std::wstring DeviceText;     // in: designation, optionally "number<TAB>" first
+    int32_t Points;              // in/out: points to access, -1 = no points check
+    uint32_t Detail;             // in: 0 = plain conversion, other = detail conversion
+    std::wstring NormalizedName; // out: written only on success
+    uint32_t DeviceAddress;      // out
+    uint32_t DeviceUnit;         // out
+    uint32_t Radix;              // out: 8, 10 or 16; written only on success
+};
+
+// ------------------------------------------------------------- SetCpuData
+
+// SetCpuData answers three selectors by writing a fixed byte pattern into the
+// caller's 32-byte answer block; the bytes the pattern does not name keep
+// their contents. Any other selector leaves the block untouched. The call
+// always returns 0.
+constexpr uint32_t kSetCpuDataBlockSize = 32;
+
+struct SetCpuDataPattern {
+    uint32_t Selector;
+    uint8_t Offset;   // first byte written
+    uint8_t Length;   // bytes written
+    uint8_t Bytes[4]; // the bytes, in order
+};
+
+constexpr uint32_t kSetCpuDataSeries = 0x4B545201u;   // series name "KTR"
+constexpr uint32_t kSetCpuDataNopCode = 0x4B545202u;  // default NOP code
+constexpr uint32_t kSetCpuDataVersion = 0x4B545203u;  // interface version
+
+constexpr SetCpuDataPattern kSetCpuDataPatterns[3] = {
+    {kSetCpuDataSeries, 0, 4, {'K', 'T', 'R', 0x00}},
+    {kSetCpuDataNopCode, 4, 2, {0x40, 0xE0, 0x00, 0x00}},
+    {kSetCpuDataVersion, 8, 1, {0x01, 0x00, 0x00, 0x00}},
+};
+
+// ----------------------------------------------------------------- tables
+
+// Sizes of the object's tables.
+//
+// Calls outside the tables are refused and touch nothing:
+// - DevicePointTableAddressGet with a null address writes nothing (and
+//   returns 0);
+// - DevicePointTableGet with a null destination copies nothing;
+// - WorkDeviceTableMake with a null source or more than 1028 bytes copies
+//   nothing and leaves the table as it was;
+// - WorkDeviceTableRead with a null destination, or a first word plus word
+//   count beyond word 256, copies nothing and returns ERR_TABLE_BOUNDS;
+// - WorkDeviceConvert with entry index 0 or above 128, or a null record or
+//   size address, writes neither the record nor the size;
+// - ParameterBlockSet with a negative length or more than 364 bytes leaves
+//   the device point table as it was and calls nothing;
+// - DeviceCheckTableMake2 keeps at most 12 picked entries, and only those
+//   that fit in the 364 bytes of the device point table with the end mark;
+//   an entry shorter than 3 words is never picked, and an entry running past
+//   the list's word count is not picked and ends the scan.
+constexpr uint32_t kDevicePointTableDataSize = 364;
+constexpr uint32_t kDevicePointTableInitialSize = 232;
+constexpr uint32_t kWorkDeviceTableSize = 1028;
+constexpr uint32_t kWorkDeviceTableWords = 257;
+constexpr uint32_t kWorkDeviceEntries = 128;
+
+// ------------------------------------------------------------- CPU object
+
+// Opaque to hosts: only its table of virtual operations is part of the
+// interface. ParameterBlockSet (entry 20) is reachable only through it; see
+// QLCallParameterBlockSet below.
+class QLCommunicationCPU;
+
+// ---------------------------------------------------------------- exports
+
+// The module defines QLCPU_API to export these; for hosts it is empty.
+#ifndef QLCPU_API
+#define QLCPU_API
+#endif
+
+extern "C" {
+QLCPU_API QLCommunicationCPU* CommunicationCPUKTR(void);
+QLCPU_API void DeleteCPU(QLCommunicationCPU* cpu);
+QLCPU_API uint32_t DeviceConvert(QLCommunicationCPU* cpu, ConvertRequest* request);
+QLCPU_API uint32_t RadixConvert(QLCommunicationCPU* cpu, std::wstring text, int32_t radix, int32_t* value);
+QLCPU_API uint32_t DeviceCheckConvert(QLCommunicationCPU* cpu, CheckConvertRequest* request);
+QLCPU_API uint32_t DeviceCheckConvertEX(QLCommunicationCPU* cpu, CheckConvertRequest* request);
+QLCPU_API uint32_t DeviceConvertEX(QLCommunicationCPU* cpu, ConvertRequest* request);
+// parameterList: a 32-bit word count n followed by n 16-bit words, or null.
+QLCPU_API void DeviceCheckTableMake2(QLCommunicationCPU* cpu, const void* parameterList, uint32_t cpuCode);
+QLCPU_API void DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+QLCPU_API uint32_t DevicePointTableSizeGet(QLCommunicationCPU* cpu);
+QLCPU_API uint32_t DevicePointTableAddressGet(QLCommunicationCPU* cpu, void** address);
+QLCPU_API void DevicePointTableGet(QLCommunicationCPU* cpu, void* destination);
+QLCPU_API void WorkDeviceTableMake(QLCommunicationCPU* cpu, const void* source, uint32_t byteCount);
+QLCPU_API uint32_t DeviceSequenceConvert(QLCommunicationCPU* cpu, uint32_t lead, uint32_t* value1,
+                               uint32_t* value2, uint32_t* value3, uint32_t* value4,
+                               uint32_t trailing1, uint32_t trailing2);
+QLCPU_API void WorkDeviceConvert(QLCommunicationCPU* cpu, uint32_t entryIndex, uint32_t offset,
+                       EdevCode* edev, uint32_t* size);
+QLCPU_API uint32_t DeviceSizeCheckConvert(QLCommunicationCPU* cpu, std::wstring* text, DevCode* out);
+QLCPU_API uint32_t WorkDeviceTableRead(QLCommunicationCPU* cpu, uint32_t firstWord, uint32_t wordCount,
+                             void* destination);
+QLCPU_API uint32_t GetNopCodeData(QLCommunicationCPU* cpu);
+QLCPU_API uint32_t SetCpuData(QLCommunicationCPU* cpu, uint32_t selector, uint8_t* answer);
+QLCPU_API uint32_t DeviceCheckConvertNoRangeCheck(QLCommunicationCPU* cpu, CheckConvertRequest* request);
+QLCPU_API uint32_t DeviceCheckConvertNoRangeCheckEX(QLCommunicationCPU* cpu, CheckConvertRequest* request);
+}
+
+// ------------------------------------------------ table of virtual operations
+
+// Entry k of the object's table of virtual operations is operation k; the
+// table has 31 entries. Entries are member functions with the platform's
+// member calling convention (thiscall on 32-bit Windows).
+#if defined(_WIN32) && !defined(_WIN64) && defined(__GNUC__)
+#define QLCPU_MEMBER_CALL __attribute__((thiscall))
+#elif defined(_WIN32) && !defined(_WIN64)
+#define QLCPU_MEMBER_CALL __thiscall
+#else
+#define QLCPU_MEMBER_CALL
+#endif
+
+constexpr unsigned kVirtualOperationCount = 31;
+constexpr unsigned kSlotParameterBlockSet = 20;
+
+// GCC notes that thiscall on a plain function pointer is an extension; it
+// is honoured, and it is how a table entry is called from outside the class.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+#endif
+typedef void(QLCPU_MEMBER_CALL* QLParameterBlockSetEntry)(QLCommunicationCPU* cpu, const void* block,
+                                                          int32_t byteLength, uint32_t unused1,
+                                                          uint32_t unused2);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+// Stores a parameter block in the device point table and hands its entries
+// to the code generator (entry 20 of the table of virtual operations).
+inline void QLCallParameterBlockSet(QLCommunicationCPU* cpu, const void* block, int32_t byteLength,
+                                    uint32_t unused1 = 0, uint32_t unused2 = 0) {
+    void* const* table = *reinterpret_cast<void* const* const*>(cpu);
+    reinterpret_cast<QLParameterBlockSetEntry>(table[kSlotParameterBlockSet])(cpu, block, byteLength,
+                                                                              unused1, unused2);
+}
+
+#endif

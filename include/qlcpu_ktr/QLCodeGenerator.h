@@ -1,0 +1,70 @@
+// The code generator interface: what a code generator library exports for
+// the CPU module to load and call.
+//
+// Conventions:
+// - Every entry point is an extern "C" cdecl function exported under the
+//   name given below.
+// - "ObjectNew" returns an object handle; every other entry point takes that
+//   handle first and returns a 32-bit result, 0 for success.
+// - Records are lent for the duration of one call. Output records of the
+//   check entries are 4 bytes: never write beyond them.
+// - Text is zero-terminated wide text. "ChangeTextToDevcode" and
+//   "ChangeTextToEdevcode" receive at most 99 characters in a 100-character
+//   buffer; "ChangeEdevToTextcode" writes at most 127 characters and a zero
+//   into a zeroed buffer of kEdevTextBufferChars characters.
+// - "ChangePToMcode" allocates the machine code buffer from COM task memory
+//   (CoTaskMemAlloc on Windows, malloc on Linux) and stores its address in
+//   the record's Buffer field; the caller frees it.
+// - Entry arrays hold the addresses of parameter entries (of their 32-bit
+//   length fields) inside the host's word list, valid during the call only.
+#ifndef QLCPU_KTR_QLCODEGENERATOR_H
+#define QLCPU_KTR_QLCODEGENERATOR_H
+
+#include <cstdint>
+
+#include "QLDeviceRecords.h"
+
+// Result of "ReadEDeviceRange": the code generator has no range for the
+// device, so no points check is made.
+constexpr uint32_t GEN_NO_RANGE = 0x04080003u;
+
+// Conversion modes passed to "ChangeTextToEdevcode" and friends.
+constexpr uint32_t kCodegenModeRangeCheck = 7;
+constexpr uint32_t kCodegenModeNoRangeCheck = 71;
+
+// Characters of the buffer that "ChangeEdevToTextcode" fills.
+constexpr uint32_t kEdevTextBufferChars = 128;
+// Characters of the buffer that carries device text to the code generator.
+constexpr uint32_t kDeviceTextBufferChars = 100;
+
+using CodegenHandle = uintptr_t;
+
+extern "C" {
+typedef CodegenHandle (*PFN_ObjectNew)(void);
+typedef uint32_t (*PFN_ObjectDelete)(CodegenHandle h);
+typedef uint32_t (*PFN_Open)(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
+                             uint32_t count);
+typedef uint32_t (*PFN_Close)(CodegenHandle h);
+typedef uint32_t (*PFN_SetParameterBlock)(CodegenHandle h, const uint16_t* const* entries,
+                                          uint32_t count);
+typedef uint32_t (*PFN_ChangePToMcode)(CodegenHandle h, PToMcodeRecord* rec, uint32_t* value);
+typedef uint32_t (*PFN_ChangeTextToDevcode)(CodegenHandle h, const wchar_t* text, uint32_t mode,
+                                            DevCode* out);
+typedef uint32_t (*PFN_ChangeTextToEdevcode)(CodegenHandle h, const wchar_t* text, uint32_t mode,
+                                             EdevCode* out);
+typedef uint32_t (*PFN_ChangeEdevToTextcode)(CodegenHandle h, EdevCode* edev, uint32_t mode,
+                                             wchar_t* text);
+typedef uint32_t (*PFN_ChangeEDevListToMonitorSequence)(CodegenHandle h, uint32_t lead,
+                                                        EDevListEntry* list, uint32_t count,
+                                                        uint32_t a, uint32_t b);
+typedef uint32_t (*PFN_CheckDeviceKind)(CodegenHandle h, DevCode* dev, DevKindInfo* out);
+typedef uint32_t (*PFN_CheckEDeviceKind)(CodegenHandle h, EdevCode* edev, EdevKindInfo* out);
+typedef uint32_t (*PFN_CheckEDeviceKindDetail)(CodegenHandle h, EdevCode* edev,
+                                               EdevKindDetailInfo* kind,
+                                               EdevNotationInfo* notation);
+typedef uint32_t (*PFN_CheckEDeviceRange)(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out);
+typedef uint32_t (*PFN_ReadEDeviceRange)(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
+                                         uint64_t* rangeExtra);
+}
+
+#endif

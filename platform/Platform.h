@@ -1,0 +1,52 @@
+// The per-OS layer: registry reads, dynamic loading, COM task memory.
+//
+// The module reaches the operating system only through the table returned
+// by Calls(). It starts out holding the native primitives of the build
+// (platform/win32 or platform/linux); tests may replace entries to watch or
+// fail a load, a symbol lookup or a registry read.
+#ifndef QLCPU_PLATFORM_PLATFORM_H
+#define QLCPU_PLATFORM_PLATFORM_H
+
+#include <cstdint>
+#include <string>
+
+namespace ql::platform {
+
+// Registry results, as the Windows registry gives them.
+constexpr int32_t kRegistrySuccess = 0;      // ERROR_SUCCESS
+constexpr int32_t kRegistryNotFound = 2;     // ERROR_FILE_NOT_FOUND
+constexpr int32_t kRegistryMoreData = 234;   // ERROR_MORE_DATA
+
+using RegistryKey = void*;
+using LibraryHandle = void*;
+
+struct Calls {
+    // Opens a key under HKEY_LOCAL_MACHINE for querying values.
+    int32_t (*openKey)(const wchar_t* subKey, RegistryKey* key);
+    // Reads a value into a buffer of wide characters. Sizes are in bytes of
+    // UTF-16 text, as on Windows: *byteSize holds the buffer's size on entry
+    // and the value's size on return. A null buffer asks for the size alone;
+    // a buffer too small gives kRegistryMoreData.
+    int32_t (*queryValue)(RegistryKey key, const wchar_t* name, wchar_t* buffer,
+                          uint32_t* byteSize);
+    void (*closeKey)(RegistryKey key);
+    // Loads a library by path; null on failure.
+    LibraryHandle (*loadLibrary)(const std::wstring& path);
+    // Looks an export up by its 8-bit name; null when it is missing.
+    void* (*findSymbol)(LibraryHandle library, const char* name);
+    void (*freeLibrary)(LibraryHandle library);
+    // Releases memory that a code generator allocated as COM task memory.
+    void (*freeTaskMemory)(void* memory);
+};
+
+// The table the module uses.
+Calls& Current();
+// The build's native primitives.
+const Calls& Native();
+
+// Separator between the "CodeGenerator" folder and a library's file name.
+extern const wchar_t kPathSeparator;
+
+} // namespace ql::platform
+
+#endif

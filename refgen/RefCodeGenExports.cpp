@@ -1,0 +1,117 @@
+// The reference code generator's exports: the code generator interface of
+// QLCodeGenerator.h over Generator objects. The handle is the object's
+// address; 0 stands for no object.
+#include <new>
+#include <type_traits>
+
+#include "qlcpu_ktr/QLCodeGenerator.h"
+#include "refgen/Generator.h"
+#include "refgen/RefGenResults.h"
+
+#if defined(_WIN32)
+#define REFGEN_EXPORT __declspec(dllexport)
+#else
+#define REFGEN_EXPORT __attribute__((visibility("default")))
+#endif
+
+using ql::refgen::Generator;
+
+namespace {
+Generator* ObjectOf(CodegenHandle h) { return reinterpret_cast<Generator*>(h); }
+} // namespace
+
+extern "C" {
+
+REFGEN_EXPORT CodegenHandle ObjectNew(void) {
+    return reinterpret_cast<CodegenHandle>(new (std::nothrow) Generator);
+}
+
+REFGEN_EXPORT uint32_t ObjectDelete(CodegenHandle h) {
+    if (h == 0) return REFGEN_ERR_HANDLE;
+    delete ObjectOf(h);
+    return 0;
+}
+
+REFGEN_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
+                            uint32_t count) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->Open(cpuCode, entries, count);
+}
+
+REFGEN_EXPORT uint32_t Close(CodegenHandle h) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->Close();
+}
+
+REFGEN_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
+                                         uint32_t count) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->SetParameterBlock(entries, count);
+}
+
+REFGEN_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t* value) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangePToMcode(rec, value);
+}
+
+REFGEN_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
+                                           DevCode* out) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeTextToDevcode(text, mode, out);
+}
+
+REFGEN_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
+                                            EdevCode* out) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeTextToEdevcode(text, mode, out);
+}
+
+REFGEN_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
+                                            wchar_t* text) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeEdevToTextcode(edev, mode, text);
+}
+
+// The two trailing values are not used.
+REFGEN_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
+                                                       EDevListEntry* list, uint32_t count,
+                                                       uint32_t, uint32_t) {
+    return h == 0 ? REFGEN_ERR_HANDLE
+                  : ObjectOf(h)->ChangeEDevListToMonitorSequence(lead, list, count);
+}
+
+REFGEN_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckDeviceKind(dev, out);
+}
+
+REFGEN_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInfo* out) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceKind(edev, out);
+}
+
+REFGEN_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
+                                              EdevKindDetailInfo* kind,
+                                              EdevNotationInfo* notation) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceKindDetail(edev, kind, notation);
+}
+
+REFGEN_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceRange(edev, out);
+}
+
+REFGEN_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
+                                        uint64_t* rangeExtra) {
+    return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ReadEDeviceRange(edev, rangeSize, rangeExtra);
+}
+
+} // extern "C"
+
+// The exports have the interface's exact types.
+static_assert(std::is_same_v<decltype(&ObjectNew), PFN_ObjectNew>);
+static_assert(std::is_same_v<decltype(&ObjectDelete), PFN_ObjectDelete>);
+static_assert(std::is_same_v<decltype(&Open), PFN_Open>);
+static_assert(std::is_same_v<decltype(&Close), PFN_Close>);
+static_assert(std::is_same_v<decltype(&SetParameterBlock), PFN_SetParameterBlock>);
+static_assert(std::is_same_v<decltype(&ChangePToMcode), PFN_ChangePToMcode>);
+static_assert(std::is_same_v<decltype(&ChangeTextToDevcode), PFN_ChangeTextToDevcode>);
+static_assert(std::is_same_v<decltype(&ChangeTextToEdevcode), PFN_ChangeTextToEdevcode>);
+static_assert(std::is_same_v<decltype(&ChangeEdevToTextcode), PFN_ChangeEdevToTextcode>);
+static_assert(std::is_same_v<decltype(&ChangeEDevListToMonitorSequence),
+                             PFN_ChangeEDevListToMonitorSequence>);
+static_assert(std::is_same_v<decltype(&CheckDeviceKind), PFN_CheckDeviceKind>);
+static_assert(std::is_same_v<decltype(&CheckEDeviceKind), PFN_CheckEDeviceKind>);
+static_assert(std::is_same_v<decltype(&CheckEDeviceKindDetail), PFN_CheckEDeviceKindDetail>);
+static_assert(std::is_same_v<decltype(&CheckEDeviceRange), PFN_CheckEDeviceRange>);
+static_assert(std::is_same_v<decltype(&ReadEDeviceRange), PFN_ReadEDeviceRange>);

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Runs every test on a fresh machine: installs what is missing, then builds
+# and tests the linux, linux-asan (address and undefined-behaviour
+# sanitizers) and win32 (under Wine) presets, runs the threaded load test
+# under the thread sanitizer, and gives each fuzz target a short run
+# (QLCPU_FUZZ_SECONDS, default 30 seconds each).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+jobs=$(nproc)
+for preset in linux linux-asan win32; do
+    echo "=== $preset"
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" -j "$jobs"
+    ctest --preset "$preset"
+done
+
+echo "=== linux-tsan (load test)"
+cmake --preset linux-tsan
+cmake --build --preset linux-tsan -j "$jobs" --target load_tests
+ctest --preset linux-tsan -R '^load_tests$'
+
+echo "=== fuzz (short run)"
+scripts/fuzz.sh "${QLCPU_FUZZ_SECONDS:-30}"

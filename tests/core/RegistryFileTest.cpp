@@ -1,0 +1,250 @@
+// The Linux registry stand-in: parsing registry files, and reading them
+// back through the platform table as RegQueryValueExW would.
+#if !defined(_WIN32)
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/linux/RegistryFile.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using ql::platform::RegistryFile;
+using Bytes = std::vector<uint8_t>;
+
+constexpr char kHeader[] = "Windows Registry Editor Version 5.00\r\n";
+constexpr char16_t kKey[] = u"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion";
+
+std::optional<Bytes> ValueBytes(const RegistryFile& file, std::u16string_view key, std::u16string_view name) {
+    const auto values = file.ValuesOf(key);
+    const auto* value = ql::platform::FindValue(values, name);
+    if (value == nullptr) return std::nullopt;
+    return value->data;
+}
+
+std::optional<uint32_t> ValueType(const RegistryFile& file, std::u16string_view key, std::u16string_view name) {
+    const auto values = file.ValuesOf(key);
+    const auto* value = ql::platform::FindValue(values, name);
+    if (value == nullptr) return std::nullopt;
+    return value->type;
+}
+
+RegistryFile ParseBody(const std::string& body) { return RegistryFile::Parse(std::string(kHeader) + body); }
+
+// The file as `reg export` writes it: UTF-16LE with a byte-order mark.
+std::string Utf16File(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
+
+// ------------------------------------------------------------ parsing
+
+TEST(RegistryFileTest, ReadsEachValueFormAsItsRawBytes) {
+    const RegistryFile file = ParseBody(
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
+        "\"Text\"=\"C:\\\\Q \\\"x\\\"\"\r\n"
+        "\"Empty\"=\"\"\r\n"
+        "\"Dword\"=dword:0102a0fF\r\n"
+        "\"Binary\"=hex:41,00,42\r\n"
+        "\"Typed\"=hex(7):61,00,00,00,00,00\r\n"
+        "\"NoBytes\"=hex:\r\n"
+        "@=\"default\"\r\n");
+    EXPECT_EQ(ValueBytes(file, kKey, u"Text"), (Bytes{'C', 0, ':', 0, '\\', 0, 'Q', 0, ' ', 0, '"', 0, 'x', 0, '"', 0, 0, 0}));
+    EXPECT_EQ(ValueType(file, kKey, u"Text"), RegistryFile::kTypeString);
+    EXPECT_EQ(ValueBytes(file, kKey, u"Empty"), (Bytes{0, 0}));
+    EXPECT_EQ(ValueBytes(file, kKey, u"Dword"), (Bytes{0xFF, 0xA0, 0x02, 0x01}));
+    EXPECT_EQ(ValueType(file, kKey, u"Dword"), RegistryFile::kTypeDword);
+    EXPECT_EQ(ValueBytes(file, kKey, u"Binary"), (Bytes{0x41, 0x00, 0x42}));
+    EXPECT_EQ(ValueType(file, kKey, u"Binary"), RegistryFile::kTypeBinary);
+    EXPECT_EQ(ValueBytes(file, kKey, u"Typed"), (Bytes{0x61, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ValueType(file, kKey, u"Typed"), 7u);
+    EXPECT_EQ(ValueBytes(file, kKey, u"NoBytes"), Bytes{});
+    EXPECT_EQ(ValueBytes(file, kKey, u""), (Bytes{'d', 0, 'e', 0, 'f', 0, 'a', 0, 'u', 0, 'l', 0, 't', 0, 0, 0}));
+}
+
+TEST(RegistryFileTest, JoinsHexListsContinuedWithABackslash) {
+    const RegistryFile file = ParseBody(
+        "[HKEY_LOCAL_MACHINE\\K]\n"
+        "\"Long\"=hex(2):41,00,\\\n"
+        "  42,00,\\\n"
+        "  00,00\n"
+        "\"After\"=dword:00000001\n");
+    EXPECT_EQ(ValueBytes(file, u"K", u"Long"), (Bytes{0x41, 0, 0x42, 0, 0, 0}));
+    EXPECT_EQ(ValueBytes(file, u"K", u"After"), (Bytes{1, 0, 0, 0}));
+}
+
+TEST(RegistryFileTest, NamesCompareWithoutCaseAndParentsExist) {
+    const RegistryFile file = ParseBody(
+        "[hkey_local_machine\\Software\\Quendravil\\QUORVALINK\\currentversion]\n"
+        "\"installpath\"=\"p\"\n"
+        "[HKEY_CURRENT_USER\\Other]\n"
+        "\"Lost\"=\"x\"\n");
+    EXPECT_TRUE(file.HasKey(kKey));
+    EXPECT_TRUE(file.HasKey(u"SOFTWARE\\QUENDRAVIL"));
+    EXPECT_TRUE(file.ValuesOf(u"SOFTWARE\\QUENDRAVIL").empty());
+    EXPECT_FALSE(file.HasKey(u"SOFTWARE\\QUENDRA"));
+    EXPECT_FALSE(file.HasKey(u"Other"));
+    EXPECT_TRUE(ValueBytes(file, kKey, u"InstallPath").has_value());
+}
+
+TEST(RegistryFileTest, LaterLinesReplaceAndRemove) {
+    const RegistryFile file = ParseBody(
+        "[HKEY_LOCAL_MACHINE\\A]\n\"V\"=\"one\"\n\"Gone\"=\"x\"\n"
+        "[HKEY_LOCAL_MACHINE\\B\\C]\n\"W\"=\"x\"\n"
+        "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=dword:00000002\n\"Gone\"=-\n"
+        "[-HKEY_LOCAL_MACHINE\\B]\n"
+        "\"Orphan\"=\"values after a removal belong to no key\"\n");
+    EXPECT_EQ(ValueBytes(file, u"A", u"V"), (Bytes{2, 0, 0, 0}));
+    EXPECT_FALSE(ValueBytes(file, u"A", u"Gone"));
+    EXPECT_FALSE(file.HasKey(u"B"));
+    EXPECT_FALSE(file.HasKey(u"B\\C"));
+}
+
+TEST(RegistryFileTest, ReadsUtf16FilesWithByteOrderMark) {
+    const RegistryFile file = RegistryFile::Parse(Utf16File(
+        u"Windows Registry Editor Version 5.00\r\n\r\n"
+        u"[HKEY_LOCAL_MACHINE\\K]\r\n"
+        u"\"N\"=\"\u00e9\U0001F600\"\r\n"));
+    EXPECT_EQ(ValueBytes(file, u"K", u"N"), (Bytes{0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0, 0}));
+}
+
+TEST(RegistryFileTest, ReadsUtf8AsUtf16Text) {
+    const RegistryFile file = RegistryFile::Parse(
+        "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\K]\n"
+        "\"N\"=\"\xC3\xA9\xF0\x9F\x98\x80\"\n"
+        "\"Bad\"=\"\xC3(\xFF\"\n");
+    EXPECT_EQ(ValueBytes(file, u"K", u"N"), (Bytes{0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0, 0}));
+    // Bytes that are no UTF-8 become U+FFFD; the line still counts.
+    EXPECT_EQ(ValueBytes(file, u"K", u"Bad"), (Bytes{0xFD, 0xFF, '(', 0, 0xFD, 0xFF, 0, 0}));
+}
+
+// A malformed file never makes the reader fail or read out of bounds: lines
+// that do not parse are skipped, a file without the header is empty.
+TEST(RegistryFileTest, MalformedInput) {
+    const std::string good = "[HKEY_LOCAL_MACHINE\\K]\n\"Good\"=\"g\"\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool goodSurvives;
+    };
+    const Case cases[] = {
+        {"empty file", "", false},
+        {"no header", good, false},
+        {"older header", "REGEDIT4\n" + good, false},
+        {"garbage", std::string("\x00\x01\xFE\x80\x9F[\"=\\", 9), false},
+        {"garbage after the header", std::string(kHeader) + std::string("\x00\xFF\"\\", 4) + "\n" + good, true},
+        {"unterminated section", std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K\n\"Good\"=\"g\"\n", false},
+        {"bad lines among good ones",
+         std::string(kHeader) + good +
+             "\"Unterminated\"=\"abc\n"
+             "\"BadEscape\"=\"a\\nb\"\n"
+             "\"Trailing\"=\"a\" x\n"
+             "\"BadHex\"=hex:4g,00\n"
+             "\"LongByte\"=hex:100\n"
+             "\"BadDword\"=dword:123456789\n"
+             "\"NoEquals\" \"x\"\n"
+             "\"BadType\"=hex(zz):00\n"
+             "\"Unknown\"=qword:00\n"
+             "\"EndsInBackslash\"=hex:01,\\",
+         true},
+        {"huge line", std::string(kHeader) + "\"" + std::string(1 << 20, 'x') + "\n" + good, true},
+        {"truncated UTF-16", Utf16File(u"Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"Good\"=\"g\"\r\n") + "\x41",
+         true},
+        // The closing quote lost its second byte.
+        {"UTF-16 cut inside a line",
+         Utf16File(u"Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"Good\"=\"g") + "\"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RegistryFile file = RegistryFile::Parse(c.bytes);
+        EXPECT_EQ(ValueBytes(file, u"K", u"Good").has_value(), c.goodSurvives);
+        if (c.goodSurvives) {
+            EXPECT_EQ(file.ValuesOf(u"K").size(), 1u);
+        }
+    }
+}
+
+TEST(RegistryFileTest, HugeValuesAreKept) {
+    const std::string name(200000, 'n');
+    const RegistryFile file = ParseBody("[HKEY_LOCAL_MACHINE\\K]\n\"V\"=\"" + name + "\"\n");
+    const auto bytes = ValueBytes(file, u"K", u"V");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), (name.size() + 1) * 2);
+}
+
+// ------------------------------------------- through the platform table
+
+class RegistryFileReadTest : public ::testing::Test {
+protected:
+    // Opens a key of the registry file through the native primitives.
+    ql::platform::RegistryKey Open(const wchar_t* key) {
+        ql::platform::RegistryKey handle = nullptr;
+        EXPECT_EQ(os.openKey(key, &handle), ql::platform::kRegistrySuccess);
+        return handle;
+    }
+
+    qltest::TestRegistry registry;
+    const ql::platform::Calls& os = ql::platform::Native();
+};
+
+TEST_F(RegistryFileReadTest, QueriesSizeThenValueInUtf16Units) {
+    registry.SetFileContents(std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K]\n\"Odd\"=hex:41,00,42\n");
+    const auto key = Open(L"K");
+    uint32_t size = 0;
+    EXPECT_EQ(os.queryValue(key, L"odd", nullptr, &size), ql::platform::kRegistrySuccess);
+    EXPECT_EQ(size, 3u);
+    wchar_t buffer[4] = {L'x', L'x', L'x', L'x'};
+    size = 2;
+    EXPECT_EQ(os.queryValue(key, L"Odd", buffer, &size), ql::platform::kRegistryMoreData);
+    EXPECT_EQ(size, 3u);
+    size = 3;
+    EXPECT_EQ(os.queryValue(key, L"Odd", buffer, &size), ql::platform::kRegistrySuccess);
+    EXPECT_EQ(size, 3u);
+    // The odd last byte is one more unit; nothing past it is written.
+    EXPECT_EQ(std::wstring(buffer, 4), (std::wstring{L'A', L'B', L'x', L'x'}));
+    EXPECT_EQ(os.queryValue(key, L"Missing", nullptr, &size), ql::platform::kRegistryNotFound);
+    os.closeKey(key);
+}
+
+TEST_F(RegistryFileReadTest, ReadsTheFileAfreshAtEachOpen) {
+    registry.SetFileContents(std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K]\n\"V\"=\"1\"\n");
+    const auto first = Open(L"K");
+    registry.SetFileContents(std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K]\n\"V\"=\"22\"\n");
+    const auto second = Open(L"K");
+    uint32_t size = 0;
+    os.queryValue(first, L"V", nullptr, &size);
+    EXPECT_EQ(size, 4u);  // an open key keeps what it saw
+    os.queryValue(second, L"V", nullptr, &size);
+    EXPECT_EQ(size, 6u);
+    os.closeKey(first);
+    os.closeKey(second);
+}
+
+TEST_F(RegistryFileReadTest, NoUsableFileIsAnEmptyRegistry) {
+    ql::platform::RegistryKey key = nullptr;
+    registry.SetFileContents("");
+    EXPECT_EQ(os.openKey(L"K", &key), ql::platform::kRegistryNotFound);
+    const std::string path = registry.FilePath();
+    for (const char* value : {"", "/nonexistent/registry.reg", "/"}) {
+        SCOPED_TRACE(value);
+        setenv("QUORVALINK_REGISTRY", value, 1);
+        EXPECT_EQ(os.openKey(L"SOFTWARE", &key), ql::platform::kRegistryNotFound);
+    }
+    unsetenv("QUORVALINK_REGISTRY");
+    EXPECT_EQ(os.openKey(L"SOFTWARE", &key), ql::platform::kRegistryNotFound);
+    setenv("QUORVALINK_REGISTRY", path.c_str(), 1);
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,61 @@
+#include "LibraryCounter.h"
+
+#include <atomic>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+
+#include "support/TextEncoding.h"
+#endif
+
+namespace qlfault {
+namespace {
+
+std::atomic<uint32_t> tried{0};
+std::atomic<uint32_t> loaded{0};
+std::atomic<uint32_t> freed{0};
+ql::platform::Calls original;
+
+ql::platform::LibraryHandle CountedLoad(const std::wstring& path) {
+    ++tried;
+    ql::platform::LibraryHandle handle = original.loadLibrary(path);
+    if (handle != nullptr) ++loaded;
+    return handle;
+}
+
+void CountedFree(ql::platform::LibraryHandle library) {
+    ++freed;
+    original.freeLibrary(library);
+}
+
+} // namespace
+
+LibraryCounter::LibraryCounter() : saved_(ql::platform::Current()) {
+    original = saved_;
+    tried = 0;
+    loaded = 0;
+    freed = 0;
+    ql::platform::Current().loadLibrary = CountedLoad;
+    ql::platform::Current().freeLibrary = CountedFree;
+}
+
+LibraryCounter::~LibraryCounter() { ql::platform::Current() = saved_; }
+
+uint32_t LibraryCounter::LoadsTried() const { return tried.load(); }
+uint32_t LibraryCounter::Loaded() const { return loaded.load(); }
+uint32_t LibraryCounter::Freed() const { return freed.load(); }
+
+bool LibraryCounter::Resident(const std::wstring& path) {
+#if defined(_WIN32)
+    return GetModuleHandleW(path.c_str()) != nullptr;
+#else
+    void* handle = dlopen(qltest::ToUtf8(path).c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return false;
+    dlclose(handle);
+    return true;
+#endif
+}
+
+} // namespace qlfault

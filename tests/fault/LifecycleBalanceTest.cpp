@@ -1,0 +1,95 @@
+// Thousands of factory and DeleteCPU cycles: every library loaded is
+// unloaded, every object made is deleted, no allocation stays behind, and
+// after the last DeleteCPU no code generator is mapped any more.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CountingAllocator.h"
+#include "LibraryCounter.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using qlfault::LibraryCounter;
+
+#if defined(_WIN32)
+constexpr int kCycles = 1000;  // each load is slow under Wine
+#else
+constexpr int kCycles = 3000;
+#endif
+
+std::wstring FakePath(const wchar_t* baseName) {
+    return qltest::ExecutableDirectory() + L"CodeGenerator" + qltest::PathSeparator() +
+           qltest::LibraryFileName(baseName);
+}
+
+// One host session: build, open, convert, read a table, release.
+void Cycle(uint32_t cpuCode, const std::vector<uint8_t>& list) {
+    QLCommunicationCPU* cpu = CommunicationCPUKTR();
+    ASSERT_NE(cpu, nullptr);
+    DeviceCheckTableMake2(cpu, list.data(), cpuCode);
+    std::wstring text = L"1\tD100";
+    EdevCode edev{};
+    int32_t points = 4;
+    uint32_t unit = 0;
+    uint32_t address = 0;
+    void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
+    ConvertRequest request{kConvertTextToEdevcode, parameters};
+    DeviceConvert(cpu, &request);
+    CheckConvertRequest check{};
+    check.DeviceText = L"U3\\G10";
+    check.Points = -1;
+    DeviceCheckConvert(cpu, &check);
+    uint32_t values[4] = {1, 2, 3, 4};
+    DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0);
+    DeleteCPU(cpu);
+}
+
+TEST(LifecycleBalance, EveryLibraryObjectAndAllocationIsReleased) {
+    const wchar_t* const names[] = {L"FakeGenW", L"FakeGenWKTR", L"FakeGenWPQ"};
+    for (const wchar_t* name : names) {
+        ASSERT_FALSE(LibraryCounter::Resident(FakePath(name))) << "a code generator is loaded before the test";
+    }
+    qltest::TestRegistry registry;
+    registry.RegisterCodeGenerators();
+    const std::vector<uint8_t> list =
+        qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}, {0x3900, 3}}));
+    const uint32_t codes[] = {qltest::kCpuCodeW, qltest::kCpuCodeWKTR, qltest::kCpuCodeWPQ};
+    LibraryCounter libraries;
+    {
+        qlfault::CountingScope scope;
+        for (int i = 0; i < kCycles; ++i) {
+            Cycle(codes[i % 3], list);
+            if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_EQ(libraries.Loaded(), 3u * kCycles);
+    EXPECT_EQ(libraries.Held(), 0);
+    EXPECT_EQ(qlfault::LiveAllocations(), 0);
+    for (const wchar_t* name : names) {
+        EXPECT_FALSE(LibraryCounter::Resident(FakePath(name))) << "still loaded after the last DeleteCPU";
+    }
+}
+
+// Several objects alive at once, released in another order than made.
+TEST(LifecycleBalance, InterleavedObjectsShareNoLibraryHandle) {
+    qltest::TestRegistry registry;
+    registry.RegisterCodeGenerators();
+    LibraryCounter libraries;
+    std::vector<QLCommunicationCPU*> cpus;
+    for (int i = 0; i < 16; ++i) {
+        cpus.push_back(CommunicationCPUKTR());
+        ASSERT_NE(cpus.back(), nullptr);
+        DeviceCheckTableMake2(cpus.back(), nullptr, qltest::kCpuCodeWKTR);
+    }
+    EXPECT_EQ(libraries.Loaded(), 16u * 3);
+    for (size_t i = 0; i < cpus.size(); i += 2) DeleteCPU(cpus[i]);
+    EXPECT_EQ(libraries.Held(), 8 * 3);
+    for (size_t i = 1; i < cpus.size(); i += 2) DeleteCPU(cpus[i]);
+    EXPECT_EQ(libraries.Held(), 0);
+    EXPECT_FALSE(LibraryCounter::Resident(FakePath(L"FakeGenWKTR")));
+}
+
+} // namespace

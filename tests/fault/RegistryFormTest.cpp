@@ -1,0 +1,215 @@
+// Registry values of every odd form, and (on Linux) registry files of every
+// odd form: the factory always answers with an object, loads what the
+// readable values name, and releases all of it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LibraryCounter.h"
+#include "support/TestSupport.h"
+#include "support/TextEncoding.h"
+
+namespace {
+
+using qlfault::LibraryCounter;
+using qltest::TestRegistry;
+
+std::vector<uint8_t> Utf16(const std::wstring& text, bool terminator) {
+    std::vector<uint8_t> bytes = qltest::ToUtf16Le(text);
+    if (terminator) bytes.insert(bytes.end(), {0, 0});
+    return bytes;
+}
+
+std::wstring InstallPath() { return qltest::ExecutableDirectory(); }
+
+struct ValueCase {
+    const char* name;
+    std::function<void(TestRegistry&)> write;
+    uint32_t loaded;  // libraries the factory loads, or kAnyCount
+};
+
+// An empty install path leaves a relative library path, which the
+// platform's own search resolves (Windows looks in the program's folder).
+constexpr uint32_t kAnyCount = UINT32_MAX;
+
+void Standard(TestRegistry& r) { r.RegisterCodeGenerators(); }
+
+void RawInstallPath(TestRegistry& r, uint32_t type, const std::vector<uint8_t>& bytes) {
+    r.RegisterCodeGenerators();
+    r.SetRaw(qltest::kKeyCurrentVersion, L"InstallPath", type, bytes);
+}
+
+void RawName(TestRegistry& r, const std::wstring& key, uint32_t type, const std::vector<uint8_t>& bytes) {
+    r.RegisterCodeGenerators();
+    r.SetRaw(key, L"CodeGeneratorName", type, bytes);
+}
+
+const ValueCase kValueCases[] = {
+    {"Standard", Standard, 3},
+    {"EmptyRegistry", [](TestRegistry&) {}, 0},
+    // The registry type is not looked at: a string stored as binary or
+    // with no terminator reads the same.
+    {"InstallPathAsBinary",
+     [](TestRegistry& r) { RawInstallPath(r, qltest::kRegBinary, Utf16(InstallPath(), true)); }, 3},
+    {"InstallPathWithoutTerminator",
+     [](TestRegistry& r) { RawInstallPath(r, qltest::kRegSz, Utf16(InstallPath(), false)); }, 3},
+    // The text ends at its first zero.
+    {"InstallPathWithTrailingGarbage",
+     [](TestRegistry& r) {
+         std::vector<uint8_t> bytes = Utf16(InstallPath(), true);
+         const std::vector<uint8_t> garbage = Utf16(L"garbage", true);
+         bytes.insert(bytes.end(), garbage.begin(), garbage.end());
+         RawInstallPath(r, qltest::kRegSz, bytes);
+     },
+     3},
+    {"InstallPathAsDword", [](TestRegistry& r) { RawInstallPath(r, qltest::kRegDword, {1, 0, 0, 0}); }, 0},
+    {"InstallPathOddByteCount", [](TestRegistry& r) { RawInstallPath(r, qltest::kRegBinary, {'/', 0, 'x'}); }, 0},
+    {"InstallPathEmptyValue", [](TestRegistry& r) { RawInstallPath(r, qltest::kRegSz, {}); }, kAnyCount},
+    {"InstallPathOnlyZero", [](TestRegistry& r) { RawInstallPath(r, qltest::kRegSz, {0, 0}); }, kAnyCount},
+    {"InstallPathKeyWithoutValue",
+     [](TestRegistry& r) {
+         r.RegisterCodeGenerators();
+         r.RemoveKey(qltest::kKeyCurrentVersion);
+         r.CreateKey(qltest::kKeyCurrentVersion);
+     },
+     0},
+    {"NameOfOneZeroByte", [](TestRegistry& r) { RawName(r, qltest::kKeyCodeGeneratorW, qltest::kRegSz, {0}); }, 2},
+    {"NameOfControlCharacters",
+     [](TestRegistry& r) { RawName(r, qltest::kKeyCodeGeneratorWKTR, qltest::kRegSz, Utf16(L"\x01\x7F\t", true)); },
+     2},
+    {"NameOfUnpairedSurrogate",
+     [](TestRegistry& r) { RawName(r, qltest::kKeyCodeGeneratorWPQ, qltest::kRegSz, {0x00, 0xD8, 0, 0}); }, 2},
+    // Past the fixed 256-byte read the finding stops at W; WPQ reads any length.
+    {"LongNameUnderW",
+     [](TestRegistry& r) { RawName(r, qltest::kKeyCodeGeneratorW, qltest::kRegSz, Utf16(std::wstring(4000, L'n'), true)); },
+     0},
+    {"LongNameUnderWPQ",
+     [](TestRegistry& r) {
+         RawName(r, qltest::kKeyCodeGeneratorWPQ, qltest::kRegSz, Utf16(std::wstring(40000, L'n'), true));
+     },
+     2},
+    {"LongNameUnderWPQWithoutTerminator",
+     [](TestRegistry& r) {
+         RawName(r, qltest::kKeyCodeGeneratorWPQ, qltest::kRegBinary, Utf16(std::wstring(511, L'n'), false));
+     },
+     2},
+};
+
+class RegistryValueForm : public ::testing::TestWithParam<ValueCase> {
+protected:
+    TestRegistry registry;
+};
+
+TEST_P(RegistryValueForm, FactoryBuildsAndReleasesEverything) {
+    GetParam().write(registry);
+    LibraryCounter libraries;
+    QLCommunicationCPU* cpu = CommunicationCPUKTR();
+    ASSERT_NE(cpu, nullptr);
+    if (GetParam().loaded != kAnyCount) {
+        EXPECT_EQ(libraries.Loaded(), GetParam().loaded);
+    }
+    DeviceCheckTableMake2(cpu, nullptr, qltest::kCpuCodeWKTR);
+    DeleteCPU(cpu);
+    EXPECT_EQ(libraries.Held(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RegistryValueForm, ::testing::ValuesIn(kValueCases),
+                         [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
+
+#if !defined(_WIN32)
+
+// ------------------------------------------------ registry files (Linux)
+
+std::string Utf8(const std::wstring& text) { return qltest::ToUtf8(text); }
+
+std::string StandardFile() {
+    std::string file = "Windows Registry Editor Version 5.00\r\n\r\n"
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
+                       "\"InstallPath\"=\"" + Utf8(InstallPath()) + "\"\r\n";
+    for (const char* key : {"CodeGeneratorW", "CodeGeneratorWKTR", "CodeGeneratorWPQ"}) {
+        const std::string name = std::string(key) == "CodeGeneratorW" ? "FakeGenW" : std::string("FakeGen") + (key + 13);
+        file += "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\" + std::string(key) + "]\r\n"
+                "\"CodeGeneratorName\"=\"" + name + ".so\"\r\n";
+    }
+    return file;
+}
+
+std::string Utf16LeWithMark(const std::string& utf8) {
+    std::string out = "\xFF\xFE";
+    for (const uint8_t byte : qltest::ToUtf16Le(qltest::FromUtf8(utf8))) out.push_back(static_cast<char>(byte));
+    return out;
+}
+
+struct FileCase {
+    const char* name;
+    std::function<std::string()> contents;
+    bool loadsAll;  // true: the three libraries; false: none
+};
+
+const FileCase kFileCases[] = {
+    {"Standard", StandardFile, true},
+    {"Utf16WithByteOrderMark", [] { return Utf16LeWithMark(StandardFile()); }, true},
+    {"LineFeedsOnly",
+     [] {
+         std::string file = StandardFile();
+         std::string out;
+         for (char c : file) if (c != '\r') out.push_back(c);
+         return out;
+     },
+     true},
+    {"Empty", [] { return std::string(); }, false},
+    {"HeaderOnly", [] { return std::string("Windows Registry Editor Version 5.00\r\n"); }, false},
+    {"NoHeader", [] { return StandardFile().substr(StandardFile().find('[')); }, false},
+    {"TruncatedMidValue", [] { const std::string f = StandardFile(); return f.substr(0, f.find("InstallPath") + 20); }, false},
+    {"UnterminatedSection", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE"); }, false},
+    {"OddUtf16ByteCount", [] { return Utf16LeWithMark(StandardFile()).substr(0, 101); }, false},
+    {"NulBytes", [] { return std::string(4096, '\0'); }, false},
+    {"BinaryNoise",
+     [] {
+         std::string noise(1 << 16, '\0');
+         uint32_t x = 12345;
+         for (char& c : noise) {
+             x = x * 1103515245u + 12345u;
+             c = static_cast<char>(x >> 24);
+         }
+         return noise;
+     },
+     false},
+    {"InvalidUtf8", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[\xC3\x28\xFF]\r\n\"\xE2\x82\"=\"\xF0\x28\"\r\n"); }, false},
+    {"StrayBackslashEscapes",
+     [] {
+         return std::string("Windows Registry Editor Version 5.00\r\n\r\n"
+                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
+                            "\"InstallPath\"=\"\\q\\\\\\\"\r\n\"\\\"=\"\"\"\r\n");
+     },
+     false},
+};
+
+class RegistryFileForm : public ::testing::TestWithParam<FileCase> {
+protected:
+    TestRegistry registry;
+};
+
+TEST_P(RegistryFileForm, FactoryBuildsAndReleasesEverything) {
+    registry.SetFileContents(GetParam().contents());
+    LibraryCounter libraries;
+    QLCommunicationCPU* cpu = CommunicationCPUKTR();
+    ASSERT_NE(cpu, nullptr);
+    if (GetParam().loadsAll) {
+        EXPECT_EQ(libraries.Loaded(), 3u);
+    } else {
+        EXPECT_EQ(libraries.Loaded(), 0u);
+    }
+    DeleteCPU(cpu);
+    EXPECT_EQ(libraries.Held(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegistryFileForm, ::testing::ValuesIn(kFileCases),
+                         [](const ::testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+
+#endif
+
+} // namespace

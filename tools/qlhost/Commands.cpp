@@ -1,0 +1,136 @@
+#include "Commands.h"
+
+#include "Inputs.h"
+#include "TextCodec.h"
+
+namespace qlhost {
+namespace {
+
+using CheckExport = uint32_t (*)(QLCommunicationCPU*, CheckConvertRequest*);
+
+CheckExport CheckExportOf(const ModuleApi& api, CheckVariant variant) {
+    switch (variant) {
+    case CheckVariant::kEx: return api.DeviceCheckConvertEX;
+    case CheckVariant::kNoRangeCheck: return api.DeviceCheckConvertNoRangeCheck;
+    case CheckVariant::kNoRangeCheckEx: return api.DeviceCheckConvertNoRangeCheckEX;
+    case CheckVariant::kPlain: break;
+    }
+    return api.DeviceCheckConvert;
+}
+
+Row StartRow(const std::string& command, const std::string& item) {
+    Row row;
+    row.command = command;
+    row.input = item;
+    return row;
+}
+
+// After ERR_DEVICE_POINTS the point count holds the points that fit.
+void AddPointsOnFailure(Row& row, int32_t points) {
+    if (row.result && *row.result == ERR_DEVICE_POINTS) row.fields.push_back(NumberField("points", points));
+}
+
+void AddRecordFields(Row& row, const EdevCode& record) {
+    row.fields.push_back(HexField("deviceCode", record.DeviceCode, 2));
+    row.fields.push_back(HexField("extensionCode", record.ExtensionCode, 2));
+    row.fields.push_back(NumberField("deviceNumber", record.DeviceNumber));
+    row.fields.push_back(NumberField("extensionNumber", record.ExtensionNumber));
+    row.fields.push_back(HexField("flags", record.Flags, 4));
+    row.fields.push_back(HexField("auxWord", record.AuxWord, 4));
+    row.fields.push_back(HexField("optionByte", record.OptionByte, 2));
+    row.fields.push_back(HexField("lastByte", record.LastByte, 2));
+}
+
+} // namespace
+
+Row RunCheck(const CpuSession& session, const CheckOptions& options, const std::string& item) {
+    Row row = StartRow("check", item);
+    CheckConvertRequest request{};
+    request.DeviceText = FromUtf8(item);
+    request.Points = options.points;
+    request.Detail = options.detail;
+    row.result = CheckExportOf(session.Api(), options.variant)(session.Cpu(), &request);
+    if (!row.Succeeded()) {
+        AddPointsOnFailure(row, request.Points);
+        return row;
+    }
+    row.fields.push_back(TextField("name", ToUtf8(request.NormalizedName)));
+    row.fields.push_back(NumberField("radix", request.Radix));
+    row.fields.push_back(NumberField("unit", request.DeviceUnit));
+    row.fields.push_back(NumberField("address", request.DeviceAddress));
+    row.fields.push_back(NumberField("points", request.Points));
+    return row;
+}
+
+Row RunConvert(const CpuSession& session, const ConvertOptions& options, const std::string& item) {
+    Row row = StartRow("convert", item);
+    std::wstring text = FromUtf8(item);
+    EdevCode record{};
+    int32_t points = options.points;
+    uint32_t unit = 0;
+    uint32_t address = 0;
+    void* const parameters[] = {nullptr, &text, &record, &points, &unit, &address};
+    ConvertRequest request{options.type, parameters};
+    const ModuleApi& api = session.Api();
+    row.result = options.ex ? api.DeviceConvertEX(session.Cpu(), &request)
+                            : api.DeviceConvert(session.Cpu(), &request);
+    if (!row.Succeeded()) {
+        AddPointsOnFailure(row, points);
+        return row;
+    }
+    AddRecordFields(row, record);
+    row.fields.push_back(NumberField("unit", unit));
+    row.fields.push_back(NumberField("address", address));
+    row.fields.push_back(NumberField("points", points));
+    row.fields.push_back(TextField("record", RecordHex(record)));
+    return row;
+}
+
+Row RunText(const CpuSession& session, const std::string& item) {
+    Row row = StartRow("text", item);
+    std::optional<EdevCode> record = ParseRecordHex(item);
+    if (!record) {
+        row.hostError = "not a record: give its 16 bytes as 32 hexadecimal digits";
+        return row;
+    }
+    std::wstring text;
+    void* const parameters[] = {nullptr, &text, &*record, nullptr, nullptr, nullptr};
+    ConvertRequest request{kConvertEdevcodeToText, parameters};
+    row.result = session.Api().DeviceConvert(session.Cpu(), &request);
+    if (row.Succeeded()) row.fields.push_back(TextField("text", ToUtf8(text)));
+    return row;
+}
+
+Row RunSize(const CpuSession& session, const std::string& item) {
+    Row row = StartRow("size", item);
+    std::wstring text = FromUtf8(item);
+    DevCode record{};
+    row.result = session.Api().DeviceSizeCheckConvert(session.Cpu(), &text, &record);
+    if (!row.Succeeded()) return row;
+    row.fields.push_back(HexField("deviceCode", record.DeviceCode, 2));
+    row.fields.push_back(HexField("extensionCode", record.ExtensionCode, 2));
+    row.fields.push_back(NumberField("deviceNumber", record.DeviceNumber));
+    row.fields.push_back(NumberField("extensionNumber", record.ExtensionNumber));
+    return row;
+}
+
+Row RunRadix(const CpuSession& session, int32_t radix, const std::string& item) {
+    Row row = StartRow("radix", item);
+    int32_t value = 0;
+    row.result = session.Api().RadixConvert(session.Cpu(), FromUtf8(item), radix, &value);
+    if (row.Succeeded()) {
+        row.fields.push_back(NumberField("radix", radix));
+        row.fields.push_back(NumberField("value", value));
+    }
+    return row;
+}
+
+Row RunNop(const CpuSession& session) {
+    Row row;
+    row.command = "nop";
+    row.result = 0;
+    row.fields.push_back(HexField("nopCode", session.Api().GetNopCodeData(session.Cpu()), 4));
+    return row;
+}
+
+} // namespace qlhost

@@ -1,0 +1,22 @@
+// Names and meanings of the result codes the host can meet: the module's
+// own, the code generator's "no range", and those of the reference code
+// generator, which reach the host unchanged where the module passes a code
+// generator's result on (the text conversion).
+#ifndef QLHOST_RESULTCODES_H
+#define QLHOST_RESULTCODES_H
+
+#include <cstdint>
+#include <string>
+
+namespace qlhost {
+
+// "OK" for 0, the code's name, or "UNKNOWN" for a code the host does not know.
+std::string ResultName(uint32_t result);
+// One line that says what went wrong; empty for 0.
+std::string ResultMessage(uint32_t result);
+// 0x01802001
+std::string ResultHex(uint32_t result);
+
+} // namespace qlhost
+
+#endif

@@ -1,0 +1,42 @@
+// One line of output: what was converted, the result, and the fields the
+// operation gave back, in order.
+#ifndef QLHOST_ROW_H
+#define QLHOST_ROW_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace qlhost {
+
+// A field: its name (the table's column and the JSON key), its JSON value
+// and its form in the table.
+struct Field {
+    std::string name;
+    nlohmann::ordered_json value;
+    std::string shown;
+};
+
+Field NumberField(const std::string& name, int64_t value);
+// At least `digits` hexadecimal digits in the table; a number in JSON.
+Field HexField(const std::string& name, uint32_t value, int digits);
+Field TextField(const std::string& name, const std::string& text);
+
+struct Row {
+    std::string command;
+    std::optional<std::string> input;  // UTF-8; none for nop
+    // The operation's result; none when the host could not even call it
+    // (then hostError says why).
+    std::optional<uint32_t> result;
+    std::string hostError;
+    std::vector<Field> fields;
+
+    bool Succeeded() const { return result.has_value() && *result == 0; }
+};
+
+} // namespace qlhost
+
+#endif

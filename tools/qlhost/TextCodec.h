@@ -1,0 +1,21 @@
+// UTF-8 (command line, standard input and output) to the module's wide
+// text and back, and the visible form of a text in the table.
+#ifndef QLHOST_TEXTCODEC_H
+#define QLHOST_TEXTCODEC_H
+
+#include <string>
+
+namespace qlhost {
+
+// Malformed UTF-8 becomes U+FFFD; code points above U+FFFF become surrogate
+// pairs where wchar_t has 16 bits.
+std::wstring FromUtf8(const std::string& text);
+std::string ToUtf8(const std::wstring& text);
+
+// Control characters written as \t, \r, \n or \xNN, and backslashes kept:
+// the table stays one line per designation.
+std::string Visible(const std::string& text);
+
+} // namespace qlhost
+
+#endif

@@ -1,0 +1,52 @@
+// Linux only: dlopen, /proc/self/exe and the registry file variable.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "HostPlatform.h"
+
+namespace qlhost {
+namespace {
+constexpr const char* kRegistryVariable = "QUORVALINK_REGISTRY";
+} // namespace
+
+const char* const kModuleFileName = "QLCPU_PLC_KTR.so";
+
+std::string ExecutableDirectory() {
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) return "./";
+    path.resize(static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+LibraryHandle OpenLibrary(const std::string& path, std::string* error) {
+    LibraryHandle library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        *error = reason != nullptr ? reason : "unknown reason";
+    }
+    return library;
+}
+
+void* FindSymbol(LibraryHandle library, const char* name) { return dlsym(library, name); }
+void CloseLibrary(LibraryHandle library) { dlclose(library); }
+
+bool SupportsRegistryFile() { return true; }
+
+std::optional<std::string> RegistryFileInEffect() {
+    const char* value = std::getenv(kRegistryVariable);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+void UseRegistryFile(const std::string& path) { setenv(kRegistryVariable, path.c_str(), 1); }
+
+bool FileExists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace qlhost

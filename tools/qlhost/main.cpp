@@ -1,0 +1,271 @@
+// qlhost: a command-line host of the KTR CPU module. It loads the module by
+// path as the middleware does, builds a CPU object, opens it for a CPU code
+// with a parameter list, and runs one of the module's operations on each
+// item given as an argument, or on each line of standard input when no item
+// is given.
+//
+// Exit status: 0 when every item converted, 1 when one failed (or the
+// module could not be loaded), 2 for a usage error.
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "HostPlatform.h"
+#include "Inputs.h"
+#include "Module.h"
+#include "Output.h"
+#include "ResultCodes.h"
+
+namespace qlhost {
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kDefaultCpuCode = "0x210";
+constexpr const char* kDefaultRegistryFileName = "QLRefCodeGen.reg";
+
+class UsageError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct HostOptions {
+    std::string modulePath;
+    std::string registryFile;
+    std::string cpuCode = kDefaultCpuCode;
+    std::vector<std::string> parameters;
+    bool json = false;
+};
+
+struct CommandLine {
+    HostOptions host;
+    std::string variant = "plain";
+    CheckOptions check;
+    ConvertOptions convert;
+    int32_t radix = 10;
+    std::vector<std::string> items;
+};
+
+using RunItem = std::function<Row(const CpuSession&, const std::string&)>;
+
+const std::vector<std::pair<std::string, CheckVariant>> kVariants = {
+    {"plain", CheckVariant::kPlain},
+    {"ex", CheckVariant::kEx},
+    {"norange", CheckVariant::kNoRangeCheck},
+    {"norange-ex", CheckVariant::kNoRangeCheckEx},
+};
+
+CLI::App* AddItemCommand(CLI::App& app, CommandLine& line, const std::string& name,
+                         const std::string& description, const std::string& itemName) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->add_option(itemName, line.items,
+                        "items to run; without any, each line of standard input is one");
+    return command;
+}
+
+void DefineCommandLine(CLI::App& app, CommandLine& line) {
+    app.fallthrough();
+    app.require_subcommand(1);
+    app.add_option("-m,--module", line.host.modulePath,
+                   std::string("the module to load (default: ") + kModuleFileName +
+                       " next to qlhost)");
+    app.add_option("-r,--registry", line.host.registryFile,
+                   std::string("Linux: the registry file for the module (default: "
+                               "$QUORVALINK_REGISTRY, else ") +
+                       kDefaultRegistryFileName + " next to qlhost)")
+        ->check(CLI::ExistingFile);
+    app.add_option("-c,--cpu", line.host.cpuCode,
+                   "CPU code for DeviceCheckTableMake2, decimal or 0x hexadecimal")
+        ->default_str(kDefaultCpuCode);
+    app.add_option("-p,--parameter", line.host.parameters,
+                   "a parameter entry CODE[:WORD,...] of the parameter list (repeatable)");
+    app.add_flag("-j,--json", line.host.json, "JSON lines instead of a table");
+
+    CLI::App* check = AddItemCommand(app, line, "check", "the check conversions", "designations");
+    check->add_option("--variant", line.variant, "plain, ex, norange or norange-ex")
+        ->check(CLI::IsMember({"plain", "ex", "norange", "norange-ex"}))
+        ->default_str("plain");
+    check->add_option("--points", line.check.points, "points to access; -1 for no points check")
+        ->default_str("-1");
+    check->add_option("--detail", line.check.detail, "0: plain conversion; other: detail")
+        ->default_str("0");
+
+    CLI::App* convert =
+        AddItemCommand(app, line, "convert", "text to EdevCode (DeviceConvert)", "designations");
+    convert->add_option("--type", line.convert.type, "request type: 0, 1, 10 or 11 (0, 10 with --ex)")
+        ->check(CLI::IsMember({0u, 1u, 10u, 11u}))
+        ->default_str("0");
+    convert->add_flag("--ex", line.convert.ex, "use DeviceConvertEX");
+    convert->add_option("--points", line.convert.points, "points to access; -1 for no points check")
+        ->default_str("-1");
+
+    AddItemCommand(app, line, "text", "EdevCode (32 hexadecimal digits) back to text", "records");
+    AddItemCommand(app, line, "size", "DeviceSizeCheckConvert", "designations");
+    CLI::App* radix = AddItemCommand(app, line, "radix", "RadixConvert", "texts");
+    radix->add_option("--radix", line.radix, "radix of the texts")->default_str("10");
+    app.add_subcommand("nop", "GetNopCodeData");
+
+    app.footer(
+        "Examples:\n"
+        "  qlhost check D100 X20 'U3\\G10'\n"
+        "  qlhost check --variant ex --points 4 X17\n"
+        "  qlhost --json convert D100 | jq .record\n"
+        "  printf 'D100\\nW1F\\n' | qlhost size\n"
+        "Output: a table, or with --json one JSON object per item. Exit status: 0 when every\n"
+        "item converted, 1 when one failed, 2 for a usage error.");
+}
+
+// The options that CLI11 cannot check alone.
+uint32_t CpuCodeOf(const HostOptions& host) {
+    const std::optional<uint32_t> code = ParseNumber(host.cpuCode);
+    if (!code) throw UsageError("--cpu: not a number: " + host.cpuCode);
+    return *code;
+}
+
+std::vector<uint8_t> ParameterListOf(const HostOptions& host) {
+    std::vector<std::vector<uint16_t>> entries;
+    for (const std::string& text : host.parameters) {
+        std::optional<std::vector<uint16_t>> entry = ParseParameterEntry(text);
+        if (!entry) throw UsageError("--parameter: not CODE[:WORD,...] with 16-bit numbers: " + text);
+        entries.push_back(std::move(*entry));
+    }
+    return BuildParameterList(entries);
+}
+
+CheckVariant VariantOf(const std::string& name) {
+    for (const auto& [variantName, variant] : kVariants) {
+        if (variantName == name) return variant;
+    }
+    throw UsageError("--variant: unknown: " + name);
+}
+
+void CheckConvertType(const ConvertOptions& convert) {
+    if (convert.ex && convert.type != kConvertTextToEdevcode &&
+        convert.type != kConvertTextToEdevcodeNoRangeCheck) {
+        throw UsageError("--type: DeviceConvertEX takes the request types 0 and 10");
+    }
+}
+
+// The registry the module will read: on Linux the file named by --registry,
+// else by QUORVALINK_REGISTRY, else the one next to qlhost. Windows: the
+// live registry.
+std::string ArrangeRegistry(const HostOptions& host) {
+    if (!SupportsRegistryFile()) {
+        if (!host.registryFile.empty()) {
+            throw UsageError("--registry: the module reads the Windows registry; import the file "
+                             "with \"reg import\"");
+        }
+        return "HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink";
+    }
+    if (!host.registryFile.empty()) {
+        UseRegistryFile(host.registryFile);
+    } else if (!RegistryFileInEffect()) {
+        UseRegistryFile(ExecutableDirectory() + kDefaultRegistryFileName);
+    }
+    return *RegistryFileInEffect();
+}
+
+RunItem RunnerOf(const std::string& command, const CommandLine& line) {
+    if (command == "check") {
+        CheckOptions options = line.check;
+        options.variant = VariantOf(line.variant);
+        return [options](const CpuSession& s, const std::string& item) {
+            return RunCheck(s, options, item);
+        };
+    }
+    if (command == "convert") {
+        CheckConvertType(line.convert);
+        return [options = line.convert](const CpuSession& s, const std::string& item) {
+            return RunConvert(s, options, item);
+        };
+    }
+    if (command == "text") return RunText;
+    if (command == "size") return RunSize;
+    const int32_t radix = line.radix;
+    return [radix](const CpuSession& s, const std::string& item) { return RunRadix(s, radix, item); };
+}
+
+// Calls `each` for every item: the arguments, or the lines of standard
+// input (without their line end; empty lines are skipped).
+void ForEachItem(const std::vector<std::string>& items, const std::function<void(const std::string&)>& each) {
+    if (!items.empty()) {
+        for (const std::string& item : items) each(item);
+        return;
+    }
+    for (std::string line; std::getline(std::cin, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) each(line);
+    }
+}
+
+int Run(const std::string& command, const CommandLine& line) {
+    const uint32_t cpuCode = CpuCodeOf(line.host);
+    const std::vector<uint8_t> parameterList = ParameterListOf(line.host);
+    const RunItem run = command == "nop" ? RunItem{} : RunnerOf(command, line);
+    const std::string registry = ArrangeRegistry(line.host);
+    const std::string modulePath =
+        line.host.modulePath.empty() ? ExecutableDirectory() + kModuleFileName : line.host.modulePath;
+
+    Module module;
+    std::string error;
+    if (!module.Load(modulePath, &error)) {
+        std::cerr << "qlhost: cannot load the module " << modulePath << ": " << error << '\n';
+        return kExitFailure;
+    }
+    CpuSession session(module.Api());
+    if (!session.Open(cpuCode, parameterList)) {
+        std::cerr << "qlhost: the module built no CPU object\n";
+        return kExitFailure;
+    }
+    if (command != "radix" && !session.GeneratorSelected()) {
+        std::cerr << "qlhost: warning: no code generator library is open for CPU code "
+                  << ResultHex(cpuCode) << "; the module found none through the registry ("
+                  << registry << ")\n";
+    }
+
+    std::unique_ptr<Output> output = line.host.json ? MakeJsonLinesOutput(std::cout)
+                                                    : MakeTableOutput(std::cout);
+    bool allConverted = true;
+    auto add = [&](const Row& row) {
+        allConverted = allConverted && row.Succeeded();
+        output->Add(row);
+    };
+    if (command == "nop") {
+        add(RunNop(session));
+    } else {
+        ForEachItem(line.items, [&](const std::string& item) { add(run(session, item)); });
+    }
+    output->Finish();
+    return allConverted ? kExitSuccess : kExitFailure;
+}
+
+} // namespace
+} // namespace qlhost
+
+int main(int argc, char** argv) {
+    using namespace qlhost;
+    CLI::App app{"Runs the KTR CPU module's operations on device designations.", "qlhost"};
+    CommandLine line;
+    DefineCommandLine(app, line);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return status == 0 ? kExitSuccess : kExitUsage;
+    }
+    try {
+        return Run(app.get_subcommands().front()->get_name(), line);
+    } catch (const UsageError& e) {
+        std::cerr << "qlhost: " << e.what() << '\n';
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        std::cerr << "qlhost: " << e.what() << '\n';
+        return kExitFailure;
+    }
+}

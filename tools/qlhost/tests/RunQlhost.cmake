@@ -1,0 +1,106 @@
+# Runs qlhost once and checks its exit status and output.
+#
+#   -DQLHOST=<program>         qlhost or qlhost.exe
+#   -DEMULATOR=<runner>        win32: the build's Wine runner; empty on Linux
+#   -DARGS=<a;b;...>           the arguments
+#   -DREGISTRY=<file.reg>      the registry the module reads: on Linux named
+#                              by QUORVALINK_REGISTRY; under Wine imported
+#                              into the prefix for the run and removed after
+#   -DDEFAULT_REGISTRY=<file>  win32: imported when REGISTRY is empty (on
+#                              Linux qlhost finds it by itself)
+#   -DINPUT=<file>             standard input
+#   -DSTATUS=<n>               the expected exit status
+#   -DOUTPUT=<re;re;...>       regular expressions standard output must match
+#   -DNOT_OUTPUT=<re;...>      ... must not match
+#   -DERRORS=<re;...>          regular expressions standard error must match
+#   -DJSON_LINES=ON            every line of standard output is a JSON object
+#   -DNAME=<test>              names the files that take the output
+#
+# Output goes to files, not pipes: under Wine the wineserver that a run
+# starts inherits the handles and outlives the run by a few seconds, and a
+# pipe would keep each call waiting for it.
+cmake_minimum_required(VERSION 3.25)
+
+set(registry_key "HKLM\\SOFTWARE\\QUENDRAVIL")
+
+set(output_file "${CMAKE_CURRENT_BINARY_DIR}/${NAME}.stdout")
+set(errors_file "${CMAKE_CURRENT_BINARY_DIR}/${NAME}.stderr")
+
+function(wine_registry)
+    execute_process(COMMAND ${EMULATOR} reg ${ARGN} RESULT_VARIABLE status
+                    OUTPUT_FILE ${output_file} ERROR_FILE ${errors_file})
+    set(wine_registry_status ${status} PARENT_SCOPE)
+endfunction()
+
+function(windows_path path out)
+    string(REPLACE "/" "\\" windows "Z:${path}")
+    set(${out} "${windows}" PARENT_SCOPE)
+endfunction()
+
+# 1. The registry: what an earlier run may have left is removed first.
+if(EMULATOR)
+    wine_registry(delete ${registry_key} /f)
+    set(import "${REGISTRY}")
+    if(NOT import)
+        set(import "${DEFAULT_REGISTRY}")
+    endif()
+    if(import)
+        windows_path("${import}" import_path)
+        wine_registry(import "${import_path}")
+        if(NOT wine_registry_status EQUAL 0)
+            message(FATAL_ERROR "reg import ${import_path} failed: ${wine_registry_status}")
+        endif()
+    endif()
+else()
+    unset(ENV{QUORVALINK_REGISTRY})
+    if(REGISTRY)
+        set(ENV{QUORVALINK_REGISTRY} "${REGISTRY}")
+    endif()
+endif()
+
+# 2. The run.
+set(input_option)
+if(INPUT)
+    set(input_option INPUT_FILE ${INPUT})
+endif()
+execute_process(COMMAND ${EMULATOR} ${QLHOST} ${ARGS} ${input_option}
+                RESULT_VARIABLE status OUTPUT_FILE ${output_file} ERROR_FILE ${errors_file})
+file(READ ${output_file} output)
+file(READ ${errors_file} errors)
+if(EMULATOR AND import)
+    wine_registry(delete ${registry_key} /f)
+endif()
+string(REPLACE "\r" "" output "${output}")
+string(REPLACE "\r" "" errors "${errors}")
+set(report "arguments: ${ARGS}\nstatus: ${status}\n--- stdout\n${output}--- stderr\n${errors}")
+
+# 3. The checks.
+if(NOT status EQUAL STATUS)
+    message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\n${report}")
+endif()
+foreach(expression IN LISTS OUTPUT)
+    if(NOT output MATCHES "${expression}")
+        message(FATAL_ERROR "stdout does not match: ${expression}\n${report}")
+    endif()
+endforeach()
+foreach(expression IN LISTS NOT_OUTPUT)
+    if(output MATCHES "${expression}")
+        message(FATAL_ERROR "stdout matches: ${expression}\n${report}")
+    endif()
+endforeach()
+foreach(expression IN LISTS ERRORS)
+    if(NOT errors MATCHES "${expression}")
+        message(FATAL_ERROR "stderr does not match: ${expression}\n${report}")
+    endif()
+endforeach()
+if(JSON_LINES)
+    string(REGEX REPLACE "\n$" "" lines "${output}")
+    string(REPLACE ";" "\\;" lines "${lines}")
+    string(REPLACE "\n" ";" lines "${lines}")
+    foreach(line IN LISTS lines)
+        string(JSON type ERROR_VARIABLE json_error TYPE "${line}")
+        if(json_error OR NOT type STREQUAL "OBJECT")
+            message(FATAL_ERROR "not a JSON object: ${line} (${json_error})\n${report}")
+        endif()
+    endforeach()
+endif()
