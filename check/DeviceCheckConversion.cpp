@@ -1,6 +1,9 @@
 #include "check/DeviceCheckConversion.h"
 
+#include <cstddef>
 #include <exception>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "check/DeviceNameTable.h"
@@ -13,6 +16,9 @@ namespace {
 constexpr int32_t kNoSplitNumber = -1;
 constexpr wchar_t kPrefixEnd = L'\\';
 constexpr wchar_t kExtensionMark = L'#';
+// Room given to the two outputs of the kind check.
+constexpr std::size_t kKindAreaBytes = 16;
+constexpr std::size_t kNotationAreaBytes = 8;
 
 // Device codes whose normalized name is the first character of the text.
 constexpr uint8_t kSingleCharacterDevices[] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA6, 0xA7};
@@ -48,12 +54,12 @@ bool RadixOfNotation(int16_t notationKind, uint32_t& radix) {
 }
 
 // The device part up to and including its first backslash, or nothing.
-std::wstring PrefixOf(const std::wstring& devicePart) {
+std::wstring_view PrefixOf(const std::wstring& devicePart) {
     const std::wstring::size_type end = devicePart.find(kPrefixEnd);
     if (end == std::wstring::npos) {
-        return std::wstring();
+        return std::wstring_view();
     }
-    return devicePart.substr(0, end + 1);
+    return std::wstring_view(devicePart).substr(0, end + 1);
 }
 
 // 6. to 8.: split number, prefix, extension mark and device name, run
@@ -61,16 +67,18 @@ std::wstring PrefixOf(const std::wstring& devicePart) {
 std::wstring AssembleName(int32_t splitNumber, const std::wstring& devicePart,
                           bool extensionMark, uint8_t deviceCode) {
     // 6. Prefix.
-    const std::wstring prefix = PrefixOf(devicePart);
+    const std::wstring_view prefix = PrefixOf(devicePart);
 
     // 7. Name; a device code without a row has the empty name.
     const wchar_t* const name = DeviceNameOf(deviceCode);
 
-    // 8. Assemble.
+    // 8. Assemble, in one allocation at most.
     std::wstring normalized;
     if (splitNumber != kNoSplitNumber) {
-        normalized += std::to_wstring(splitNumber);
+        normalized = std::to_wstring(splitNumber);
     }
+    normalized.reserve(normalized.size() + prefix.size() + (extensionMark ? 1 : 0) +
+                       std::char_traits<wchar_t>::length(name));
     normalized += prefix;
     if (extensionMark) {
         normalized += kExtensionMark;
@@ -165,16 +173,24 @@ uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request,
 }
 
 // 3. Only the device code is set in the record; any failure of the code
-// generator, a closed one included, makes the device unusable.
+// generator, a closed one included, makes the device unusable. The two
+// outputs get more room than their 4 bytes: 16 for the kind, 8 for the
+// notation.
 bool DeviceCheckConversion::ReadNotationKind(uint8_t deviceCode, int16_t& notationKind) {
     EdevCode record{};
     record.DeviceCode = deviceCode;
-    EdevKindDetailInfo kind{};
-    EdevNotationInfo notation{};
-    if (codeGenerator_.CheckEDeviceKindDetail(&record, &kind, &notation) != QL_OK) {
+    union KindArea {
+        EdevKindDetailInfo info;
+        uint8_t bytes[kKindAreaBytes];
+    } kind{};
+    union NotationArea {
+        EdevNotationInfo info;
+        uint8_t bytes[kNotationAreaBytes];
+    } notation{};
+    if (codeGenerator_.CheckEDeviceKindDetail(&record, &kind.info, &notation.info) != QL_OK) {
         return false;
     }
-    notationKind = notation.NotationKind;
+    notationKind = notation.info.NotationKind;
     return true;
 }
 

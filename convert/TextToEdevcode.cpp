@@ -4,55 +4,19 @@
 #include "convert/EdevTextConversion.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 
-using ql::convert::EdevTextConversion;
+using namespace ql::convert;
 
-uint32_t QLCommunicationCPUKTR::TextToEdevcode(const std::wstring* text, EdevCode* edev,
-                                               int32_t* points, uint32_t* deviceUnit,
-                                               uint32_t* deviceAddress) {
-    return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_,
-                              ql::convert::kTextToEdevcodeRules)
+uint32_t QLCommunicationCPUKTR::ConvertDeviceText(const ConversionRules& rules,
+                                                  const std::wstring* text, EdevCode* edev,
+                                                  int32_t* points, uint32_t* deviceUnit,
+                                                  uint32_t* deviceAddress) {
+    return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_, rules)
         .Run(text, edev, points, deviceUnit, deviceAddress);
 }
 
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeEX(const std::wstring* text, EdevCode* edev,
-                                                 int32_t* points, uint32_t* deviceUnit,
-                                                 uint32_t* deviceAddress) {
-    return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_,
-                              ql::convert::kTextToEdevcodeEXRules)
-        .Run(text, edev, points, deviceUnit, deviceAddress);
-}
-
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetail(const std::wstring* text, EdevCode* edev,
-                                                     int32_t* points, uint32_t* deviceUnit,
-                                                     uint32_t* deviceAddress) {
-    return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_,
-                              ql::convert::kTextToEdevcodeDetailRules)
-        .Run(text, edev, points, deviceUnit, deviceAddress);
-}
-
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheck(const std::wstring* text,
-                                                           EdevCode* edev, int32_t* points,
-                                                           uint32_t* deviceUnit,
-                                                           uint32_t* deviceAddress) {
-    return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_,
-                              ql::convert::kTextToEdevcodeNoRangeCheckRules)
-        .Run(text, edev, points, deviceUnit, deviceAddress);
-}
-
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheckEX(const std::wstring* text,
-                                                             EdevCode* edev, int32_t* points,
-                                                             uint32_t* deviceUnit,
-                                                             uint32_t* deviceAddress) {
-    return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_,
-                              ql::convert::kTextToEdevcodeNoRangeCheckEXRules)
-        .Run(text, edev, points, deviceUnit, deviceAddress);
-}
-
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck(const std::wstring* text,
-                                                                 EdevCode* edev, int32_t* points,
-                                                                 uint32_t* deviceUnit,
-                                                                 uint32_t* deviceAddress) {
-    return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_,
-                              ql::convert::kTextToEdevcodeDetailNoRangeCheckRules)
-        .Run(text, edev, points, deviceUnit, deviceAddress);
-}
+uint32_t QLCommunicationCPUKTR::TextToEdevcode(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeRules, text, edev, points, unit, address); }
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeEX(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeEXRules, text, edev, points, unit, address); }
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetail(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeDetailRules, text, edev, points, unit, address); }
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheck(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeNoRangeCheckRules, text, edev, points, unit, address); }
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheckEX(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeNoRangeCheckEXRules, text, edev, points, unit, address); }
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeDetailNoRangeCheckRules, text, edev, points, unit, address); }

@@ -8,6 +8,10 @@
 #include "codegen/QLCodeGeneratorW.h"
 #include "cpu/QLCommunicationCPU.h"
 
+namespace ql::convert {
+struct ConversionRules;
+}
+
 class QLCommunicationCPUKTR : public QLCommunicationCPU {
 public:
     // Builds the bridge (which loads the code generator libraries) and the
@@ -63,6 +67,11 @@ public:
 
 protected:
     ~QLCommunicationCPUKTR();
+
+    // The shared path of slots 23, 24, 25, 28, 29 and 30 under one rule set.
+    uint32_t ConvertDeviceText(const ql::convert::ConversionRules& rules, const std::wstring* text,
+                               EdevCode* edev, int32_t* points, uint32_t* deviceUnit,
+                               uint32_t* deviceAddress);
 
     // Members in the order of the object's layout.
     int32_t extendedFileRegisterBlocks_ = 0;
