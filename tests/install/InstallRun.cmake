@@ -74,7 +74,9 @@ else()
     execute_process(COMMAND ${registered} "${example}" D100
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(HOST_TOOL)
-        execute_process(COMMAND ${registered} "${host_tool}" --json check D100
+        # Without the variable it finds the installed tree's registry file.
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=QUORVALINK_REGISTRY
+                                "${host_tool}" --json check D100
                         RESULT_VARIABLE tool_result OUTPUT_VARIABLE tool_output
                         ERROR_VARIABLE tool_output)
     endif()
@@ -97,7 +99,8 @@ if(unregistered_result EQUAL 0 OR NOT unregistered_output MATCHES "D100: check f
                         "(${unregistered_result}):\n${unregistered_output}")
 endif()
 
-# The installed qlhost finds the installed module beside itself.
+# The installed qlhost finds the installed module beside itself (and, on
+# Linux, the installed registry file).
 if(HOST_TOOL)
     message(STATUS "qlhost:\n${tool_output}")
     if(NOT tool_result EQUAL 0 OR NOT tool_output MATCHES "\"name\":\"D\"")

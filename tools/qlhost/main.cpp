@@ -8,6 +8,7 @@
 // module could not be loaded), 2 for a usage error.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -30,6 +31,8 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kDefaultCpuCode = "0x210";
 constexpr const char* kDefaultRegistryFileName = "QLRefCodeGen.reg";
+// Where an installed tree keeps the registry file, seen from bin/.
+constexpr const char* kInstalledRegistryFolder = "../share/QLCPU_PLC_KTR/";
 
 class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -78,7 +81,8 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
     app.add_option("-r,--registry", line.host.registryFile,
                    std::string("Linux: the registry file for the module (default: "
                                "$QUORVALINK_REGISTRY, else ") +
-                       kDefaultRegistryFileName + " next to qlhost)")
+                       kDefaultRegistryFileName + " next to qlhost or in " +
+                       kInstalledRegistryFolder + ")")
         ->check(CLI::ExistingFile);
     app.add_option("-c,--cpu", line.host.cpuCode,
                    "CPU code for DeviceCheckTableMake2, decimal or 0x hexadecimal")
@@ -153,8 +157,8 @@ void CheckConvertType(const ConvertOptions& convert) {
 }
 
 // The registry the module will read: on Linux the file named by --registry,
-// else by QUORVALINK_REGISTRY, else the one next to qlhost. Windows: the
-// live registry.
+// else by QUORVALINK_REGISTRY, else the one next to qlhost (a build tree),
+// else the one of the installed tree. Windows: the live registry.
 std::string ArrangeRegistry(const HostOptions& host) {
     if (!SupportsRegistryFile()) {
         if (!host.registryFile.empty()) {
@@ -166,7 +170,12 @@ std::string ArrangeRegistry(const HostOptions& host) {
     if (!host.registryFile.empty()) {
         UseRegistryFile(host.registryFile);
     } else if (!RegistryFileInEffect()) {
-        UseRegistryFile(ExecutableDirectory() + kDefaultRegistryFileName);
+        const std::string beside = ExecutableDirectory() + kDefaultRegistryFileName;
+        const std::string installed =
+            ExecutableDirectory() + kInstalledRegistryFolder + kDefaultRegistryFileName;
+        UseRegistryFile(std::filesystem::exists(beside) || !std::filesystem::exists(installed)
+                            ? beside
+                            : installed);
     }
     return *RegistryFileInEffect();
 }
