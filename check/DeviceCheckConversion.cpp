@@ -72,13 +72,13 @@ std::wstring AssembleName(int32_t splitNumber, const std::wstring& devicePart,
     // 7. Name; a device code without a row has the empty name.
     const wchar_t* const name = DeviceNameOf(deviceCode);
 
-    // 8. Assemble, in one allocation at most.
+    // 8. Assemble, reserving the whole length once.
+    const std::wstring split =
+        splitNumber != kNoSplitNumber ? std::to_wstring(splitNumber) : std::wstring();
     std::wstring normalized;
-    if (splitNumber != kNoSplitNumber) {
-        normalized = std::to_wstring(splitNumber);
-    }
-    normalized.reserve(normalized.size() + prefix.size() + (extensionMark ? 1 : 0) +
+    normalized.reserve(split.size() + prefix.size() + (extensionMark ? 1 : 0) +
                        std::char_traits<wchar_t>::length(name));
+    normalized += split;
     normalized += prefix;
     if (extensionMark) {
         normalized += kExtensionMark;

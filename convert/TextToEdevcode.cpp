@@ -14,9 +14,34 @@ uint32_t QLCommunicationCPUKTR::ConvertDeviceText(const ConversionRules& rules,
         .Run(text, edev, points, deviceUnit, deviceAddress);
 }
 
-uint32_t QLCommunicationCPUKTR::TextToEdevcode(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeRules, text, edev, points, unit, address); }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeEX(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeEXRules, text, edev, points, unit, address); }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetail(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeDetailRules, text, edev, points, unit, address); }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheck(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeNoRangeCheckRules, text, edev, points, unit, address); }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheckEX(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeNoRangeCheckEXRules, text, edev, points, unit, address); }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* unit, uint32_t* address) { return ConvertDeviceText(kTextToEdevcodeDetailNoRangeCheckRules, text, edev, points, unit, address); }
+uint32_t QLCommunicationCPUKTR::TextToEdevcode(const std::wstring* text, EdevCode* edev,
+                                               int32_t* points, uint32_t* unit, uint32_t* address) {
+    return ConvertDeviceText(kTextToEdevcodeRules, text, edev, points, unit, address);
+}
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeEX(const std::wstring* text, EdevCode* edev,
+                                                 int32_t* points, uint32_t* unit,
+                                                 uint32_t* address) {
+    return ConvertDeviceText(kTextToEdevcodeEXRules, text, edev, points, unit, address);
+}
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetail(const std::wstring* text, EdevCode* edev,
+                                                     int32_t* points, uint32_t* unit,
+                                                     uint32_t* address) {
+    return ConvertDeviceText(kTextToEdevcodeDetailRules, text, edev, points, unit, address);
+}
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheck(const std::wstring* text, EdevCode* edev,
+                                                           int32_t* points, uint32_t* unit,
+                                                           uint32_t* address) {
+    return ConvertDeviceText(kTextToEdevcodeNoRangeCheckRules, text, edev, points, unit, address);
+}
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheckEX(const std::wstring* text,
+                                                             EdevCode* edev, int32_t* points,
+                                                             uint32_t* unit, uint32_t* address) {
+    return ConvertDeviceText(kTextToEdevcodeNoRangeCheckEXRules, text, edev, points, unit, address);
+}
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck(const std::wstring* text,
+                                                                 EdevCode* edev, int32_t* points,
+                                                                 uint32_t* unit,
+                                                                 uint32_t* address) {
+    return ConvertDeviceText(kTextToEdevcodeDetailNoRangeCheckRules, text, edev, points, unit,
+                             address);
+}

@@ -173,9 +173,8 @@ std::string ArrangeRegistry(const HostOptions& host) {
         const std::string beside = ExecutableDirectory() + kDefaultRegistryFileName;
         const std::string installed =
             ExecutableDirectory() + kInstalledRegistryFolder + kDefaultRegistryFileName;
-        UseRegistryFile(std::filesystem::exists(beside) || !std::filesystem::exists(installed)
-                            ? beside
-                            : installed);
+        const bool useInstalled = !std::filesystem::exists(beside) && std::filesystem::exists(installed);
+        UseRegistryFile(useInstalled ? installed : beside);
     }
     return *RegistryFileInEffect();
 }
