@@ -168,7 +168,8 @@ std::vector<std::wstring> DeviceParts() {
 
 void Module_DeviceConvert(benchmark::State& state) {
     QLCommunicationCPU* cpu = Module();
-    std::vector<std::wstring> texts(std::begin(kMix), std::end(kMix));
+    std::vector<qltext::Text> texts;
+    for (const wchar_t* designation : kMix) texts.emplace_back(designation);
     EdevCode edev{};
     int32_t points = 1;
     uint32_t unit = 0;
@@ -178,7 +179,7 @@ void Module_DeviceConvert(benchmark::State& state) {
     size_t i = 0;
     AllocationCounter allocations(state);
     for (auto _ : state) {
-        parameters[1] = &texts[i];
+        parameters[1] = texts[i].get();
         points = 1;
         benchmark::DoNotOptimize(DeviceConvert(cpu, &request));
         i = i + 1 == kMixSize ? 0 : i + 1;
@@ -203,16 +204,16 @@ BENCHMARK(Baseline_DeviceConvert);
 
 void Module_DeviceCheckConvert(benchmark::State& state) {
     QLCommunicationCPU* cpu = Module();
-    std::vector<CheckConvertRequest> requests(kMixSize);
+    std::vector<qltext::CheckRequest> requests;
+    requests.reserve(kMixSize);
     for (size_t k = 0; k < kMixSize; ++k) {
-        requests[k].DeviceText = kMix[k];
-        requests[k].Points = 1;
+        requests.emplace_back(kMix[k], 1);
     }
     size_t i = 0;
     AllocationCounter allocations(state);
     for (auto _ : state) {
-        requests[i].Points = 1;
-        benchmark::DoNotOptimize(DeviceCheckConvert(cpu, &requests[i]));
+        requests[i]->Points = 1;
+        benchmark::DoNotOptimize(DeviceCheckConvert(cpu, requests[i].get()));
         i = i + 1 == kMixSize ? 0 : i + 1;
     }
 }
@@ -244,12 +245,12 @@ std::vector<EdevCode> MixRecords() {
     QLCommunicationCPU* cpu = Module();
     std::vector<EdevCode> records;
     for (const wchar_t* designation : kMix) {
-        std::wstring text = designation;
+        qltext::Text text(designation);
         EdevCode edev{};
         int32_t points = -1;
         uint32_t unit = 0;
         uint32_t address = 0;
-        void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
+        void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
         ConvertRequest request{kConvertTextToEdevcodeDetail, parameters};
         if (DeviceConvert(cpu, &request) == QL_OK) records.push_back(edev);
     }
@@ -260,8 +261,8 @@ std::vector<EdevCode> MixRecords() {
 void Module_EdevcodeToText(benchmark::State& state) {
     QLCommunicationCPU* cpu = Module();
     std::vector<EdevCode> records = MixRecords();
-    std::wstring text;
-    void* parameters[6] = {nullptr, &text, nullptr, nullptr, nullptr, nullptr};
+    qltext::Text text;
+    void* parameters[6] = {nullptr, text.get(), nullptr, nullptr, nullptr, nullptr};
     ConvertRequest request{kConvertEdevcodeToText, parameters};
     size_t i = 0;
     AllocationCounter allocations(state);
@@ -292,12 +293,13 @@ BENCHMARK(Baseline_EdevcodeToText);
 
 void Module_DeviceSizeCheckConvert(benchmark::State& state) {
     QLCommunicationCPU* cpu = Module();
-    std::vector<std::wstring> texts = DeviceParts();
+    std::vector<qltext::Text> texts;
+    for (const std::wstring& part : DeviceParts()) texts.emplace_back(part);
     DevCode out{};
     size_t i = 0;
     AllocationCounter allocations(state);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DeviceSizeCheckConvert(cpu, &texts[i], &out));
+        benchmark::DoNotOptimize(DeviceSizeCheckConvert(cpu, texts[i].get(), &out));
         i = i + 1 == kMixSize ? 0 : i + 1;
     }
 }
@@ -331,12 +333,12 @@ std::wstring DesignationOfLength(int64_t n) {
 
 void Module_DesignationLength(benchmark::State& state) {
     QLCommunicationCPU* cpu = Module();
-    std::wstring text = DesignationOfLength(state.range(0));
+    qltext::Text text(DesignationOfLength(state.range(0)));
     EdevCode edev{};
     int32_t points = 1;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
+    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
     ConvertRequest request{kConvertTextToEdevcode, parameters};
     AllocationCounter allocations(state);
     for (auto _ : state) {

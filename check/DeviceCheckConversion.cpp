@@ -8,6 +8,7 @@
 
 #include "check/DeviceNameTable.h"
 #include "convert/EdevCodeValues.h"
+#include "convert/TextObject.h"
 
 namespace ql::check {
 
@@ -54,17 +55,17 @@ bool RadixOfNotation(int16_t notationKind, uint32_t& radix) {
 }
 
 // The device part up to and including its first backslash, or nothing.
-std::wstring_view PrefixOf(const std::wstring& devicePart) {
-    const std::wstring::size_type end = devicePart.find(kPrefixEnd);
-    if (end == std::wstring::npos) {
+std::wstring_view PrefixOf(std::wstring_view devicePart) {
+    const std::wstring_view::size_type end = devicePart.find(kPrefixEnd);
+    if (end == std::wstring_view::npos) {
         return std::wstring_view();
     }
-    return std::wstring_view(devicePart).substr(0, end + 1);
+    return devicePart.substr(0, end + 1);
 }
 
 // 6. to 8.: split number, prefix, extension mark and device name, run
 // together. The device number is not part of the name.
-std::wstring AssembleName(int32_t splitNumber, const std::wstring& devicePart,
+std::wstring AssembleName(int32_t splitNumber, std::wstring_view devicePart,
                           bool extensionMark, uint8_t deviceCode) {
     // 6. Prefix.
     const std::wstring_view prefix = PrefixOf(devicePart);
@@ -90,8 +91,8 @@ std::wstring AssembleName(int32_t splitNumber, const std::wstring& devicePart,
 } // namespace
 
 uint32_t DeviceCheckConversion::Run(CheckConvertRequest& request) {
-    // The working strings are the only allocations; when they fail the text
-    // counts as unusable. The outputs are assigned last, without allocating,
+    // The working strings are the only allocations of the module's own; when
+    // they fail the text counts as unusable. The outputs are assigned last,
     // so they stay untouched.
     try {
         return Check(request);
@@ -103,15 +104,16 @@ uint32_t DeviceCheckConversion::Run(CheckConvertRequest& request) {
 uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
     // 1. Split.
     int32_t splitNumber = kNoSplitNumber;
-    std::wstring devicePart;
-    uint32_t result = cpu_.DeviceTextSplit(request.DeviceText.c_str(), &splitNumber, &devicePart);
+    ql::text::OwnedText devicePart;
+    uint32_t result = cpu_.DeviceTextSplit(ql::text::TerminatedChars(request.DeviceText),
+                                           &splitNumber, devicePart.get());
     if (result != QL_OK) {
         return result;
     }
 
     // 2. Convert.
     Converted converted;
-    result = Convert(request, devicePart, converted);
+    result = Convert(request, devicePart.get(), converted);
     if (result != QL_OK) {
         return result;
     }
@@ -132,14 +134,18 @@ uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
     if (request.Detail == 0 && IsSingleCharacterDevice(converted.deviceCode)) {
         // 5. Single-character devices: the first character of the text
         // itself, split number included (nothing for an empty text).
-        normalized = request.DeviceText.substr(0, 1);
+        normalized = ql::text::View(request.DeviceText).substr(0, 1);
     } else {
         // 6. to 8.
-        normalized = AssembleName(splitNumber, devicePart, converted.extensionMark,
+        normalized = AssembleName(splitNumber, devicePart.view(), converted.extensionMark,
                                   converted.deviceCode);
     }
 
-    request.NormalizedName = std::move(normalized);
+    // The name goes into the host's text through its own allocator; when
+    // that fails, neither output is written.
+    if (!ql::text::Assign(request.NormalizedName, normalized)) {
+        return ERR_DEVICE_NAME;
+    }
     request.Radix = radix;
     return QL_OK;
 }
@@ -148,11 +154,11 @@ uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
 // request's Points, DeviceUnit and DeviceAddress. Its result passes through
 // unchanged. A member without a detail conversion converts nothing when
 // Detail is not 0: device code 0, no mark.
-uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request,
-                                        const std::wstring& devicePart, Converted& converted) {
+uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request, const QLText* devicePart,
+                                        Converted& converted) {
     EdevCode record{};
     if (request.Detail == 0) {
-        const uint32_t result = (cpu_.*rules_.plain)(&devicePart, &record, &request.Points,
+        const uint32_t result = (cpu_.*rules_.plain)(devicePart, &record, &request.Points,
                                                      &request.DeviceUnit, &request.DeviceAddress);
         if (result != QL_OK) {
             return result;
@@ -160,7 +166,7 @@ uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request,
         converted.deviceCode = record.DeviceCode;
         converted.extensionMark = MarksExtension(record.ExtensionCode);
     } else if (rules_.detail != nullptr) {
-        const uint32_t result = (cpu_.*rules_.detail)(&devicePart, &record, &request.Points,
+        const uint32_t result = (cpu_.*rules_.detail)(devicePart, &record, &request.Points,
                                                       &request.DeviceUnit, &request.DeviceAddress);
         if (result != QL_OK) {
             return result;

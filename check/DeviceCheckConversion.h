@@ -4,7 +4,6 @@
 #define QLCPU_CHECK_DEVICECHECKCONVERSION_H
 
 #include <cstdint>
-#include <string>
 
 #include "codegen/QLCodeGeneratorW.h"
 #include "cpu/QLCommunicationCPUKTR.h"
@@ -14,7 +13,7 @@ namespace ql::check {
 // A conversion of device text into an EdevCode, one of the CPU object's
 // virtual operations; called through a pointer to member, it is reached
 // through the table of virtual operations.
-using TextConversion = uint32_t (QLCommunicationCPUKTR::*)(const std::wstring* text,
+using TextConversion = uint32_t (QLCommunicationCPUKTR::*)(const QLText* text,
                                                            EdevCode* edev, int32_t* points,
                                                            uint32_t* deviceUnit,
                                                            uint32_t* deviceAddress);
@@ -35,8 +34,9 @@ public:
 
     // Radix and NormalizedName are written only when the result is 0;
     // Points, DeviceUnit and DeviceAddress only by the conversion of step 2.
-    // Throws nothing: when memory for the working strings runs out the
-    // result is ERR_DEVICE_NAME and the two outputs are untouched.
+    // Throws nothing: when memory for the working strings runs out, or the
+    // allocator of NormalizedName fails, the result is ERR_DEVICE_NAME and
+    // the two outputs are untouched.
     uint32_t Run(CheckConvertRequest& request);
 
 private:
@@ -46,7 +46,7 @@ private:
     };
 
     uint32_t Check(CheckConvertRequest& request);
-    uint32_t Convert(CheckConvertRequest& request, const std::wstring& devicePart,
+    uint32_t Convert(CheckConvertRequest& request, const QLText* devicePart,
                      Converted& converted);
     bool ReadNotationKind(uint8_t deviceCode, int16_t& notationKind);
     bool MarksExtension(uint8_t extensionCode) const;

@@ -102,7 +102,8 @@ endif()
 # ---------------------------------------------------- headers and documents
 
 install(FILES include/qlcpu_ktr/QLCPU_PLC_KTR.h include/qlcpu_ktr/QLCodeGenerator.h
-              include/qlcpu_ktr/QLDeviceRecords.h
+              include/qlcpu_ktr/QLDeviceRecords.h include/qlcpu_ktr/QLText.h
+              include/qlcpu_ktr/QLHostText.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qlcpu_ktr)
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/host/CMakeLists.txt examples/host/main.cpp

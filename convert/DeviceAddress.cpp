@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t kExtendedFileRegisterBlockMask = 0x7FFF;
 
-bool StartsWithLinkOrUnit(const std::wstring& text) {
+bool StartsWithLinkOrUnit(std::wstring_view text) {
     return StartsWith(text, L"J") || StartsWith(text, L"U");
 }
 
@@ -20,7 +20,7 @@ uint32_t LinearDeviceNumber(const EdevCode& record) {
     return (extensionNumber << 16) + deviceNumber;
 }
 
-uint32_t DeviceAddressFor(const std::wstring& callerText, const EdevCode& record) {
+uint32_t DeviceAddressFor(std::wstring_view callerText, const EdevCode& record) {
     const uint32_t deviceNumber = record.DeviceNumber;
     if (StartsWith(callerText, L"ER")) {
         return deviceNumber & kExtendedFileRegisterBlockMask;

@@ -3,7 +3,7 @@
 #define QLCPU_CONVERT_DEVICEADDRESS_H
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "qlcpu_ktr/QLDeviceRecords.h"
 
@@ -18,7 +18,7 @@ namespace ql::convert {
 // - "J..." or "U...": ((ExtensionNumber >> 12) << 16) + DeviceNumber;
 // - otherwise DeviceNumber.
 // 32-bit unsigned arithmetic throughout; the sums wrap.
-uint32_t DeviceAddressFor(const std::wstring& callerText, const EdevCode& record);
+uint32_t DeviceAddressFor(std::wstring_view callerText, const EdevCode& record);
 
 // (ExtensionNumber << 16) + DeviceNumber, wrapping in 32 bits.
 uint32_t LinearDeviceNumber(const EdevCode& record);

@@ -1,8 +1,9 @@
 // Device text to a device code record by the code generator's DevCode path,
 // for the host's device size check.
 #include <cstring>
-#include <new>
-#include <string>
+#include <string_view>
+
+#include "convert/TextObject.h"
 
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
@@ -54,15 +55,21 @@ DevCode BuildOutput(const DevCode& record) {
 }
 
 uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
-                        const std::wstring& text, DevCode* out) {
-    // 1. The whole text, a split number and tab included.
-    std::wstring local = text;
+                        const QLText& text, DevCode* out) {
+    // 1. The whole text, a split number and tab included, in a copy of the
+    // module's own.
+    ql::text::OwnedText localText;
+    if (!localText.assign(ql::text::View(text))) {
+        return ERR_DEVICE_NAME;
+    }
 
     // 2. Extended file register rewrite.
     int32_t points = kNoPoints;
-    if (const uint32_t result = cpu.ExtendedFileRegisterConvert(&local, &points); result != QL_OK) {
+    if (const uint32_t result = cpu.ExtendedFileRegisterConvert(localText.get(), &points);
+        result != QL_OK) {
         return result;
     }
+    const std::wstring_view local = localText.view();
 
     // 3. Length limit.
     if (local.size() >= kDeviceTextBufferChars) {
@@ -95,11 +102,8 @@ uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenera
 
 }  // namespace
 
-uint32_t QLCommunicationCPUKTR::DeviceSizeCheckConvert(const std::wstring* text, DevCode* out) {
-    try {
-        return SizeCheckSteps(*this, *codeGenerator_, *text, out);
-    } catch (const std::bad_alloc&) {
-        // The copy of the text or its rewrite ran out of memory.
-        return ERR_DEVICE_NAME;
-    }
+// When memory for the copy of the text or its rewrite runs out, the result
+// is ERR_DEVICE_NAME and nothing is written.
+uint32_t QLCommunicationCPUKTR::DeviceSizeCheckConvert(const QLText* text, DevCode* out) {
+    return SizeCheckSteps(*this, *codeGenerator_, *text, out);
 }

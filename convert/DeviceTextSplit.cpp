@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <cwchar>
 #include <limits>
-#include <string>
-#include <utility>
+#include <string_view>
+
+#include "convert/TextObject.h"
 
 #include "cpu/QLCommunicationCPUKTR.h"
 
@@ -57,26 +58,30 @@ int32_t ReadDecimal(const wchar_t* text) {
 
 // The number is read from the start of the whole text, as the standard
 // conversion reads it: white space before it may include the first tab.
+// The device part is assigned through its text's own allocator; when that
+// fails the result is ERR_DEVICE_NAME and neither output is written.
 uint32_t QLCommunicationCPUKTR::DeviceTextSplit(const wchar_t* text, int32_t* splitNumber,
-                                                std::wstring* devicePart) {
+                                                QLText* devicePart) {
     // 1. The first tab.
     const wchar_t* tab = std::wcschr(text, kSplitMark);
 
     if (tab != nullptr) {
         // 2. The number before it; the device part is everything behind it,
-        // later tabs included. Both are formed before either output is
+        // later tabs included. The number is read before the device part is
         // written, as the text may lie in the device part itself.
         const int32_t number = ReadDecimal(text);
-        std::wstring part(tab + 1);
+        if (!ql::text::Assign(*devicePart, std::wstring_view(tab + 1))) {
+            return ERR_DEVICE_NAME;
+        }
         *splitNumber = number;
-        *devicePart = std::move(part);
     } else {
         // 3. No number; the device part is the whole text.
-        std::wstring part(text);
+        if (!ql::text::Assign(*devicePart, std::wstring_view(text))) {
+            return ERR_DEVICE_NAME;
+        }
         *splitNumber = kNoSplitNumber;
-        *devicePart = std::move(part);
     }
 
-    // 4. Always 0.
+    // 4. 0, unless the device part could not be stored.
     return QL_OK;
 }

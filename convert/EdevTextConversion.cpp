@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "convert/DeviceAddress.h"
 #include "convert/EdevCodeValues.h"
+#include "convert/TextObject.h"
 #include "convert/TextPrefix.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
@@ -29,37 +29,31 @@ bool IsRefusedDevice(uint8_t deviceCode) {
            std::end(kDeviceRefused);
 }
 
-bool IsLinearExtendedFileRegister(const std::wstring& devicePart) {
+bool IsLinearExtendedFileRegister(std::wstring_view devicePart) {
     return StartsWith(devicePart, L"ZR");
 }
 
 }  // namespace
 
-uint32_t EdevTextConversion::Run(const std::wstring* text, EdevCode* edev, int32_t* points,
+// Only steps 1 and 2 allocate (the device part, the rewrite), before any
+// output is written; they answer ERR_DEVICE_NAME when memory runs out.
+uint32_t EdevTextConversion::Run(const QLText* text, EdevCode* edev, int32_t* points,
                                  uint32_t* deviceUnit, uint32_t* deviceAddress) {
-    try {
-        return RunSteps(text, edev, points, deviceUnit, deviceAddress);
-    } catch (const std::bad_alloc&) {
-        // Only steps 1 and 2 allocate, before any output is written.
-        return ERR_DEVICE_NAME;
-    }
-}
-
-uint32_t EdevTextConversion::RunSteps(const std::wstring* text, EdevCode* edev, int32_t* points,
-                                      uint32_t* deviceUnit, uint32_t* deviceAddress) {
     // 1. Split.
     int32_t splitNumber = kNoSplitNumber;
-    std::wstring devicePart;
-    if (const uint32_t result = cpu_.DeviceTextSplit(text->c_str(), &splitNumber, &devicePart);
+    ql::text::OwnedText devicePartText;
+    if (const uint32_t result = cpu_.DeviceTextSplit(ql::text::TerminatedChars(*text),
+                                                     &splitNumber, devicePartText.get());
         result != QL_OK) {
         return result;
     }
 
     // 2. Extended file register rewrite.
-    if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(&devicePart, points);
+    if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(devicePartText.get(), points);
         result != QL_OK) {
         return result;
     }
+    const std::wstring_view devicePart = devicePartText.view();
 
     // 3. Length limit.
     if (devicePart.size() >= kDeviceTextBufferChars) {
@@ -105,7 +99,7 @@ uint32_t EdevTextConversion::RunSteps(const std::wstring* text, EdevCode* edev, 
     }
 
     // 10. Device address, decided on the text as the caller gave it.
-    const uint32_t address = DeviceAddressFor(*text, record);
+    const uint32_t address = DeviceAddressFor(ql::text::View(*text), record);
     *deviceAddress = address;
 
     // 11. Points.
@@ -134,7 +128,7 @@ uint32_t EdevTextConversion::RunSteps(const std::wstring* text, EdevCode* edev, 
 
 // The device part goes to the code generator in a zeroed buffer of 100
 // characters; step 3 has made sure that it fits with its terminating zero.
-bool EdevTextConversion::ConvertText(const std::wstring& devicePart, EdevCode& record) {
+bool EdevTextConversion::ConvertText(std::wstring_view devicePart, EdevCode& record) {
     wchar_t buffer[kDeviceTextBufferChars] = {};
     devicePart.copy(buffer, kDeviceTextBufferChars - 1);
     return codeGenerator_.ChangeTextToEdevcode(buffer, rules_.mode, &record) == QL_OK;
@@ -161,7 +155,7 @@ bool EdevTextConversion::ClassifyDevice(EdevCode& record, int16_t& kind) {
 
 // Linear extended file register text is checked against the object's
 // extended file register size, anything else by the code generator.
-bool EdevTextConversion::DeviceNumberInRange(const std::wstring& devicePart, EdevCode& record) {
+bool EdevTextConversion::DeviceNumberInRange(std::wstring_view devicePart, EdevCode& record) {
     if (IsLinearExtendedFileRegister(devicePart)) {
         return LinearDeviceNumber(record) < static_cast<uint32_t>(extendedFileRegisterPoints_);
     }
@@ -172,7 +166,7 @@ bool EdevTextConversion::DeviceNumberInRange(const std::wstring& devicePart, Ede
 
 // False when there is no range to check the points against. Any result of
 // "ReadEDeviceRange" other than GEN_NO_RANGE goes on with the values read.
-bool EdevTextConversion::ReadRange(const std::wstring& devicePart, EdevCode& record,
+bool EdevTextConversion::ReadRange(std::wstring_view devicePart, EdevCode& record,
                                    DeviceRange& range) {
     if (IsLinearExtendedFileRegister(devicePart)) {
         range.size = static_cast<uint64_t>(static_cast<int64_t>(extendedFileRegisterPoints_));

@@ -3,11 +3,12 @@
 #define QLCPU_CONVERT_EDEVTEXTCONVERSION_H
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "codegen/QLCodeGeneratorW.h"
 #include "convert/ConversionRules.h"
 #include "qlcpu_ktr/QLDeviceRecords.h"
+#include "qlcpu_ktr/QLText.h"
 
 class QLCommunicationCPUKTR;
 
@@ -29,18 +30,16 @@ public:
     // null. After a failure *edev is untouched, *deviceUnit is written once
     // the device unit is known (step 8) and *deviceAddress once the address
     // is formed (step 10); *points is rewritten only with ERR_DEVICE_POINTS.
-    // Throws nothing: when memory for the device part runs out the result is
-    // ERR_DEVICE_NAME, with no output written.
-    uint32_t Run(const std::wstring* text, EdevCode* edev, int32_t* points, uint32_t* deviceUnit,
+    // Throws nothing of its own: when memory for the device part runs out
+    // the result is ERR_DEVICE_NAME, with no output written.
+    uint32_t Run(const QLText* text, EdevCode* edev, int32_t* points, uint32_t* deviceUnit,
                  uint32_t* deviceAddress);
 
 private:
-    uint32_t RunSteps(const std::wstring* text, EdevCode* edev, int32_t* points,
-                      uint32_t* deviceUnit, uint32_t* deviceAddress);
-    bool ConvertText(const std::wstring& devicePart, EdevCode& record);
+    bool ConvertText(std::wstring_view devicePart, EdevCode& record);
     bool ClassifyDevice(EdevCode& record, int16_t& kind);
-    bool DeviceNumberInRange(const std::wstring& devicePart, EdevCode& record);
-    bool ReadRange(const std::wstring& devicePart, EdevCode& record, DeviceRange& range);
+    bool DeviceNumberInRange(std::wstring_view devicePart, EdevCode& record);
+    bool ReadRange(std::wstring_view devicePart, EdevCode& record, DeviceRange& range);
     void WriteResult(const EdevCode& record, EdevCode* edev) const;
 
     QLCommunicationCPUKTR& cpu_;

@@ -2,12 +2,14 @@
 // text, the module hands it over.
 #include <algorithm>
 #include <cstring>
-#include <new>
+#include <string_view>
+
+#include "convert/TextObject.h"
 
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
-uint32_t QLCommunicationCPUKTR::EdevcodeToText(const EdevCode* edev, std::wstring* text) {
+uint32_t QLCommunicationCPUKTR::EdevcodeToText(const EdevCode* edev, QLText* text) {
     // 1. A zeroed buffer: an answer without characters is the empty text.
     wchar_t buffer[kEdevTextBufferChars] = {};
 
@@ -29,10 +31,9 @@ uint32_t QLCommunicationCPUKTR::EdevcodeToText(const EdevCode* edev, std::wstrin
 
     // 5. The text up to its first zero. An answer that fills the whole buffer
     // without a zero is taken as its 128 characters; nothing past the buffer
-    // is read. When memory for the text runs out, Text keeps its value.
-    try {
-        text->assign(buffer, std::find(std::begin(buffer), std::end(buffer), L'\0'));
-    } catch (const std::bad_alloc&) {
+    // is read. When the text's allocator fails, the text keeps its value.
+    const wchar_t* const end = std::find(std::begin(buffer), std::end(buffer), L'\0');
+    if (!ql::text::Assign(*text, std::wstring_view(buffer, static_cast<std::size_t>(end - buffer)))) {
         return ERR_DEVICE_NAME;
     }
     return QL_OK;

@@ -3,8 +3,11 @@
 // "ZR<block * 32768 + number>[suffix]", checking the numbers and the point
 // count against the object's extended file register sizes.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
+
+#include "convert/TextObject.h"
 
 #include "convert/TextPrefix.h"
 #include "cpu/QLCommunicationCPUKTR.h"
@@ -27,36 +30,62 @@ constexpr int64_t kBlockEnd = 32768;
 
 // Where the suffix of the number part begins: at the first "SZ", else at
 // the first "." or "Z"; npos for none.
-std::wstring::size_type SuffixStart(const std::wstring& numberPart) {
-    const std::wstring::size_type sz = numberPart.find(L"SZ");
-    if (sz != std::wstring::npos) {
+std::wstring_view::size_type SuffixStart(std::wstring_view numberPart) {
+    const std::wstring_view::size_type sz = numberPart.find(L"SZ");
+    if (sz != std::wstring_view::npos) {
         return sz;
     }
     return numberPart.find_first_of(L".Z");
+}
+
+// Converts decimal text through the object's RadixConvert, which takes a
+// text object of its own: a copy on the module's heap. False when memory
+// for the copy runs out; otherwise *result is RadixConvert's answer.
+bool ConvertDecimal(QLCommunicationCPUKTR& cpu, std::wstring_view digits, int32_t* value,
+                    uint32_t& result) {
+    ql::text::OwnedText copy;
+    if (!copy.assign(digits)) {
+        return false;
+    }
+    result = cpu.RadixConvert(*copy.get(), kDecimal, value);
+    return true;
+}
+
+// "ZR<total><suffix>" into the text, through the text's own allocator.
+bool WriteLinearForm(QLText& text, int64_t total, std::wstring_view suffix) {
+    try {
+        std::wstring linear = kLinearPrefix + std::to_wstring(total);
+        linear.append(suffix);
+        return ql::text::Assign(text, linear);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace
 
 // The sums of step 11 on are formed in 64 bits: the block number may be as
 // large as 2147483647, and a total that a 32-bit sum would wrap is one that
-// is not below the point count (step 12), not a negative number.
-uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(std::wstring* text,
-                                                            int32_t* points) {
+// is not below the point count (step 12), not a negative number. When memory
+// for a working copy or for the rewritten text runs out, the result is
+// ERR_DEVICE_NAME and the text keeps its value.
+uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(QLText* text, int32_t* points) {
+    const std::wstring_view whole = ql::text::View(*text);
+
     // 1. No backslash: nothing to rewrite.
-    const std::wstring::size_type separator = text->find(kBlockSeparator);
-    if (separator == std::wstring::npos) {
+    const std::wstring_view::size_type separator = whole.find(kBlockSeparator);
+    if (separator == std::wstring_view::npos) {
         return QL_OK;
     }
 
     // 2. The block part before the backslash, the number part after it.
-    const std::wstring_view whole(*text);
     const std::wstring_view blockPart = whole.substr(0, separator);
 
     // 3. Only "ER" text is block-addressed.
     if (!StartsWith(blockPart, kBlockPrefix)) {
         return QL_OK;
     }
-    std::wstring numberPart(whole.substr(separator + 1));
+    std::wstring_view numberPart = whole.substr(separator + 1);
 
     // 4. The number inside the block is written "R<number>".
     if (numberPart.empty() || numberPart.front() != kNumberPrefix) {
@@ -65,7 +94,11 @@ uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(std::wstring* text,
 
     // 5., 6. The block number, in decimal.
     int32_t block = 0;
-    if (RadixConvert(std::wstring(blockPart.substr(kBlockPrefix.size())), kDecimal, &block) != QL_OK) {
+    uint32_t blockResult = QL_OK;
+    if (!ConvertDecimal(*this, blockPart.substr(kBlockPrefix.size()), &block, blockResult)) {
+        return ERR_DEVICE_NAME;
+    }
+    if (blockResult != QL_OK) {
         return ERR_BLOCK_NUMBER;
     }
 
@@ -78,16 +111,19 @@ uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(std::wstring* text,
     const int64_t blockBase = int64_t{block} * kBlockSize;
 
     // 9. The suffix, cut off the number part.
-    std::wstring suffix;
-    const std::wstring::size_type suffixStart = SuffixStart(numberPart);
-    if (suffixStart != std::wstring::npos) {
+    std::wstring_view suffix;
+    const std::wstring_view::size_type suffixStart = SuffixStart(numberPart);
+    if (suffixStart != std::wstring_view::npos) {
         suffix = numberPart.substr(suffixStart);
-        numberPart.erase(suffixStart);
+        numberPart = numberPart.substr(0, suffixStart);
     }
 
     // 10. The number inside the block, in decimal.
     int32_t number = 0;
-    const uint32_t numberResult = RadixConvert(numberPart.substr(1), kDecimal, &number);
+    uint32_t numberResult = QL_OK;
+    if (!ConvertDecimal(*this, numberPart.substr(1), &number, numberResult)) {
+        return ERR_DEVICE_NAME;
+    }
     if (numberResult != QL_OK) {
         return numberResult;
     }
@@ -121,6 +157,8 @@ uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(std::wstring* text,
 
     // 16. The linear form; 0 <= total < the point count, so it is written
     // without sign.
-    *text = kLinearPrefix + std::to_wstring(total) + suffix;
+    if (!WriteLinearForm(*text, total, suffix)) {
+        return ERR_DEVICE_NAME;
+    }
     return QL_OK;
 }

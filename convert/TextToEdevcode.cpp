@@ -7,38 +7,38 @@
 using namespace ql::convert;
 
 uint32_t QLCommunicationCPUKTR::ConvertDeviceText(const ConversionRules& rules,
-                                                  const std::wstring* text, EdevCode* edev,
+                                                  const QLText* text, EdevCode* edev,
                                                   int32_t* points, uint32_t* deviceUnit,
                                                   uint32_t* deviceAddress) {
     return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_, rules)
         .Run(text, edev, points, deviceUnit, deviceAddress);
 }
 
-uint32_t QLCommunicationCPUKTR::TextToEdevcode(const std::wstring* text, EdevCode* edev,
+uint32_t QLCommunicationCPUKTR::TextToEdevcode(const QLText* text, EdevCode* edev,
                                                int32_t* points, uint32_t* unit, uint32_t* address) {
     return ConvertDeviceText(kTextToEdevcodeRules, text, edev, points, unit, address);
 }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeEX(const std::wstring* text, EdevCode* edev,
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeEX(const QLText* text, EdevCode* edev,
                                                  int32_t* points, uint32_t* unit,
                                                  uint32_t* address) {
     return ConvertDeviceText(kTextToEdevcodeEXRules, text, edev, points, unit, address);
 }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetail(const std::wstring* text, EdevCode* edev,
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetail(const QLText* text, EdevCode* edev,
                                                      int32_t* points, uint32_t* unit,
                                                      uint32_t* address) {
     return ConvertDeviceText(kTextToEdevcodeDetailRules, text, edev, points, unit, address);
 }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheck(const std::wstring* text, EdevCode* edev,
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheck(const QLText* text, EdevCode* edev,
                                                            int32_t* points, uint32_t* unit,
                                                            uint32_t* address) {
     return ConvertDeviceText(kTextToEdevcodeNoRangeCheckRules, text, edev, points, unit, address);
 }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheckEX(const std::wstring* text,
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheckEX(const QLText* text,
                                                              EdevCode* edev, int32_t* points,
                                                              uint32_t* unit, uint32_t* address) {
     return ConvertDeviceText(kTextToEdevcodeNoRangeCheckEXRules, text, edev, points, unit, address);
 }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck(const std::wstring* text,
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck(const QLText* text,
                                                                  EdevCode* edev, int32_t* points,
                                                                  uint32_t* unit,
                                                                  uint32_t* address) {

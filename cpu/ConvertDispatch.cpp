@@ -20,12 +20,12 @@ T* Element(const ConvertRequest* request, ConvertElement element) {
 }
 
 // Calls a conversion that takes elements 1 to 5 in order.
-using TextConversion = uint32_t (QLCommunicationCPUKTR::*)(const std::wstring*, EdevCode*,
+using TextConversion = uint32_t (QLCommunicationCPUKTR::*)(const QLText*, EdevCode*,
                                                            int32_t*, uint32_t*, uint32_t*);
 
 uint32_t CallTextConversion(QLCommunicationCPUKTR* cpu, TextConversion conversion,
                             const ConvertRequest* request) {
-    return (cpu->*conversion)(Element<const std::wstring>(request, kElementText),
+    return (cpu->*conversion)(Element<const QLText>(request, kElementText),
                               Element<EdevCode>(request, kElementEdev),
                               Element<int32_t>(request, kElementPoints),
                               Element<uint32_t>(request, kElementDeviceUnit),
@@ -46,7 +46,7 @@ uint32_t QLCommunicationCPUKTR::DeviceConvert(ConvertRequest* request) {
         // The record comes first, the text object second; elements 3 to 5
         // are not read.
         return EdevcodeToText(Element<const EdevCode>(request, kElementEdev),
-                              Element<std::wstring>(request, kElementText));
+                              Element<QLText>(request, kElementText));
     case kConvertTextToEdevcodeNoRangeCheck:
         return CallTextConversion(this, &QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheck,
                                   request);

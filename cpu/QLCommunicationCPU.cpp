@@ -26,7 +26,7 @@ uint32_t QLCommunicationCPU::DeviceSequenceConvert(uint32_t, uint32_t*, uint32_t
     return ERR_NOT_SUPPORTED;
 }
 void QLCommunicationCPU::WorkDeviceConvert(uint32_t, uint32_t, EdevCode*, uint32_t*) {}
-uint32_t QLCommunicationCPU::DeviceSizeCheckConvert(const std::wstring*, DevCode*) {
+uint32_t QLCommunicationCPU::DeviceSizeCheckConvert(const QLText*, DevCode*) {
     return ERR_NOT_SUPPORTED;
 }
 uint32_t QLCommunicationCPU::WorkDeviceTableRead(uint32_t, uint32_t, void*) {

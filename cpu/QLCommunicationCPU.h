@@ -10,7 +10,6 @@
 #define QLCPU_CPU_QLCOMMUNICATIONCPU_H
 
 #include <cstdint>
-#include <string>
 
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 
@@ -24,7 +23,7 @@ public:
 
     virtual void Destroy(uint32_t flags);                                          // 0
     virtual uint32_t DeviceConvert(ConvertRequest* request);                       // 1
-    virtual uint32_t RadixConvert(std::wstring text, int32_t radix, int32_t* value); // 2
+    virtual uint32_t RadixConvert(QLText text, int32_t radix, int32_t* value);     // 2
     virtual uint32_t DeviceCheckConvert(CheckConvertRequest* request);             // 3
     virtual uint32_t DeviceCheckConvertEX(CheckConvertRequest* request);           // 4
     virtual uint32_t DeviceConvertEX(ConvertRequest* request);                     // 5
@@ -39,7 +38,7 @@ public:
                                            uint32_t trailing1, uint32_t trailing2); // 12
     virtual void WorkDeviceConvert(uint32_t entryIndex, uint32_t offset, EdevCode* edev,
                                    uint32_t* size);                                // 13
-    virtual uint32_t DeviceSizeCheckConvert(const std::wstring* text, DevCode* out); // 14
+    virtual uint32_t DeviceSizeCheckConvert(const QLText* text, DevCode* out);    // 14
     virtual uint32_t WorkDeviceTableRead(uint32_t firstWord, uint32_t wordCount,
                                          void* destination);                       // 15
     virtual uint32_t GetNopCodeData();                                             // 16

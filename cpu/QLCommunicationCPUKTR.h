@@ -3,7 +3,6 @@
 #define QLCPU_CPU_QLCOMMUNICATIONCPUKTR_H
 
 #include <cstdint>
-#include <string>
 
 #include "codegen/QLCodeGeneratorW.h"
 #include "cpu/QLCommunicationCPU.h"
@@ -33,7 +32,7 @@ public:
                                    uint32_t trailing2) override;                   // 12
     void WorkDeviceConvert(uint32_t entryIndex, uint32_t offset, EdevCode* edev,
                            uint32_t* size) override;                               // 13
-    uint32_t DeviceSizeCheckConvert(const std::wstring* text, DevCode* out) override; // 14
+    uint32_t DeviceSizeCheckConvert(const QLText* text, DevCode* out) override;    // 14
     uint32_t WorkDeviceTableRead(uint32_t firstWord, uint32_t wordCount,
                                  void* destination) override;                      // 15
     uint32_t GetNopCodeData() override;                                            // 16
@@ -44,24 +43,24 @@ public:
                                    uint32_t unused2);                              // 20
     virtual uint32_t ParameterListScan(uint32_t wordCount, const uint16_t* words,
                                        uint32_t* count, const uint16_t*** entries); // 21
-    virtual uint32_t ExtendedFileRegisterConvert(std::wstring* text, int32_t* points); // 22
-    virtual uint32_t TextToEdevcode(const std::wstring* text, EdevCode* edev, int32_t* points,
+    virtual uint32_t ExtendedFileRegisterConvert(QLText* text, int32_t* points);      // 22
+    virtual uint32_t TextToEdevcode(const QLText* text, EdevCode* edev, int32_t* points,
                                     uint32_t* deviceUnit, uint32_t* deviceAddress); // 23
-    virtual uint32_t TextToEdevcodeEX(const std::wstring* text, EdevCode* edev, int32_t* points,
+    virtual uint32_t TextToEdevcodeEX(const QLText* text, EdevCode* edev, int32_t* points,
                                       uint32_t* deviceUnit, uint32_t* deviceAddress); // 24
-    virtual uint32_t TextToEdevcodeDetail(const std::wstring* text, EdevCode* edev,
+    virtual uint32_t TextToEdevcodeDetail(const QLText* text, EdevCode* edev,
                                           int32_t* points, uint32_t* deviceUnit,
                                           uint32_t* deviceAddress);                // 25
-    virtual uint32_t EdevcodeToText(const EdevCode* edev, std::wstring* text);     // 26
+    virtual uint32_t EdevcodeToText(const EdevCode* edev, QLText* text);          // 26
     virtual uint32_t DeviceTextSplit(const wchar_t* text, int32_t* splitNumber,
-                                     std::wstring* devicePart);                    // 27
-    virtual uint32_t TextToEdevcodeNoRangeCheck(const std::wstring* text, EdevCode* edev,
+                                     QLText* devicePart);                          // 27
+    virtual uint32_t TextToEdevcodeNoRangeCheck(const QLText* text, EdevCode* edev,
                                                 int32_t* points, uint32_t* deviceUnit,
                                                 uint32_t* deviceAddress);          // 28
-    virtual uint32_t TextToEdevcodeNoRangeCheckEX(const std::wstring* text, EdevCode* edev,
+    virtual uint32_t TextToEdevcodeNoRangeCheckEX(const QLText* text, EdevCode* edev,
                                                   int32_t* points, uint32_t* deviceUnit,
                                                   uint32_t* deviceAddress);        // 29
-    virtual uint32_t TextToEdevcodeDetailNoRangeCheck(const std::wstring* text, EdevCode* edev,
+    virtual uint32_t TextToEdevcodeDetailNoRangeCheck(const QLText* text, EdevCode* edev,
                                                       int32_t* points, uint32_t* deviceUnit,
                                                       uint32_t* deviceAddress);    // 30
 
@@ -69,7 +68,7 @@ protected:
     ~QLCommunicationCPUKTR();
 
     // The shared path of slots 23, 24, 25, 28, 29 and 30 under one rule set.
-    uint32_t ConvertDeviceText(const ql::convert::ConversionRules& rules, const std::wstring* text,
+    uint32_t ConvertDeviceText(const ql::convert::ConversionRules& rules, const QLText* text,
                                EdevCode* edev, int32_t* points, uint32_t* deviceUnit,
                                uint32_t* deviceAddress);
 

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
+#include "convert/TextObject.h"
 #include "cpu/QLCommunicationCPU.h"
 
 namespace {
@@ -38,7 +40,7 @@ uint32_t DigitValue(wchar_t c) {
 
 // The standard conversion's rule: the longest run of leading digits valid in
 // the radix (none gives 0), limited to the largest 32-bit signed value.
-int32_t ConvertLeadingDigits(const std::wstring& text, uint32_t radix) {
+int32_t ConvertLeadingDigits(std::wstring_view text, uint32_t radix) {
     uint32_t value = 0;
     for (wchar_t c : text) {
         const uint32_t digit = DigitValue(c);
@@ -57,8 +59,11 @@ int32_t ConvertLeadingDigits(const std::wstring& text, uint32_t radix) {
 // A radix outside 2..36 (0 included, which would make the standard
 // conversion guess a radix from the text) is answered with
 // ERR_DEVICE_NUMBER once the text has passed the digit tests; the value is
-// not written.
-uint32_t QLCommunicationCPU::RadixConvert(std::wstring text, int32_t radix, int32_t* value) {
+// not written. The text object arrives by value and stays the caller's: its
+// characters are only read, in place, and nothing of it is released.
+uint32_t QLCommunicationCPU::RadixConvert(QLText textObject, int32_t radix, int32_t* value) {
+    const std::wstring_view text = ql::text::View(textObject);
+
     // 1. An empty text is no number.
     if (text.empty()) {
         return ERR_DEVICE_NAME;

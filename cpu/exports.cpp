@@ -23,7 +23,7 @@ extern "C" {
 QLCPU_API QLCommunicationCPU* CommunicationCPUKTR(void) { return BuildCpu(); }
 QLCPU_API void DeleteCPU(QLCommunicationCPU* cpu) { if (cpu != nullptr) cpu->Destroy(QLCommunicationCPU::kDestroyRelease); }
 QLCPU_API uint32_t DeviceConvert(QLCommunicationCPU* cpu, ConvertRequest* request) { return cpu->DeviceConvert(request); }
-QLCPU_API uint32_t RadixConvert(QLCommunicationCPU* cpu, std::wstring text, int32_t radix, int32_t* value) { return cpu->RadixConvert(text, radix, value); }
+QLCPU_API uint32_t RadixConvert(QLCommunicationCPU* cpu, QLText text, int32_t radix, int32_t* value) { return cpu->RadixConvert(text, radix, value); }
 QLCPU_API uint32_t DeviceCheckConvert(QLCommunicationCPU* cpu, CheckConvertRequest* request) { return cpu->DeviceCheckConvert(request); }
 QLCPU_API uint32_t DeviceCheckConvertEX(QLCommunicationCPU* cpu, CheckConvertRequest* request) { return cpu->DeviceCheckConvertEX(request); }
 QLCPU_API uint32_t DeviceConvertEX(QLCommunicationCPU* cpu, ConvertRequest* request) { return cpu->DeviceConvertEX(request); }
@@ -35,7 +35,7 @@ QLCPU_API void DevicePointTableGet(QLCommunicationCPU* cpu, void* destination) {
 QLCPU_API void WorkDeviceTableMake(QLCommunicationCPU* cpu, const void* source, uint32_t byteCount) { cpu->WorkDeviceTableMake(source, byteCount); }
 QLCPU_API uint32_t DeviceSequenceConvert(QLCommunicationCPU* cpu, uint32_t lead, uint32_t* value1, uint32_t* value2, uint32_t* value3, uint32_t* value4, uint32_t trailing1, uint32_t trailing2) { return cpu->DeviceSequenceConvert(lead, value1, value2, value3, value4, trailing1, trailing2); }
 QLCPU_API void WorkDeviceConvert(QLCommunicationCPU* cpu, uint32_t entryIndex, uint32_t offset, EdevCode* edev, uint32_t* size) { cpu->WorkDeviceConvert(entryIndex, offset, edev, size); }
-QLCPU_API uint32_t DeviceSizeCheckConvert(QLCommunicationCPU* cpu, std::wstring* text, DevCode* out) { return cpu->DeviceSizeCheckConvert(text, out); }
+QLCPU_API uint32_t DeviceSizeCheckConvert(QLCommunicationCPU* cpu, const QLText* text, DevCode* out) { return cpu->DeviceSizeCheckConvert(text, out); }
 QLCPU_API uint32_t WorkDeviceTableRead(QLCommunicationCPU* cpu, uint32_t firstWord, uint32_t wordCount, void* destination) { return cpu->WorkDeviceTableRead(firstWord, wordCount, destination); }
 QLCPU_API uint32_t GetNopCodeData(QLCommunicationCPU* cpu) { return cpu->GetNopCodeData(); }
 QLCPU_API uint32_t SetCpuData(QLCommunicationCPU* cpu, uint32_t selector, uint8_t* answer) { return cpu->SetCpuData(selector, answer); }

@@ -38,8 +38,9 @@ inline void FuzzConvert(Input& input, bool ex) {
     const uint8_t shape = input.Byte();
     const bool nullRecord = (shape & 1) != 0 && type != kConvertEdevcodeToText;
     const bool rawText = (shape & 2) != 0;
-    std::wstring text = rawText ? input.Text((shape & 4) != 0) : input.Designation();
-    const std::wstring textBefore = text;
+    qltext::Text text(rawText ? input.Text((shape & 4) != 0) : input.Designation());
+    const std::wstring textBefore = text.str();
+    const QLText textObjectBefore = text.raw();
     EdevCode edev;
     std::memset(&edev, kUntouched, sizeof edev);
     if (type == kConvertEdevcodeToText) {
@@ -53,7 +54,7 @@ inline void FuzzConvert(Input& input, bool ex) {
     uint32_t deviceUnit = 0xA5A5A5A5u;
     uint32_t deviceAddress = 0xA5A5A5A5u;
 
-    void* parameters[6] = {reinterpret_cast<void*>(uintptr_t{0xDEAD}), &text, nullRecord ? nullptr : &edev,
+    void* parameters[6] = {reinterpret_cast<void*>(uintptr_t{0xDEAD}), text.get(), nullRecord ? nullptr : &edev,
                            &points, &deviceUnit, &deviceAddress};
     // A type without a row reads nothing: give it no array at all.
     ConvertRequest request{type, known ? parameters : nullptr};
@@ -73,6 +74,7 @@ inline void FuzzConvert(Input& input, bool ex) {
     }
     FUZZ_CHECK(IsConversionResult(result));
     FUZZ_CHECK(text == textBefore);
+    FUZZ_CHECK(std::memcmp(text.get(), &textObjectBefore, sizeof textObjectBefore) == 0);
     FUZZ_CHECK(result == ERR_DEVICE_POINTS || points == pointsBefore);
     FUZZ_CHECK(result != QL_OK || (deviceUnit >= 1 && deviceUnit <= 4));
     if (result != QL_OK) {

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!record.empty()) std::memcpy(&edev, record.data(), record.size());
     EdevCode before;
     std::memcpy(&before, &edev, sizeof edev);
-    std::wstring text = L"untouched";
-    void* parameters[6] = {nullptr, &text, (shape & 1) != 0 ? nullptr : &edev, nullptr, nullptr, nullptr};
+    qltext::Text text(L"untouched");
+    void* parameters[6] = {nullptr, text.get(), (shape & 1) != 0 ? nullptr : &edev, nullptr, nullptr, nullptr};
     ConvertRequest request{kConvertEdevcodeToText, parameters};
 
     const uint32_t result = DeviceConvert(session.Cpu(), &request);
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(text == L"untouched");
     } else {
         FUZZ_CHECK(text.size() <= kEdevTextBufferChars);
-        FUZZ_CHECK(text.find(L'\0') == std::wstring::npos);
+        FUZZ_CHECK(text.view().find(L'\0') == std::wstring_view::npos);
     }
     if (!session.Opened() && parameters[2] != nullptr) FUZZ_CHECK(result == ERR_GENERATOR_NOT_OPEN);
     return 0;

@@ -41,9 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t radix = choice < 0xF0 ? radices[choice % (sizeof radices / sizeof radices[0])]
                                         : static_cast<int32_t>(input.Dword());
     const std::wstring text = input.Text(input.Byte() >= 0xF0);
+    const qltext::Text textObject(text);
+    const QLText textObjectBefore = textObject.raw();
     int32_t value = INT32_MIN + 5;
 
-    const uint32_t result = RadixConvert(session.Cpu(), text, radix, &value);
+    const uint32_t result = RadixConvert(session.Cpu(), textObject.raw(), radix, &value);
+
+    // The text passed by value stays the caller's, characters included.
+    FUZZ_CHECK(std::memcmp(textObject.get(), &textObjectBefore, sizeof textObjectBefore) == 0);
+    FUZZ_CHECK(textObject == text);
 
     FUZZ_CHECK(result == QL_OK || result == ERR_DEVICE_NAME || result == ERR_DEVICE_NUMBER);
     FUZZ_CHECK(result == QL_OK || value == INT32_MIN + 5);

@@ -6,17 +6,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input input(data, size);
     Session session(input);
     const uint8_t shape = input.Byte();
-    std::wstring text = (shape & 2) != 0 ? input.Text((shape & 4) != 0) : input.Designation();
-    const std::wstring textBefore = text;
+    const qltext::Text text((shape & 2) != 0 ? input.Text((shape & 4) != 0) : input.Designation());
+    const std::wstring textBefore = text.str();
+    const QLText textObjectBefore = text.raw();
     uint8_t area[16];
     std::memset(area, kUntouched, sizeof area);
     DevCode* out = (shape & 1) != 0 ? nullptr : reinterpret_cast<DevCode*>(area);
 
-    const uint32_t result = DeviceSizeCheckConvert(session.Cpu(), &text, out);
+    const uint32_t result = DeviceSizeCheckConvert(session.Cpu(), text.get(), out);
 
     FUZZ_CHECK(result == QL_OK || result == ERR_DEVICE_NAME || result == ERR_DEVICE_NUMBER ||
                result == ERR_BLOCK_NUMBER);
     FUZZ_CHECK(text == textBefore);
+    FUZZ_CHECK(std::memcmp(text.get(), &textObjectBefore, sizeof textObjectBefore) == 0);
     for (size_t i = sizeof(DevCode); i < sizeof area; ++i) FUZZ_CHECK(area[i] == kUntouched);
     if (out == nullptr) return 0;
     if (result != QL_OK) {

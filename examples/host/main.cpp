@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(_WIN32)
@@ -94,7 +95,7 @@ bool BindExports(const Module& module, Exports& exports) {
 
 // Designations are ASCII; the conversion for printing needs no locale.
 std::wstring Widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-std::string Narrow(const std::wstring& text) {
+std::string Narrow(std::wstring_view text) {
     std::string narrow;
     for (wchar_t c : text) narrow += static_cast<uint32_t>(c) < 0x80 ? static_cast<char>(c) : '?';
     return narrow;
@@ -102,29 +103,29 @@ std::string Narrow(const std::wstring& text) {
 
 // Checks a designation: its normalized name, device unit, address and radix.
 bool Check(const Exports& exports, QLCommunicationCPU* cpu, const std::string& designation) {
-    CheckConvertRequest request{};
-    request.DeviceText = Widen(designation);
-    request.Points = 1;
-    request.Detail = 0;
-    uint32_t result = exports.deviceCheckConvert(cpu, &request);
+    // The request owns its two texts: the module grows NormalizedName through
+    // the texts' allocator, here the host's malloc and free.
+    qltext::CheckRequest check(Widen(designation), 1, 0);
+    const CheckConvertRequest& request = check.request();
+    uint32_t result = exports.deviceCheckConvert(cpu, check.get());
     if (result != QL_OK) {
         std::printf("%s: check failed, result 0x%08X\n", designation.c_str(), result);
         return false;
     }
     std::printf("%s: name %s, unit %u, address %u, radix %u\n", designation.c_str(),
-                Narrow(request.NormalizedName).c_str(), request.DeviceUnit,
+                Narrow(check.normalizedName()).c_str(), request.DeviceUnit,
                 request.DeviceAddress, request.Radix);
     return true;
 }
 
 // Converts a designation to its extended device code (request type 0).
 bool Convert(const Exports& exports, QLCommunicationCPU* cpu, const std::string& designation) {
-    std::wstring text = Widen(designation);
+    qltext::Text text(Widen(designation));
     EdevCode edev{};
     int32_t points = 1;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
+    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
     ConvertRequest request{kConvertTextToEdevcode, parameters};
     uint32_t result = exports.deviceConvert(cpu, &request);
     if (result != QL_OK) {

@@ -9,16 +9,28 @@
 // - Results are 32-bit result codes, 0 for success. Outputs go through the
 //   addresses the caller passes; after a failure record outputs are left as
 //   they were, while earlier outputs may already be written.
-// - Text objects are std::wstring, built with the same C++ standard library
-//   as the module. The module assigns to them and never frees one.
+// - Texts are QLText objects (QLText.h): a struct of fixed layout that owns
+//   its characters through an allocator it names, so that hosts built by any
+//   compiler share it with the module. The module grows a host's text only
+//   through the text's own allocator and never releases a host's text as a
+//   whole; input texts are never changed. When a text's allocator fails
+//   while the module assigns to it, the text keeps its value and the
+//   operation answers ERR_DEVICE_NAME, as for memory exhaustion inside the
+//   module.
+// - The declarations up to the inline helpers need only <stddef.h> and
+//   <stdint.h>. The helpers for C++ hosts at the end (owning texts over the
+//   host's malloc and free, conversions from and to std::wstring) are
+//   compiled on the host's side only; define QLCPU_NO_HOST_HELPERS to leave
+//   them out.
 // - All integers are little-endian; records are packed (QLDeviceRecords.h).
 #ifndef QLCPU_KTR_QLCPU_PLC_KTR_H
 #define QLCPU_KTR_QLCPU_PLC_KTR_H
 
-#include <cstdint>
-#include <string>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "QLDeviceRecords.h"
+#include "QLText.h"
 
 // ---------------------------------------------------------------- results
 
@@ -43,13 +55,16 @@ constexpr uint32_t ERR_GENERATOR_NOT_OPEN = 0x04000004u;
 // --------------------------------------------------------------- requests
 
 // Request of DeviceConvert and DeviceConvertEX. Parameters[1] is the text
-// object (std::wstring*), [2] the EdevCode*, [3] the int32_t* point count,
+// (QLText*), [2] the EdevCode*, [3] the int32_t* point count,
 // [4] the uint32_t* device unit, [5] the uint32_t* device address.
 // Parameters[0] is never read.
 struct ConvertRequest {
     uint32_t Type;
     void* const* Parameters;
 };
+static_assert(offsetof(ConvertRequest, Type) == 0, "ConvertRequest layout");
+static_assert(offsetof(ConvertRequest, Parameters) == sizeof(void*), "ConvertRequest layout");
+static_assert(sizeof(ConvertRequest) == 2 * sizeof(void*), "ConvertRequest layout");
 
 enum : uint32_t {
     kConvertTextToEdevcode = 0,               // DeviceConvert, DeviceConvertEX
@@ -61,14 +76,28 @@ enum : uint32_t {
 
 // Request of the four check conversions.
 struct CheckConvertRequest {
-    std::wstring DeviceText;     // in: designation, optionally "number<TAB>" first
-    int32_t Points;              // in/out: points to access, -1 = no points check
-    uint32_t Detail;             // in: 0 = plain conversion, other = detail conversion
-    std::wstring NormalizedName; // out: written only on success
-    uint32_t DeviceAddress;      // out
-    uint32_t DeviceUnit;         // out
-    uint32_t Radix;              // out: 8, 10 or 16; written only on success
+    QLText DeviceText;     // in: designation, optionally "number<TAB>" first
+    int32_t Points;        // in/out: points to access, -1 = no points check
+    uint32_t Detail;       // in: 0 = plain conversion, other = detail conversion
+    QLText NormalizedName; // out: written only on success
+    uint32_t DeviceAddress; // out
+    uint32_t DeviceUnit;    // out
+    uint32_t Radix;         // out: 8, 10 or 16; written only on success
 };
+// 52 bytes on 32-bit Windows, 72 on 64-bit Linux.
+static_assert(offsetof(CheckConvertRequest, DeviceText) == 0, "CheckConvertRequest layout");
+static_assert(offsetof(CheckConvertRequest, Points) == sizeof(QLText), "CheckConvertRequest layout");
+static_assert(offsetof(CheckConvertRequest, Detail) == sizeof(QLText) + 4, "CheckConvertRequest layout");
+static_assert(offsetof(CheckConvertRequest, NormalizedName) == sizeof(QLText) + 8,
+              "CheckConvertRequest layout");
+static_assert(offsetof(CheckConvertRequest, DeviceAddress) == 2 * sizeof(QLText) + 8,
+              "CheckConvertRequest layout");
+static_assert(offsetof(CheckConvertRequest, DeviceUnit) == 2 * sizeof(QLText) + 12,
+              "CheckConvertRequest layout");
+static_assert(offsetof(CheckConvertRequest, Radix) == 2 * sizeof(QLText) + 16,
+              "CheckConvertRequest layout");
+static_assert(sizeof(CheckConvertRequest) == (sizeof(void*) == 4 ? 52 : 72),
+              "CheckConvertRequest layout");
 
 // ------------------------------------------------------------- SetCpuData
 
@@ -139,7 +168,7 @@ extern "C" {
 QLCPU_API QLCommunicationCPU* CommunicationCPUKTR(void);
 QLCPU_API void DeleteCPU(QLCommunicationCPU* cpu);
 QLCPU_API uint32_t DeviceConvert(QLCommunicationCPU* cpu, ConvertRequest* request);
-QLCPU_API uint32_t RadixConvert(QLCommunicationCPU* cpu, std::wstring text, int32_t radix, int32_t* value);
+QLCPU_API uint32_t RadixConvert(QLCommunicationCPU* cpu, QLText text, int32_t radix, int32_t* value);
 QLCPU_API uint32_t DeviceCheckConvert(QLCommunicationCPU* cpu, CheckConvertRequest* request);
 QLCPU_API uint32_t DeviceCheckConvertEX(QLCommunicationCPU* cpu, CheckConvertRequest* request);
 QLCPU_API uint32_t DeviceConvertEX(QLCommunicationCPU* cpu, ConvertRequest* request);
@@ -155,7 +184,7 @@ QLCPU_API uint32_t DeviceSequenceConvert(QLCommunicationCPU* cpu, uint32_t lead,
                                uint32_t trailing1, uint32_t trailing2);
 QLCPU_API void WorkDeviceConvert(QLCommunicationCPU* cpu, uint32_t entryIndex, uint32_t offset,
                        EdevCode* edev, uint32_t* size);
-QLCPU_API uint32_t DeviceSizeCheckConvert(QLCommunicationCPU* cpu, std::wstring* text, DevCode* out);
+QLCPU_API uint32_t DeviceSizeCheckConvert(QLCommunicationCPU* cpu, const QLText* text, DevCode* out);
 QLCPU_API uint32_t WorkDeviceTableRead(QLCommunicationCPU* cpu, uint32_t firstWord, uint32_t wordCount,
                              void* destination);
 QLCPU_API uint32_t GetNopCodeData(QLCommunicationCPU* cpu);
@@ -201,5 +230,9 @@ inline void QLCallParameterBlockSet(QLCommunicationCPU* cpu, const void* block, 
     reinterpret_cast<QLParameterBlockSetEntry>(table[kSlotParameterBlockSet])(cpu, block, byteLength,
                                                                               unused1, unused2);
 }
+
+#ifndef QLCPU_NO_HOST_HELPERS
+#include "QLHostText.h"
+#endif
 
 #endif

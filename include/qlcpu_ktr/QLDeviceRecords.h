@@ -7,8 +7,8 @@
 #ifndef QLCPU_KTR_QLDEVICERECORDS_H
 #define QLCPU_KTR_QLDEVICERECORDS_H
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #pragma pack(push, 1)
 
@@ -53,9 +53,9 @@ static_assert(offsetof(DevCode, DeviceNumber) == 2, "DevCode layout");
 static_assert(offsetof(DevCode, ExtensionNumber) == 6, "DevCode layout");
 
 // Bytes of EdevCode that the short-form conversions write.
-constexpr std::size_t kEdevCodeShortFormSize = 10;
+constexpr size_t kEdevCodeShortFormSize = 10;
 // Area the module reserves for ChangeTextToDevcode to fill.
-constexpr std::size_t kDevCodeAreaSize = 12;
+constexpr size_t kDevCodeAreaSize = 12;
 
 // Output records of the code generator's check entries: 4 bytes each; the
 // module reads only the first field.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cpu/QLCommunicationCPU.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -62,32 +63,42 @@ std::array<uint8_t, N> Patterned() {
 
 TEST_F(BaseDefaultsTest, RequestOperationsAreNotSupported) {
     QLCommunicationCPU* const cpu = Cpu();
-    std::wstring text = L"D100";
+    qltext::Text text(L"D100");
+    const QLText textBefore = *text.get();
     EdevCode edev{};
     int32_t points = 1;
     uint32_t unit = 7, address = 9;
-    void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
+    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
     ConvertRequest request{kConvertTextToEdevcode, parameters};
     EXPECT_EQ(cpu->DeviceConvert(&request), ERR_NOT_SUPPORTED);
     EXPECT_EQ(cpu->DeviceConvertEX(&request), ERR_NOT_SUPPORTED);
     EXPECT_EQ(text, L"D100");
+    EXPECT_EQ(std::memcmp(text.get(), &textBefore, sizeof textBefore), 0);
     EXPECT_EQ(points, 1);
     EXPECT_EQ(unit, 7u);
     EXPECT_EQ(address, 9u);
 
-    CheckConvertRequest check{L"D100", 1, 0, L"before", 11, 12, 13};
-    EXPECT_EQ(cpu->DeviceCheckConvert(&check), ERR_NOT_SUPPORTED);
-    EXPECT_EQ(cpu->DeviceCheckConvertEX(&check), ERR_NOT_SUPPORTED);
-    EXPECT_EQ(cpu->DeviceCheckConvertNoRangeCheck(&check), ERR_NOT_SUPPORTED);
-    EXPECT_EQ(cpu->DeviceCheckConvertNoRangeCheckEX(&check), ERR_NOT_SUPPORTED);
-    EXPECT_EQ(check.NormalizedName, L"before");
-    EXPECT_EQ(check.Points, 1);
-    EXPECT_EQ(check.DeviceAddress, 11u);
-    EXPECT_EQ(check.DeviceUnit, 12u);
-    EXPECT_EQ(check.Radix, 13u);
+    qltext::CheckRequest check(L"D100", 1, 0);
+    check.setNormalizedName(L"before");
+    check->DeviceAddress = 11;
+    check->DeviceUnit = 12;
+    check->Radix = 13;
+    const QLText deviceTextBefore = check->DeviceText;
+    const QLText normalizedNameBefore = check->NormalizedName;
+    EXPECT_EQ(cpu->DeviceCheckConvert(check.get()), ERR_NOT_SUPPORTED);
+    EXPECT_EQ(cpu->DeviceCheckConvertEX(check.get()), ERR_NOT_SUPPORTED);
+    EXPECT_EQ(cpu->DeviceCheckConvertNoRangeCheck(check.get()), ERR_NOT_SUPPORTED);
+    EXPECT_EQ(cpu->DeviceCheckConvertNoRangeCheckEX(check.get()), ERR_NOT_SUPPORTED);
+    EXPECT_EQ(check.normalizedName(), L"before");
+    EXPECT_EQ(check->Points, 1);
+    EXPECT_EQ(check->DeviceAddress, 11u);
+    EXPECT_EQ(check->DeviceUnit, 12u);
+    EXPECT_EQ(check->Radix, 13u);
+    EXPECT_EQ(std::memcmp(&check->DeviceText, &deviceTextBefore, sizeof(QLText)), 0);
+    EXPECT_EQ(std::memcmp(&check->NormalizedName, &normalizedNameBefore, sizeof(QLText)), 0);
 
     auto dev = Patterned<sizeof(DevCode)>();
-    EXPECT_EQ(cpu->DeviceSizeCheckConvert(&text, reinterpret_cast<DevCode*>(dev.data())),
+    EXPECT_EQ(cpu->DeviceSizeCheckConvert(text.get(), reinterpret_cast<DevCode*>(dev.data())),
               ERR_NOT_SUPPORTED);
     EXPECT_TRUE(Untouched(dev));
 }
@@ -141,7 +152,8 @@ TEST_F(BaseDefaultsTest, OperationsWithoutResultChangeNothing) {
 
 TEST_F(BaseDefaultsTest, RadixConvertStillConverts) {
     int32_t value = -1;
-    EXPECT_EQ(Cpu()->RadixConvert(L"A12", 16, &value), QL_OK);
+    const qltext::Text text(L"A12");
+    EXPECT_EQ(Cpu()->RadixConvert(text.raw(), 16, &value), QL_OK);
     EXPECT_EQ(value, 2578);
 }
 

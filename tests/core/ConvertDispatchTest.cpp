@@ -27,33 +27,33 @@ constexpr uint32_t ResultOf(unsigned slot) { return 0x0DD00000u + slot; }
 
 class RecordingCpu : public QLCommunicationCPUKTR {
 public:
-    uint32_t TextToEdevcode(const std::wstring* t, EdevCode* e, int32_t* p, uint32_t* u,
+    uint32_t TextToEdevcode(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
                             uint32_t* a) override {
         return Record(23, {t, e, p, u, a});
     }
-    uint32_t TextToEdevcodeEX(const std::wstring* t, EdevCode* e, int32_t* p, uint32_t* u,
+    uint32_t TextToEdevcodeEX(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
                               uint32_t* a) override {
         return Record(24, {t, e, p, u, a});
     }
-    uint32_t TextToEdevcodeDetail(const std::wstring* t, EdevCode* e, int32_t* p, uint32_t* u,
+    uint32_t TextToEdevcodeDetail(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
                                   uint32_t* a) override {
         return Record(25, {t, e, p, u, a});
     }
-    uint32_t EdevcodeToText(const EdevCode* e, std::wstring* t) override {
+    uint32_t EdevcodeToText(const EdevCode* e, QLText* t) override {
         return Record(26, {e, t});
     }
-    uint32_t DeviceTextSplit(const wchar_t* t, int32_t* n, std::wstring* d) override {
+    uint32_t DeviceTextSplit(const wchar_t* t, int32_t* n, QLText* d) override {
         return Record(27, {t, n, d});
     }
-    uint32_t TextToEdevcodeNoRangeCheck(const std::wstring* t, EdevCode* e, int32_t* p,
+    uint32_t TextToEdevcodeNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p,
                                         uint32_t* u, uint32_t* a) override {
         return Record(28, {t, e, p, u, a});
     }
-    uint32_t TextToEdevcodeNoRangeCheckEX(const std::wstring* t, EdevCode* e, int32_t* p,
+    uint32_t TextToEdevcodeNoRangeCheckEX(const QLText* t, EdevCode* e, int32_t* p,
                                           uint32_t* u, uint32_t* a) override {
         return Record(29, {t, e, p, u, a});
     }
-    uint32_t TextToEdevcodeDetailNoRangeCheck(const std::wstring* t, EdevCode* e, int32_t* p,
+    uint32_t TextToEdevcodeDetailNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p,
                                               uint32_t* u, uint32_t* a) override {
         return Record(30, {t, e, p, u, a});
     }
@@ -72,7 +72,7 @@ protected:
     ConvertDispatchTest() {
         // Element 0 holds a value that is no address at all.
         elements_[0] = reinterpret_cast<void*>(uintptr_t{0xBAD0});
-        elements_[1] = &text_;
+        elements_[1] = text_.get();
         elements_[2] = &edev_;
         elements_[3] = &points_;
         elements_[4] = &unit_;
@@ -89,7 +89,7 @@ protected:
 
     qltest::TestRegistry registry;  // empty: no code generator is loaded
     RecordingCpu cpu;
-    std::wstring text_;
+    qltext::Text text_;
     EdevCode edev_{};
     int32_t points_ = 0;
     uint32_t unit_ = 0;
@@ -131,10 +131,10 @@ TEST_F(ConvertDispatchTest, DeviceConvertEXCallsTheSlotOfItsTypeWithItsElements)
 TEST_F(ConvertDispatchTest, RecordToTextReadsOnlyElementsOneAndTwo) {
     // An array of exactly three elements: reading element 3 to 5 would
     // overrun it.
-    std::unique_ptr<void*[]> elements(new void*[3]{nullptr, &text_, &edev_});
+    std::unique_ptr<void*[]> elements(new void*[3]{nullptr, text_.get(), &edev_});
     ConvertRequest request{3, elements.get()};
     EXPECT_EQ(cpu.DeviceConvert(&request), ResultOf(26));
-    EXPECT_EQ(cpu.calls, (std::vector<Call>{{26, {&edev_, &text_}}}));
+    EXPECT_EQ(cpu.calls, (std::vector<Call>{{26, {&edev_, text_.get()}}}));
 }
 
 TEST_F(ConvertDispatchTest, TypesWithoutARowReturnZeroAndReadNoParameters) {

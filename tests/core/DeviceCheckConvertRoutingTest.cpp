@@ -29,31 +29,31 @@ struct Call {
 
 class ScriptedCpu final : public QLCommunicationCPUKTR {
 public:
-    uint32_t TextToEdevcode(const std::wstring* t, EdevCode* e, int32_t* p, uint32_t* u,
+    uint32_t TextToEdevcode(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
                             uint32_t* a) override {
         return Convert(23, t, e, p, u, a);
     }
-    uint32_t TextToEdevcodeEX(const std::wstring* t, EdevCode* e, int32_t* p, uint32_t* u,
+    uint32_t TextToEdevcodeEX(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
                               uint32_t* a) override {
         return Convert(24, t, e, p, u, a);
     }
-    uint32_t TextToEdevcodeDetail(const std::wstring* t, EdevCode* e, int32_t* p, uint32_t* u,
+    uint32_t TextToEdevcodeDetail(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
                                   uint32_t* a) override {
         return Convert(25, t, e, p, u, a);
     }
-    uint32_t TextToEdevcodeNoRangeCheck(const std::wstring* t, EdevCode* e, int32_t* p,
+    uint32_t TextToEdevcodeNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p,
                                         uint32_t* u, uint32_t* a) override {
         return Convert(28, t, e, p, u, a);
     }
-    uint32_t TextToEdevcodeNoRangeCheckEX(const std::wstring* t, EdevCode* e, int32_t* p,
+    uint32_t TextToEdevcodeNoRangeCheckEX(const QLText* t, EdevCode* e, int32_t* p,
                                           uint32_t* u, uint32_t* a) override {
         return Convert(29, t, e, p, u, a);
     }
-    uint32_t TextToEdevcodeDetailNoRangeCheck(const std::wstring* t, EdevCode* e, int32_t* p,
+    uint32_t TextToEdevcodeDetailNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p,
                                               uint32_t* u, uint32_t* a) override {
         return Convert(30, t, e, p, u, a);
     }
-    uint32_t DeviceTextSplit(const wchar_t* t, int32_t* n, std::wstring* d) override {
+    uint32_t DeviceTextSplit(const wchar_t* t, int32_t* n, QLText* d) override {
         splitTexts.push_back(t);
         if (throwInSplit) {
             throw std::bad_alloc();
@@ -75,9 +75,9 @@ public:
     std::vector<const wchar_t*> splitTexts;
 
 private:
-    uint32_t Convert(unsigned slot, const std::wstring* t, EdevCode* e, int32_t* p, uint32_t* u,
+    uint32_t Convert(unsigned slot, const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
                      uint32_t* a) {
-        calls.push_back({slot, *t, *e, p, u, a});
+        calls.push_back({slot, qltext::ToWString(*t), *e, p, u, a});
         if (throwInConversion) {
             throw std::bad_alloc();
         }
@@ -85,6 +85,17 @@ private:
         *u = 2;
         *a = 77;
         return result;
+    }
+};
+
+// A request without points check whose outputs are all set beforehand.
+class Request : public qltext::CheckRequest {
+public:
+    Request(const wchar_t* text, uint32_t detail) : qltext::CheckRequest(text, -1, detail) {
+        setNormalizedName(L"old");
+        request().DeviceAddress = 1;
+        request().DeviceUnit = 1;
+        request().Radix = 1;
     }
 };
 
@@ -119,22 +130,11 @@ protected:
         cpu().answer.DeviceCode = 0x20;
     }
 
-    uint32_t Run(const Route& route, CheckConvertRequest& request) {
+    uint32_t Run(const Route& route, Request& request) {
         // A virtual operation, reached through the table as the export does.
-        return (cpu().*route.member)(&request);
+        return (cpu().*route.member)(request.get());
     }
 
-    static CheckConvertRequest Request(const wchar_t* text, uint32_t detail) {
-        CheckConvertRequest request;
-        request.DeviceText = text;
-        request.Points = -1;
-        request.Detail = detail;
-        request.NormalizedName = L"old";
-        request.DeviceAddress = 1;
-        request.DeviceUnit = 1;
-        request.Radix = 1;
-        return request;
-    }
 
     qltest::TestRegistry registry;
     qltest::Fakes fakes;
@@ -148,29 +148,29 @@ TEST_F(DeviceCheckConvertRoutingTest, EachMemberCallsItsConversionWithTheRequest
             SCOPED_TRACE(::testing::Message() << route.name << " detail " << detail);
             cpu().calls.clear();
             cpu().splitTexts.clear();
-            CheckConvertRequest request = Request(L"5\tU1\\D3", detail);
+            Request request(L"5\tU1\\D3", detail);
             EXPECT_EQ(Run(route, request), QL_OK);
 
             ASSERT_EQ(cpu().splitTexts.size(), 1u);
-            EXPECT_EQ(cpu().splitTexts[0], request.DeviceText.c_str());
+            EXPECT_EQ(cpu().splitTexts[0], request->DeviceText.Data);
 
             const unsigned slot = detail == 0 ? route.plainSlot : route.detailSlot;
             if (slot == kNoSlot) {
                 EXPECT_TRUE(cpu().calls.empty());
-                EXPECT_EQ(request.NormalizedName, L"5U1\\");
+                EXPECT_EQ(request.normalizedName(), L"5U1\\");
                 continue;
             }
             ASSERT_EQ(cpu().calls.size(), 1u);
             const Call& call = cpu().calls[0];
             EXPECT_EQ(call.slot, slot);
             EXPECT_EQ(call.text, L"U1\\D3");
-            EXPECT_EQ(call.points, &request.Points);
-            EXPECT_EQ(call.unit, &request.DeviceUnit);
-            EXPECT_EQ(call.address, &request.DeviceAddress);
+            EXPECT_EQ(call.points, &request->Points);
+            EXPECT_EQ(call.unit, &request->DeviceUnit);
+            EXPECT_EQ(call.address, &request->DeviceAddress);
             const EdevCode zero{};
             EXPECT_EQ(std::memcmp(&call.edevOnEntry, &zero, sizeof zero), 0);
-            EXPECT_EQ(request.NormalizedName, L"5U1\\D");
-            EXPECT_EQ(request.DeviceAddress, 77u);
+            EXPECT_EQ(request.normalizedName(), L"5U1\\D");
+            EXPECT_EQ(request->DeviceAddress, 77u);
         }
     }
 }
@@ -180,19 +180,19 @@ TEST_F(DeviceCheckConvertRoutingTest, FailuresOfSplitAndConversionPassUnchanged)
         SCOPED_TRACE(route.name);
         cpu().calls.clear();
         cpu().splitResult = 0x0DD00027u;
-        CheckConvertRequest split = Request(L"D3", 0);
+        Request split(L"D3", 0);
         EXPECT_EQ(Run(route, split), 0x0DD00027u);
         EXPECT_TRUE(cpu().calls.empty());
-        EXPECT_EQ(split.NormalizedName, L"old");
-        EXPECT_EQ(split.Radix, 1u);
+        EXPECT_EQ(split.normalizedName(), L"old");
+        EXPECT_EQ(split->Radix, 1u);
         cpu().splitResult = QL_OK;
 
         cpu().result = 0x0DD00023u;
-        CheckConvertRequest converted = Request(L"D3", 0);
+        Request converted(L"D3", 0);
         EXPECT_EQ(Run(route, converted), 0x0DD00023u);
-        EXPECT_EQ(converted.NormalizedName, L"old");
-        EXPECT_EQ(converted.Radix, 1u);
-        EXPECT_EQ(converted.DeviceAddress, 77u);
+        EXPECT_EQ(converted.normalizedName(), L"old");
+        EXPECT_EQ(converted->Radix, 1u);
+        EXPECT_EQ(converted->DeviceAddress, 77u);
         cpu().result = QL_OK;
     }
 }
@@ -203,17 +203,17 @@ TEST_F(DeviceCheckConvertRoutingTest, ExhaustedMemoryIsDeviceNameError) {
     for (const Route& route : kRoutes) {
         SCOPED_TRACE(route.name);
         cpu().throwInSplit = true;
-        CheckConvertRequest split = Request(L"D3", 0);
+        Request split(L"D3", 0);
         EXPECT_EQ(Run(route, split), ERR_DEVICE_NAME);
-        EXPECT_EQ(split.NormalizedName, L"old");
-        EXPECT_EQ(split.Radix, 1u);
+        EXPECT_EQ(split.normalizedName(), L"old");
+        EXPECT_EQ(split->Radix, 1u);
         cpu().throwInSplit = false;
 
         cpu().throwInConversion = true;
-        CheckConvertRequest converted = Request(L"D3", 0);
+        Request converted(L"D3", 0);
         EXPECT_EQ(Run(route, converted), ERR_DEVICE_NAME);
-        EXPECT_EQ(converted.NormalizedName, L"old");
-        EXPECT_EQ(converted.Radix, 1u);
+        EXPECT_EQ(converted.normalizedName(), L"old");
+        EXPECT_EQ(converted->Radix, 1u);
         cpu().throwInConversion = false;
     }
 }

@@ -56,22 +56,22 @@ TEST_F(DeviceTextSplitTest, SplitsTheDecimalNumberBeforeTheFirstTab) {
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
         int32_t number = 12345;
-        std::wstring part = L"old";
-        EXPECT_EQ(cpu.DeviceTextSplit(c.text, &number, &part), QL_OK);
+        qltext::Text part(L"old");
+        EXPECT_EQ(cpu.DeviceTextSplit(c.text, &number, part.get()), QL_OK);
         EXPECT_EQ(number, c.number);
         EXPECT_EQ(part, c.part);
     }
 }
 
 TEST_F(DeviceTextSplitTest, TextMayLieInTheDevicePartItself) {
-    std::wstring part = L"4\tM0";
+    qltext::Text part(L"4\tM0");
     int32_t number = 0;
-    EXPECT_EQ(cpu.DeviceTextSplit(part.c_str(), &number, &part), QL_OK);
+    EXPECT_EQ(cpu.DeviceTextSplit(part.get()->Data, &number, part.get()), QL_OK);
     EXPECT_EQ(number, 4);
     EXPECT_EQ(part, L"M0");
 
-    part = L"M1";
-    EXPECT_EQ(cpu.DeviceTextSplit(part.c_str(), &number, &part), QL_OK);
+    part.assign(L"M1");
+    EXPECT_EQ(cpu.DeviceTextSplit(part.get()->Data, &number, part.get()), QL_OK);
     EXPECT_EQ(number, -1);
     EXPECT_EQ(part, L"M1");
 }

@@ -31,9 +31,9 @@ public:
 class RadixWatchingCpu : public SizedCpu {
 public:
     RadixWatchingCpu() : SizedCpu(2, 65536) {}
-    uint32_t RadixConvert(std::wstring text, int32_t radix, int32_t* value) override {
-        calls.emplace_back(text, radix);
-        return QLCommunicationCPU::RadixConvert(std::move(text), radix, value);
+    uint32_t RadixConvert(QLText text, int32_t radix, int32_t* value) override {
+        calls.emplace_back(qltext::ToWString(text), radix);
+        return QLCommunicationCPU::RadixConvert(text, radix, value);
     }
     std::vector<std::pair<std::wstring, int32_t>> calls;
 };
@@ -49,10 +49,16 @@ struct RegisterCase {
 void Check(QLCommunicationCPUKTR& cpu, const RegisterCase& c) {
     SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)) + " points " +
                  std::to_string(c.points));
-    std::wstring text = c.text;
+    qltext::Text text(c.text);
+    const QLText before = *text.get();
     int32_t points = c.points;
-    EXPECT_EQ(cpu.ExtendedFileRegisterConvert(&text, &points), c.result);
+    EXPECT_EQ(cpu.ExtendedFileRegisterConvert(text.get(), &points), c.result);
     EXPECT_EQ(text, c.textAfter != nullptr ? c.textAfter : c.text);
+    if (c.textAfter == nullptr) {
+        // Left as it was: the same block, not a copy of the characters.
+        EXPECT_EQ(text.get()->Data, before.Data);
+        EXPECT_EQ(text.get()->Capacity, before.Capacity);
+    }
     EXPECT_EQ(points, c.pointsAfter);
 }
 
@@ -169,9 +175,9 @@ TEST_F(ExtendedFileRegisterTest, HugeBlockNumbersDoNotWrapIntoValidText) {
 
 TEST_F(ExtendedFileRegisterTest, NumbersAreConvertedThroughTheTable) {
     RadixWatchingCpu cpu;
-    std::wstring text = L"ER1\\R100.5";
+    qltext::Text text(L"ER1\\R100.5");
     int32_t points = 1;
-    EXPECT_EQ(cpu.ExtendedFileRegisterConvert(&text, &points), QL_OK);
+    EXPECT_EQ(cpu.ExtendedFileRegisterConvert(text.get(), &points), QL_OK);
     const std::vector<std::pair<std::wstring, int32_t>> expected = {{L"1", 10}, {L"100", 10}};
     EXPECT_EQ(cpu.calls, expected);
 }

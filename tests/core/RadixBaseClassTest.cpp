@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cpu/QLCommunicationCPU.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -15,9 +16,11 @@ class BareCpu : public QLCommunicationCPU {};
 TEST(RadixBaseClassTest, ACpuTypeThatOverridesNothingConvertsAndAnswers) {
     BareCpu cpu;
     int32_t value = 0;
-    EXPECT_EQ(cpu.RadixConvert(L"A12", 16, &value), QL_OK);
+    const qltext::Text hexadecimal(L"A12");
+    EXPECT_EQ(cpu.RadixConvert(hexadecimal.raw(), 16, &value), QL_OK);
     EXPECT_EQ(value, 2578);
-    EXPECT_EQ(cpu.RadixConvert(L"12A", 10, &value), ERR_DEVICE_NUMBER);
+    const qltext::Text notDecimal(L"12A");
+    EXPECT_EQ(cpu.RadixConvert(notDecimal.raw(), 10, &value), ERR_DEVICE_NUMBER);
 
     uint8_t answer[kSetCpuDataBlockSize] = {};
     EXPECT_EQ(cpu.SetCpuData(kSetCpuDataSeries, answer), QL_OK);

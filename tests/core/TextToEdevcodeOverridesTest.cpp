@@ -12,7 +12,7 @@
 
 namespace {
 
-using Conversion = uint32_t (QLCommunicationCPUKTR::*)(const std::wstring*, EdevCode*, int32_t*,
+using Conversion = uint32_t (QLCommunicationCPUKTR::*)(const QLText*, EdevCode*, int32_t*,
                                                        uint32_t*, uint32_t*);
 
 struct Slot {
@@ -44,23 +44,24 @@ public:
 class HookedCpu final : public QLCommunicationCPUKTR {
 public:
     uint32_t DeviceTextSplit(const wchar_t* text, int32_t* splitNumber,
-                             std::wstring* devicePart) override {
+                             QLText* devicePart) override {
         ++splitCalls;
         splitText = text;
         if (splitResult != QL_OK) return splitResult;
         *splitNumber = 7;
-        *devicePart = L"W20";
+        // The module's own text: grown through its own allocator.
+        if (!qltext::Assign(*devicePart, L"W20")) return ERR_DEVICE_NAME;
         return QL_OK;
     }
-    uint32_t ExtendedFileRegisterConvert(std::wstring* text, int32_t* points) override {
+    uint32_t ExtendedFileRegisterConvert(QLText* text, int32_t* points) override {
         ++rewriteCalls;
-        rewriteText = *text;
+        rewriteText = qltext::ToWString(*text);
         rewritePoints = *points;
         if (rewriteResult != QL_OK) {
             *points = 3;
             return rewriteResult;
         }
-        *text += L"-rewritten";
+        if (!qltext::Assign(*text, rewriteText + L"-rewritten")) return ERR_DEVICE_NAME;
         return QL_OK;
     }
 
@@ -114,10 +115,10 @@ TEST_F(ConversionInProcessTest, LinearFileRegisterTextCountsAgainstTheObjectsSiz
             SCOPED_TRACE(::testing::Message() << slot.name << ": " << k.what);
             gen().edevAnswer = EdevCode{0x9C, 0, k.deviceNumber, k.extensionNumber, 0, 0, 0, 0};
             gen().rangeSize = 1;  // not asked for
-            const std::wstring text = L"ZR" + std::to_wstring(k.deviceNumber);
+            const qltext::Text text(L"ZR" + std::to_wstring(k.deviceNumber));
             int32_t points = k.points;
             uint32_t unit = kUnset, address = kUnset;
-            EXPECT_EQ(((*cpu).*slot.conversion)(&text, nullptr, &points, &unit, &address),
+            EXPECT_EQ(((*cpu).*slot.conversion)(text.get(), nullptr, &points, &unit, &address),
                       k.result);
             EXPECT_EQ(points, k.pointsAfter);
             if (k.result != ERR_DEVICE_NUMBER) {
@@ -135,11 +136,11 @@ TEST_F(ConversionInProcessTest, ConversionsUseTheDerivedPreProcessing) {
     gen().edevAnswer = EdevCode{0x20, 0, 20, 0, 0x40, 0, 0, 0};
     for (const Slot& slot : kSlots) {
         SCOPED_TRACE(slot.name);
-        const std::wstring text = L"D100";
+        const qltext::Text text(L"D100");
         EdevCode edev{};
         int32_t points = -1;
         uint32_t unit = kUnset, address = kUnset;
-        ASSERT_EQ(((*cpu).*slot.conversion)(&text, &edev, &points, &unit, &address), QL_OK);
+        ASSERT_EQ(((*cpu).*slot.conversion)(text.get(), &edev, &points, &unit, &address), QL_OK);
         EXPECT_EQ(cpu->splitText, L"D100");
         EXPECT_EQ(cpu->rewriteText, L"W20");
         EXPECT_EQ(cpu->rewritePoints, -1);
@@ -156,19 +157,19 @@ TEST_F(ConversionInProcessTest, PreProcessingResultsAreReturnedUnchanged) {
     Open(*cpu);
     for (const Slot& slot : kSlots) {
         SCOPED_TRACE(slot.name);
-        const std::wstring text = L"D100";
+        const qltext::Text text(L"D100");
         int32_t points = 10;
         uint32_t unit = kUnset, address = kUnset;
 
         cpu->splitResult = 0x12345678u;
         cpu->rewriteCalls = 0;
-        EXPECT_EQ(((*cpu).*slot.conversion)(&text, nullptr, &points, &unit, &address),
+        EXPECT_EQ(((*cpu).*slot.conversion)(text.get(), nullptr, &points, &unit, &address),
                   0x12345678u);
         EXPECT_EQ(cpu->rewriteCalls, 0);
 
         cpu->splitResult = QL_OK;
         cpu->rewriteResult = ERR_DEVICE_POINTS;
-        EXPECT_EQ(((*cpu).*slot.conversion)(&text, nullptr, &points, &unit, &address),
+        EXPECT_EQ(((*cpu).*slot.conversion)(text.get(), nullptr, &points, &unit, &address),
                   ERR_DEVICE_POINTS);
         EXPECT_EQ(points, 3) << "the caller's point count went to the rewrite";
         cpu->rewriteResult = QL_OK;
@@ -181,16 +182,17 @@ TEST_F(ConversionInProcessTest, PreProcessingResultsAreReturnedUnchanged) {
 TEST_F(ConversionInProcessTest, SizeCheckRewritesTheWholeTextWithNoPoints) {
     auto cpu = std::make_unique<HookedCpu>();
     Open(*cpu);
-    const std::wstring text = L"5\tD100";
+    const qltext::Text text(L"5\tD100");
     DevCode out{};
-    ASSERT_EQ(cpu->DeviceSizeCheckConvert(&text, &out), QL_OK);
+    ASSERT_EQ(cpu->DeviceSizeCheckConvert(text.get(), &out), QL_OK);
     EXPECT_EQ(cpu->splitCalls, 0);
     EXPECT_EQ(cpu->rewriteText, L"5\tD100");
     EXPECT_EQ(cpu->rewritePoints, 0);
     EXPECT_EQ(std::wstring(gen().lastText), L"5\tD100-rewritten");
+    EXPECT_EQ(text, L"5\tD100") << "the rewrite went to the caller's text";
 
     cpu->rewriteResult = 0x12345678u;
-    EXPECT_EQ(cpu->DeviceSizeCheckConvert(&text, &out), 0x12345678u);
+    EXPECT_EQ(cpu->DeviceSizeCheckConvert(text.get(), &out), 0x12345678u);
     EXPECT_EQ(gen().calls[kFakeChangeTextToDevcode], 1u);
 }
 

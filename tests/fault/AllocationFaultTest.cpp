@@ -9,6 +9,7 @@
 
 #include "CountingAllocator.h"
 #include "LibraryCounter.h"
+#include "cpu/QLCommunicationCPUKTR.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -84,11 +85,11 @@ INSTANTIATE_TEST_SUITE_P(Registries, FactoryAllocationFault,
 // ---------------------------------------------------------- operations
 
 class OperationAllocationFault : public qltest::ModuleTest {
-protected:
+public:
     // Runs `call` with allocation n failing, for n = 1, 2, ... until the
-    // call needs no more; `check` looks at each outcome and hands back what
-    // the answer allocated for the caller. No exception may leave an
-    // export, and nothing else may stay allocated.
+    // call needs no more; `check` looks at each outcome. No exception may
+    // leave an export, and nothing the module allocated may stay allocated
+    // (the caller's texts live on the host's malloc, which is not counted).
     template <typename Call, typename Check>
     void AtEveryAllocation(const char* what, Call call, Check check) {
         uint64_t n = 1;
@@ -135,6 +136,89 @@ TEST_F(OperationAllocationFault, DeviceCheckTableMake2KeepsAWellFormedTable) {
                       });
 }
 
+// Outputs that a failed call must leave as they were: set before every call
+// to these values, compared with them after one.
+constexpr uint8_t kUntouchedByte = 0x5A;
+constexpr uint32_t kUntouchedValue = 0x5A5A5A5Au;
+
+template <typename Record>
+void Preset(Record& record) {
+    std::memset(&record, kUntouchedByte, sizeof record);
+}
+
+template <typename Record>
+bool SameBytes(const Record& a, const Record& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The same text object: block, length and capacity.
+bool SameObject(const QLText& a, const QLText& b) {
+    return a.Data == b.Data && a.Length == b.Length && a.Capacity == b.Capacity &&
+           a.Allocator == b.Allocator;
+}
+
+// The outputs of one text conversion.
+struct ConversionOutputs {
+    EdevCode edev;
+    int32_t points;
+    uint32_t unit;
+    uint32_t address;
+
+    void preset(int32_t pointsIn) {
+        Preset(edev);
+        points = pointsIn;
+        unit = kUntouchedValue;
+        address = kUntouchedValue;
+    }
+    bool operator==(const ConversionOutputs& other) const {
+        return SameBytes(edev, other.edev) && points == other.points && unit == other.unit &&
+               address == other.address;
+    }
+};
+
+using Convert = uint32_t (*)(QLCommunicationCPU*, ConvertRequest*);
+
+// Every allocation of the module's own that fails while a text conversion
+// runs (its copy of the device part, the working copies of the extended
+// file register rewrite) is answered with ERR_DEVICE_NAME, before any output
+// is written; the caller's text is only read. Any other call answers as
+// one without a failure does.
+void SweepTextConversion(OperationAllocationFault& sweep, QLCommunicationCPU* cpu, const char* what,
+                         Convert convert, uint32_t type, const wchar_t* designation, int32_t points) {
+    const qltext::Text text(designation);
+    const QLText textBefore = *text.get();
+    ConversionOutputs out{};
+    void* parameters[6] = {nullptr, const_cast<QLText*>(text.get()), &out.edev, &out.points, &out.unit,
+                           &out.address};
+    ConvertRequest request{type, parameters};
+
+    out.preset(points);
+    const uint32_t expectedResult = convert(cpu, &request);
+    const ConversionOutputs expected = out;
+    ConversionOutputs untouched{};
+    untouched.preset(points);
+
+    uint32_t result = 0;
+    const std::string name = std::string(what) + " type " + std::to_string(type) + " " +
+                             ::testing::PrintToString(std::wstring(designation));
+    sweep.AtEveryAllocation(name.c_str(),
+                            [&] {
+                                out.preset(points);
+                                result = convert(cpu, &request);
+                            },
+                            [&](bool failed, uint64_t n) {
+                                if (failed) {
+                                    EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
+                                    EXPECT_TRUE(out == untouched) << name << ", allocation " << n;
+                                } else {
+                                    EXPECT_EQ(result, expectedResult) << name << ", allocation " << n;
+                                    EXPECT_TRUE(out == expected) << name << ", allocation " << n;
+                                }
+                                EXPECT_TRUE(SameObject(*text.get(), textBefore)) << name << ", allocation " << n;
+                                EXPECT_EQ(text, designation) << name << ", allocation " << n;
+                            });
+}
+
 TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
     QLCommunicationCPU* cpu = OpenedCpu();
     fakes.wktr.State().edevAnswer.DeviceCode = 0x20;
@@ -142,30 +226,37 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
     fakes.wktr.State().textAnswerLength = 4;
     std::memcpy(fakes.wktr.State().textAnswer, L"D100", 4 * sizeof(wchar_t));
 
-    std::wstring text = L"3\tD100";
-    EdevCode edev{};
-    int32_t points = 1;
-    uint32_t unit = 0;
-    uint32_t address = 0;
-    void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
-    for (uint32_t type : {0u, 1u, 10u, 11u}) {
-        ConvertRequest request{type, parameters};
-        const std::string name = " type " + std::to_string(type);
-        AtEveryAllocation(("DeviceConvert" + name).c_str(), [&] { DeviceConvert(cpu, &request); },
-                          [](bool, uint64_t) {});
-        AtEveryAllocation(("DeviceConvertEX" + name).c_str(), [&] { DeviceConvertEX(cpu, &request); },
-                          [](bool, uint64_t) {});
+    // A split number, and block-addressed text whose block the shipped
+    // object refuses after converting its number (ERR_BLOCK_NUMBER).
+    for (const wchar_t* designation : {L"3\tD100", L"ER0\\R10"}) {
+        for (uint32_t type : {0u, 1u, 10u, 11u}) {
+            SweepTextConversion(*this, cpu, "DeviceConvert", DeviceConvert, type, designation, 1);
+            SweepTextConversion(*this, cpu, "DeviceConvertEX", DeviceConvertEX, type, designation, 1);
+        }
     }
 
-    std::wstring back = L"before";
-    void* toText[6] = {nullptr, &back, &edev, nullptr, nullptr, nullptr};
+    // The record to text: the text is the caller's and grows through its
+    // own allocator; a failure of the module's own leaves it as it was.
+    qltext::Text back(L"before");
+    EdevCode edev{};
+    void* toText[6] = {nullptr, back.get(), &edev, nullptr, nullptr, nullptr};
     ConvertRequest edevToText{kConvertEdevcodeToText, toText};
-    AtEveryAllocation("DeviceConvert type 3", [&] { DeviceConvert(cpu, &edevToText); },
+    uint32_t result = 0;
+    AtEveryAllocation("DeviceConvert type 3", [&] { result = DeviceConvert(cpu, &edevToText); },
                       [&](bool failed, uint64_t n) {
-                          EXPECT_TRUE(back == L"D100" || (failed && back == L"before")) << "allocation " << n;
-                          back = std::wstring(L"before");  // the answer's memory is the caller's
+                          if (failed) {
+                              EXPECT_EQ(result, ERR_DEVICE_NAME) << "allocation " << n;
+                              EXPECT_EQ(back, L"before") << "allocation " << n;
+                          } else {
+                              EXPECT_EQ(result, QL_OK) << "allocation " << n;
+                              EXPECT_EQ(back, L"D100") << "allocation " << n;
+                          }
+                          back.assign(L"before");
                       });
 
+    // The check conversions: NormalizedName and Radix are written only on
+    // success; DeviceUnit and DeviceAddress, written by the conversion, may
+    // already hold their answers when a later step's allocation fails.
     using Check = uint32_t (*)(QLCommunicationCPU*, CheckConvertRequest*);
     const std::pair<const char*, Check> checks[] = {
         {"DeviceCheckConvert", DeviceCheckConvert},
@@ -174,21 +265,128 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
         {"DeviceCheckConvertNoRangeCheckEX", DeviceCheckConvertNoRangeCheckEX}};
     for (const auto& named : checks) {
         const Check check = named.second;
-        CheckConvertRequest request{};
-        request.DeviceText = L"3\tU3\\G10";
-        request.Points = -1;
-        request.NormalizedName = L"before";
-        AtEveryAllocation(named.first, [&] { check(cpu, &request); },
+        qltext::CheckRequest request(L"3\tU3\\G10", -1, 0);
+        const auto preset = [&] {
+            request.setNormalizedName(L"before");
+            request->Points = -1;
+            request->DeviceAddress = kUntouchedValue;
+            request->DeviceUnit = kUntouchedValue;
+            request->Radix = kUntouchedValue;
+        };
+        preset();
+        ASSERT_EQ(check(cpu, request.get()), QL_OK) << named.first;
+        const std::wstring expectedName(request.normalizedName());
+        ASSERT_NE(expectedName, L"before") << named.first;
+        const uint32_t expectedUnit = request->DeviceUnit;
+        const uint32_t expectedAddress = request->DeviceAddress;
+        const uint32_t expectedRadix = request->Radix;
+
+        preset();
+        const QLText deviceTextBefore = request->DeviceText;
+        const QLText nameBefore = request->NormalizedName;
+        AtEveryAllocation(named.first, [&] { result = check(cpu, request.get()); },
                           [&](bool failed, uint64_t n) {
-                              EXPECT_TRUE(request.NormalizedName != L"before" || failed) << "allocation " << n;
-                              request.NormalizedName = std::wstring(L"before");
+                              if (failed) {
+                                  EXPECT_EQ(result, ERR_DEVICE_NAME) << "allocation " << n;
+                                  EXPECT_TRUE(SameObject(request->NormalizedName, nameBefore)) << "allocation " << n;
+                                  EXPECT_EQ(request.normalizedName(), L"before") << "allocation " << n;
+                                  EXPECT_EQ(request->Radix, kUntouchedValue) << "allocation " << n;
+                                  EXPECT_TRUE(request->DeviceUnit == kUntouchedValue ||
+                                              request->DeviceUnit == expectedUnit)
+                                      << "allocation " << n;
+                                  EXPECT_TRUE(request->DeviceAddress == kUntouchedValue ||
+                                              request->DeviceAddress == expectedAddress)
+                                      << "allocation " << n;
+                              } else {
+                                  EXPECT_EQ(result, QL_OK) << "allocation " << n;
+                                  EXPECT_EQ(request.normalizedName(), expectedName) << "allocation " << n;
+                                  EXPECT_EQ(request->Radix, expectedRadix) << "allocation " << n;
+                                  EXPECT_EQ(request->DeviceUnit, expectedUnit) << "allocation " << n;
+                                  EXPECT_EQ(request->DeviceAddress, expectedAddress) << "allocation " << n;
+                              }
+                              EXPECT_EQ(request->Points, -1) << "allocation " << n;
+                              EXPECT_TRUE(SameObject(request->DeviceText, deviceTextBefore)) << "allocation " << n;
+                              preset();
                           });
     }
 
-    std::wstring sized = L"D100";
-    DevCode out{};
-    AtEveryAllocation("DeviceSizeCheckConvert", [&] { DeviceSizeCheckConvert(cpu, &sized, &out); },
-                      [](bool, uint64_t) {});
+    // The size check works on a copy of its own of the caller's text.
+    for (const wchar_t* designation : {L"D100", L"ER0\\R10"}) {
+        const qltext::Text sized(designation);
+        const QLText sizedBefore = *sized.get();
+        DevCode out{};
+        Preset(out);
+        const uint32_t expectedResult = DeviceSizeCheckConvert(cpu, sized.get(), &out);
+        const DevCode expected = out;
+        DevCode untouched{};
+        Preset(untouched);
+        const std::string name = "DeviceSizeCheckConvert " + ::testing::PrintToString(std::wstring(designation));
+        AtEveryAllocation(name.c_str(),
+                          [&] {
+                              Preset(out);
+                              result = DeviceSizeCheckConvert(cpu, sized.get(), &out);
+                          },
+                          [&](bool failed, uint64_t n) {
+                              if (failed) {
+                                  EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
+                                  EXPECT_TRUE(SameBytes(out, untouched)) << name << ", allocation " << n;
+                              } else {
+                                  EXPECT_EQ(result, expectedResult) << name << ", allocation " << n;
+                                  EXPECT_TRUE(SameBytes(out, expected)) << name << ", allocation " << n;
+                              }
+                              EXPECT_TRUE(SameObject(*sized.get(), sizedBefore)) << name << ", allocation " << n;
+                          });
+    }
+}
+
+// An object with extended file register blocks, so that the rewrite runs to
+// its end: the block and number copies, the linear form and its assignment
+// all allocate. Each failure is ERR_DEVICE_NAME with the text as it was.
+class FileRegisterCpu final : public QLCommunicationCPUKTR {
+public:
+    FileRegisterCpu() {
+        extendedFileRegisterBlocks_ = 2;
+        extendedFileRegisterPoints_ = 65536;
+    }
+};
+
+TEST_F(OperationAllocationFault, ExtendedFileRegisterRewriteFailsAsDeviceName) {
+    FileRegisterCpu cpu;
+    const std::vector<uint8_t> list = qltest::ParameterList({});
+    cpu.DeviceCheckTableMake2(list.data(), qltest::kCpuCodeWKTR);
+    fakes.wktr.State().edevAnswer = EdevCode{0x9C, 0, 32868, 0, 0, 0, 0, 0};
+
+    // In place, on a text of the caller's: the rewrite is the only output.
+    const std::pair<const wchar_t*, const wchar_t*> rewrites[] = {{L"ER1\\R100", L"ZR32868"},
+                                                                  {L"ER1\\R100.5", L"ZR32868.5"}};
+    for (const auto& rewrite : rewrites) {
+        const wchar_t* const designation = rewrite.first;
+        const wchar_t* const linear = rewrite.second;
+        qltext::Text text(designation);
+        const QLText before = *text.get();
+        int32_t points = 10;
+        uint32_t result = 0;
+        const std::string name = "ExtendedFileRegisterConvert " + ::testing::PrintToString(std::wstring(designation));
+        AtEveryAllocation(name.c_str(), [&] { result = cpu.ExtendedFileRegisterConvert(text.get(), &points); },
+                          [&](bool failed, uint64_t n) {
+                              if (failed) {
+                                  EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
+                                  EXPECT_TRUE(SameObject(*text.get(), before)) << name << ", allocation " << n;
+                                  EXPECT_EQ(text, designation) << name << ", allocation " << n;
+                              } else {
+                                  EXPECT_EQ(result, QL_OK) << name << ", allocation " << n;
+                                  EXPECT_EQ(text, linear) << name << ", allocation " << n;
+                              }
+                              EXPECT_EQ(points, 10) << name << ", allocation " << n;
+                              text.assign(designation);
+                          });
+    }
+
+    // Through the conversions, which rewrite a device part of their own.
+    for (uint32_t type : {0u, 1u, 10u, 11u}) {
+        SweepTextConversion(*this, &cpu, "DeviceConvert", DeviceConvert, type, L"ER1\\R100", 1);
+        SweepTextConversion(*this, &cpu, "DeviceConvertEX", DeviceConvertEX, type, L"ER1\\R100", 1);
+    }
 }
 
 } // namespace

@@ -24,24 +24,22 @@ void UseEveryEntry(QLCommunicationCPU* cpu, uint32_t cpuCode) {
     const std::vector<uint8_t> list = qltest::ParameterList(qltest::ParameterWords({{0x0307, 1}}));
     DeviceCheckTableMake2(cpu, list.data(), cpuCode);
     QLCallParameterBlockSet(cpu, list.data() + 4, 8);
-    std::wstring text = L"D100";
+    qltext::Text text(L"D100");
     EdevCode edev{};
     int32_t points = 1;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
+    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
     for (uint32_t type : {0u, 1u, 3u, 10u, 11u}) {
         ConvertRequest request{type, parameters};
         DeviceConvert(cpu, &request);
         DeviceConvertEX(cpu, &request);
     }
-    CheckConvertRequest check{};
-    check.DeviceText = L"D100";
-    check.Points = -1;
-    DeviceCheckConvert(cpu, &check);
-    DeviceCheckConvertNoRangeCheck(cpu, &check);
+    qltext::CheckRequest check(L"D100", -1);
+    DeviceCheckConvert(cpu, check.get());
+    DeviceCheckConvertNoRangeCheck(cpu, check.get());
     DevCode dev{};
-    DeviceSizeCheckConvert(cpu, &text, &dev);
+    DeviceSizeCheckConvert(cpu, text.get(), &dev);
     uint32_t values[4] = {1, 2, 3, 4};
     DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0);
 }
@@ -131,12 +129,12 @@ TEST(LibraryWithoutEntryPoints, ConversionsReportFailure) {
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(noEntries.State().calls[kFakeObjectNew], 1u);
     DeviceCheckTableMake2(cpu, nullptr, qltest::kCpuCodeWKTR);
-    std::wstring text = L"D100";
+    qltext::Text text(L"D100");
     EdevCode edev{};
     int32_t points = -1;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
+    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
     ConvertRequest request{kConvertTextToEdevcode, parameters};
     EXPECT_EQ(DeviceConvert(cpu, &request), ERR_DEVICE_NAME);
     request.Type = kConvertEdevcodeToText;

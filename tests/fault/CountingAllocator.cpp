@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 namespace qlfault {
@@ -48,8 +49,24 @@ void* Allocate(size_t size, bool nothrow) {
     return static_cast<char*>(block) + kHeaderSize;
 }
 
+std::atomic<const char*> foreignBegin{nullptr};
+std::atomic<const char*> foreignEnd{nullptr};
+std::atomic<uint64_t> foreignReleases{0};
+
+bool IsForeign(const void* memory) {
+    const char* const begin = foreignBegin.load();
+    const char* const end = foreignEnd.load();
+    const char* const address = static_cast<const char*>(memory);
+    return begin != nullptr && !std::less<const char*>()(address, begin) &&
+           std::less<const char*>()(address, end);
+}
+
 void Release(void* memory) {
     if (memory == nullptr) return;
+    if (IsForeign(memory)) {
+        ++foreignReleases;
+        return;
+    }
     void* block = static_cast<char*>(memory) - kHeaderSize;
     const uint64_t made = static_cast<Header*>(block)->window;
     if (made != 0 && made == window.load()) --live;
@@ -68,6 +85,19 @@ void StartCounting(uint64_t failAtAllocation) {
 }
 
 void StopCounting() { counting = false; }
+
+void WatchForeignMemory(const void* begin, std::size_t bytes) {
+    foreignReleases = 0;
+    foreignEnd = static_cast<const char*>(begin) + bytes;
+    foreignBegin = static_cast<const char*>(begin);
+}
+
+void StopWatchingForeignMemory() {
+    foreignBegin = nullptr;
+    foreignEnd = nullptr;
+}
+
+uint64_t ForeignReleases() { return foreignReleases.load(); }
 
 uint64_t CountedAllocations() { return counted.load(); }
 bool InjectedFailure() { return injected.load(); }

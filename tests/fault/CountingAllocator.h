@@ -8,6 +8,7 @@
 #ifndef QLCPU_TESTS_FAULT_COUNTINGALLOCATOR_H
 #define QLCPU_TESTS_FAULT_COUNTINGALLOCATOR_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace qlfault {
@@ -24,6 +25,14 @@ uint64_t CountedAllocations();
 bool InjectedFailure();
 // Counted allocations not yet released.
 int64_t LiveAllocations();
+
+// Memory that is not this allocator's (a host's own arena): while it is
+// watched, operator delete with an address inside it is counted and the
+// block is left alone instead of being freed.
+void WatchForeignMemory(const void* begin, std::size_t bytes);
+void StopWatchingForeignMemory();
+// Releases into the watched memory since WatchForeignMemory.
+uint64_t ForeignReleases();
 
 // Counts and checks around one scope: StartCounting on entry, StopCounting
 // on exit.

@@ -41,41 +41,38 @@ const wchar_t* const kDesignations[] = {
 std::string Answers(QLCommunicationCPU* cpu, const wchar_t* designation) {
     std::ostringstream out;
     for (uint32_t type : {0u, 1u, 10u, 11u}) {
-        std::wstring text = designation;
+        qltext::Text text(designation);
         EdevCode edev;
         std::memset(&edev, 0x5A, sizeof edev);
         int32_t points = 8;
         uint32_t unit = 0;
         uint32_t address = 0;
-        void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
+        void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
         ConvertRequest request{type, parameters};
         const uint32_t result = DeviceConvert(cpu, &request);
         out << type << ':' << result << ',' << points << ',' << unit << ',' << address;
         const auto* bytes = reinterpret_cast<const uint8_t*>(&edev);
         for (size_t i = 0; i < sizeof edev; ++i) out << ',' << int{bytes[i]};
         if (result == QL_OK) {
-            std::wstring back = L"-";
-            void* toText[6] = {nullptr, &back, &edev, nullptr, nullptr, nullptr};
+            qltext::Text back(L"-");
+            void* toText[6] = {nullptr, back.get(), &edev, nullptr, nullptr, nullptr};
             ConvertRequest reverse{kConvertEdevcodeToText, toText};
             out << " text:" << DeviceConvert(cpu, &reverse) << ',' << back.size();
-            for (wchar_t c : back) out << ',' << static_cast<uint32_t>(c);
+            for (wchar_t c : back.view()) out << ',' << static_cast<uint32_t>(c);
         }
         out << '\n';
     }
     for (uint32_t detail : {0u, 1u}) {
-        CheckConvertRequest check{};
-        check.DeviceText = designation;
-        check.Points = 2;
-        check.Detail = detail;
-        const uint32_t result = DeviceCheckConvert(cpu, &check);
-        out << "check:" << result << ',' << check.Points << ',' << check.DeviceAddress << ','
-            << check.DeviceUnit << ',' << check.Radix << ',' << check.NormalizedName.size();
-        for (wchar_t c : check.NormalizedName) out << ',' << static_cast<uint32_t>(c);
+        qltext::CheckRequest check(designation, 2, detail);
+        const uint32_t result = DeviceCheckConvert(cpu, check.get());
+        out << "check:" << result << ',' << check->Points << ',' << check->DeviceAddress << ','
+            << check->DeviceUnit << ',' << check->Radix << ',' << check.normalizedName().size();
+        for (wchar_t c : check.normalizedName()) out << ',' << static_cast<uint32_t>(c);
         out << '\n';
     }
-    std::wstring text = designation;
+    const qltext::Text text(designation);
     DevCode dev{};
-    const uint32_t result = DeviceSizeCheckConvert(cpu, &text, &dev);
+    const uint32_t result = DeviceSizeCheckConvert(cpu, text.get(), &dev);
     out << "size:" << result << ',' << int{dev.DeviceCode} << ',' << int{dev.ExtensionCode} << ','
         << dev.DeviceNumber << ',' << dev.ExtensionNumber << '\n';
     uint32_t values[4] = {1, 2, 3, 4};

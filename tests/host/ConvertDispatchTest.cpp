@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/HostTexts.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -27,17 +28,18 @@ protected:
     }
 
     QLCommunicationCPU* cpu = nullptr;
-    std::wstring text = L"D100";
+    qltext::Text text{L"D100"};
     EdevCode edev{};
     int32_t points = 7;
     uint32_t unit = 0xAAAAAAAAu;
     uint32_t address = 0xBBBBBBBBu;
-    void* elements[6] = {nullptr, &text, &edev, &points, &unit, &address};
+    void* elements[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
 };
 
 TEST_F(ConvertDispatchTest, TypesWithoutARowReturnZeroAndChangeNothing) {
     EdevCode untouched;
     std::memcpy(&untouched, &edev, sizeof edev);
+    const texts::TextState textBefore = texts::StateOf(*text.get());
     for (uint32_t type : {2u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 100u}) {
         SCOPED_TRACE(type);
         ConvertRequest request{type, elements};
@@ -49,6 +51,7 @@ TEST_F(ConvertDispatchTest, TypesWithoutARowReturnZeroAndChangeNothing) {
         EXPECT_EQ(DeviceConvertEX(cpu, &request), QL_OK);
     }
     EXPECT_EQ(text, L"D100");
+    EXPECT_TRUE(texts::Unchanged(textBefore, *text.get()));
     EXPECT_EQ(std::memcmp(&edev, &untouched, sizeof edev), 0);
     EXPECT_EQ(points, 7);
     EXPECT_EQ(unit, 0xAAAAAAAAu);
@@ -63,7 +66,7 @@ TEST_F(ConvertDispatchTest, RecordToTextFillsTheTextOfElementOne) {
     edev.DeviceCode = 0x20;
     EdevCode given;
     std::memcpy(&given, &edev, sizeof edev);
-    text = L"old";
+    text.assign(L"old");
 
     ConvertRequest request{kConvertEdevcodeToText, elements};
     EXPECT_EQ(DeviceConvert(cpu, &request), QL_OK);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HostTexts.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -37,22 +38,24 @@ constexpr uint32_t kOldRadix = 0xCCCC7777u;
 
 constexpr int16_t kNotationDecimal = 2;
 
-CheckConvertRequest Request(const std::wstring& text, uint32_t detail = 0,
-                            int32_t points = -1) {
-    CheckConvertRequest request;
-    request.DeviceText = text;
-    request.Points = points;
-    request.Detail = detail;
-    request.NormalizedName = kOldName;
-    request.DeviceAddress = kOldAddress;
-    request.DeviceUnit = kOldUnit;
-    request.Radix = kOldRadix;
-    return request;
-}
+// A request with the host's old values in every output.
+class Request : public qltext::CheckRequest {
+public:
+    explicit Request(std::wstring_view text, uint32_t detail = 0, int32_t points = -1)
+        : CheckRequest(text, points, detail) {
+        setNormalizedName(kOldName);
+        request().DeviceAddress = kOldAddress;
+        request().DeviceUnit = kOldUnit;
+        request().Radix = kOldRadix;
+        oldName = qltest::texts::StateOf(request().NormalizedName);
+    }
+    qltest::texts::TextState oldName;
+};
 
-void ExpectNameAndRadixUntouched(const CheckConvertRequest& request) {
-    EXPECT_EQ(request.NormalizedName, kOldName);
-    EXPECT_EQ(request.Radix, kOldRadix);
+void ExpectNameAndRadixUntouched(const Request& request) {
+    EXPECT_EQ(request.normalizedName(), kOldName);
+    EXPECT_TRUE(qltest::texts::Unchanged(request.oldName, request->NormalizedName));
+    EXPECT_EQ(request->Radix, kOldRadix);
 }
 
 class DeviceCheckConvertTest : public ModuleTest {
@@ -118,23 +121,23 @@ TEST_F(DeviceCheckConvertTest, NormalizedNameIsSplitNumberPrefixMarkAndName) {
     for (const NameCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
         Answer(c.deviceCode, 100, c.extensionCode, c.flags);
-        CheckConvertRequest request = Request(c.text);
-        EXPECT_EQ(DeviceCheckConvert(cpu, &request), QL_OK);
-        EXPECT_EQ(request.NormalizedName, c.normalized);
-        EXPECT_EQ(request.Radix, 10u);
+        Request request(c.text);
+        EXPECT_EQ(DeviceCheckConvert(cpu, request.get()), QL_OK);
+        EXPECT_EQ(request.normalizedName(), c.normalized);
+        EXPECT_EQ(request->Radix, 10u);
     }
 }
 
 TEST_F(DeviceCheckConvertTest, WritesAddressAndUnitThroughTheConversion) {
     Answer(0x20, 1234);
-    CheckConvertRequest request = Request(L"D1234", 0, 5);
+    Request request(L"D1234", 0, 5);
     gen().rangeSize = 2000;
-    ASSERT_EQ(DeviceCheckConvert(cpu, &request), QL_OK);
-    EXPECT_EQ(request.DeviceAddress, 1234u);
-    EXPECT_EQ(request.DeviceUnit, 2u);
-    EXPECT_EQ(request.Points, 5);
-    EXPECT_EQ(request.DeviceText, L"D1234");
-    EXPECT_EQ(request.Detail, 0u);
+    ASSERT_EQ(DeviceCheckConvert(cpu, request.get()), QL_OK);
+    EXPECT_EQ(request->DeviceAddress, 1234u);
+    EXPECT_EQ(request->DeviceUnit, 2u);
+    EXPECT_EQ(request->Points, 5);
+    EXPECT_EQ(request.deviceText(), L"D1234");
+    EXPECT_EQ(request->Detail, 0u);
     // The code generator saw the device part only.
     EXPECT_EQ(std::wstring(gen().lastText), L"D1234");
 }
@@ -159,14 +162,14 @@ TEST_F(DeviceCheckConvertTest, RadixFollowsTheNotationKind) {
         for (const RadixCase& c : cases) {
             SCOPED_TRACE(::testing::Message() << member.name << " notation " << c.notationKind);
             Answer(0x20, 100, 0, 0, c.notationKind);
-            CheckConvertRequest request = Request(L"D100");
-            EXPECT_EQ(member.call(cpu, &request), c.result);
+            Request request(L"D100");
+            EXPECT_EQ(member.call(cpu, request.get()), c.result);
             // The conversion ran before the kind check in any case.
-            EXPECT_EQ(request.DeviceUnit, 2u);
-            EXPECT_EQ(request.DeviceAddress, 100u);
+            EXPECT_EQ(request->DeviceUnit, 2u);
+            EXPECT_EQ(request->DeviceAddress, 100u);
             if (c.result == QL_OK) {
-                EXPECT_EQ(request.Radix, c.radix);
-                EXPECT_EQ(request.NormalizedName, L"D");
+                EXPECT_EQ(request->Radix, c.radix);
+                EXPECT_EQ(request.normalizedName(), L"D");
             } else {
                 ExpectNameAndRadixUntouched(request);
             }
@@ -187,11 +190,11 @@ TEST_F(DeviceCheckConvertTest, KindCheckFailureIsDeviceNameError) {
         answer.LastByte = 0x99;
         gen().edevAnswer = answer;
         gen().result[kFakeCheckEDeviceKindDetail] = failure;
-        CheckConvertRequest request = Request(L"D100");
-        EXPECT_EQ(DeviceCheckConvert(cpu, &request), ERR_DEVICE_NAME);
+        Request request(L"D100");
+        EXPECT_EQ(DeviceCheckConvert(cpu, request.get()), ERR_DEVICE_NAME);
         ExpectNameAndRadixUntouched(request);
-        EXPECT_EQ(request.DeviceUnit, 2u);
-        EXPECT_EQ(request.DeviceAddress, 100u);
+        EXPECT_EQ(request->DeviceUnit, 2u);
+        EXPECT_EQ(request->DeviceAddress, 100u);
 
         EdevCode expected{};
         expected.DeviceCode = 0x20;
@@ -229,12 +232,12 @@ TEST_F(DeviceCheckConvertTest, ConversionFailurePassesThroughWithItsOutputs) {
         gen().result[kFakeChangeTextToEdevcode] = c.textToEdevcode;
         gen().outOfRange = c.outOfRange;
         gen().rangeSize = c.rangeSize;
-        CheckConvertRequest request = Request(c.text, 0, 10);
-        EXPECT_EQ(DeviceCheckConvert(cpu, &request), c.result);
+        Request request(c.text, 0, 10);
+        EXPECT_EQ(DeviceCheckConvert(cpu, request.get()), c.result);
         ExpectNameAndRadixUntouched(request);
-        EXPECT_EQ(request.DeviceUnit, c.unit);
-        EXPECT_EQ(request.DeviceAddress, c.address);
-        EXPECT_EQ(request.Points, c.points);
+        EXPECT_EQ(request->DeviceUnit, c.unit);
+        EXPECT_EQ(request->DeviceAddress, c.address);
+        EXPECT_EQ(request->Points, c.points);
         EXPECT_EQ(gen().calls[kFakeCheckEDeviceKindDetail], 0u);
     }
 }
@@ -248,14 +251,14 @@ TEST_F(DeviceCheckConvertTest, SingleCharacterDevicesWithDetailZero) {
             SCOPED_TRACE(::testing::Message() << member.name << " code " << code);
             Answer(static_cast<uint8_t>(code), 10);
 
-            CheckConvertRequest plain = Request(L"U1\\K10");
-            EXPECT_EQ(member.call(cpu, &plain), QL_OK);
-            EXPECT_EQ(plain.NormalizedName, single ? L"U" : L"U1\\");
-            EXPECT_EQ(plain.Radix, 10u);
+            Request plain(L"U1\\K10");
+            EXPECT_EQ(member.call(cpu, plain.get()), QL_OK);
+            EXPECT_EQ(plain.normalizedName(), single ? L"U" : L"U1\\");
+            EXPECT_EQ(plain->Radix, 10u);
 
-            CheckConvertRequest tabbed = Request(L"2\tK10");
-            EXPECT_EQ(member.call(cpu, &tabbed), QL_OK);
-            EXPECT_EQ(tabbed.NormalizedName, L"2");
+            Request tabbed(L"2\tK10");
+            EXPECT_EQ(member.call(cpu, tabbed.get()), QL_OK);
+            EXPECT_EQ(tabbed.normalizedName(), L"2");
         }
     }
 }
@@ -269,9 +272,9 @@ TEST_F(DeviceCheckConvertTest, SingleCharacterRuleNeedsDetailZero) {
         }
         SCOPED_TRACE(member.name);
         Answer(0xA0, 10);
-        CheckConvertRequest request = Request(L"U1\\K10", 1);
-        EXPECT_EQ(member.call(cpu, &request), QL_OK);
-        EXPECT_EQ(request.NormalizedName, L"U1\\");
+        Request request(L"U1\\K10", 1);
+        EXPECT_EQ(member.call(cpu, request.get()), QL_OK);
+        EXPECT_EQ(request.normalizedName(), L"U1\\");
     }
 }
 
@@ -283,10 +286,10 @@ TEST_F(DeviceCheckConvertTest, ExtensionMarkFrom216And218) {
         for (const uint8_t extensionCode : {uint8_t{216}, uint8_t{218}, uint8_t{211}}) {
             SCOPED_TRACE(static_cast<int>(extensionCode));
             Answer(0x20, 100, extensionCode);
-            CheckConvertRequest request = Request(L"D100");
-            ASSERT_EQ(member.call(cpu, &request), QL_OK);
+            Request request(L"D100");
+            ASSERT_EQ(member.call(cpu, request.get()), QL_OK);
             const bool marked = extensionCode == 216 || (extensionCode == 218 && member.marks218);
-            EXPECT_EQ(request.NormalizedName, marked ? L"#D" : L"D");
+            EXPECT_EQ(request.normalizedName(), marked ? L"#D" : L"D");
         }
     }
 }
@@ -316,11 +319,11 @@ TEST_F(DeviceCheckConvertTest, DetailConversionTakesTheMarkFromFlags) {
                                               << " ext " << int{c.extensionCode});
             Answer(0x20, 100, c.extensionCode, c.flags);
             gen().notationKind = 6;
-            CheckConvertRequest request = Request(L"D100", 0x80000000u);
-            ASSERT_EQ(member.call(cpu, &request), QL_OK);
-            EXPECT_EQ(request.NormalizedName, c.normalized);
-            EXPECT_EQ(request.Radix, 16u);
-            EXPECT_EQ(request.DeviceUnit, 2u);
+            Request request(L"D100", 0x80000000u);
+            ASSERT_EQ(member.call(cpu, request.get()), QL_OK);
+            EXPECT_EQ(request.normalizedName(), c.normalized);
+            EXPECT_EQ(request->Radix, 16u);
+            EXPECT_EQ(request->DeviceUnit, 2u);
             EXPECT_EQ(gen().lastMode, member.mode);
         }
     }
@@ -332,21 +335,21 @@ TEST_F(DeviceCheckConvertTest, ExMembersWithDetailConvertNothing) {
     for (const CheckExport call : {&DeviceCheckConvertEX, &DeviceCheckConvertNoRangeCheckEX}) {
         fakes.Reset();
         Answer(0x20, 100, 216, 0x40, 7);
-        CheckConvertRequest request = Request(L"4\tU2\\G5", 1, 33);
-        ASSERT_EQ(call(cpu, &request), QL_OK);
-        EXPECT_EQ(request.NormalizedName, L"4U2\\");
-        EXPECT_EQ(request.Radix, 8u);
-        EXPECT_EQ(request.Points, 33);
-        EXPECT_EQ(request.DeviceUnit, kOldUnit);
-        EXPECT_EQ(request.DeviceAddress, kOldAddress);
+        Request request(L"4\tU2\\G5", 1, 33);
+        ASSERT_EQ(call(cpu, request.get()), QL_OK);
+        EXPECT_EQ(request.normalizedName(), L"4U2\\");
+        EXPECT_EQ(request->Radix, 8u);
+        EXPECT_EQ(request->Points, 33);
+        EXPECT_EQ(request->DeviceUnit, kOldUnit);
+        EXPECT_EQ(request->DeviceAddress, kOldAddress);
         EXPECT_EQ(gen().calls[kFakeChangeTextToEdevcode], 0u);
         ASSERT_EQ(gen().calls[kFakeCheckEDeviceKindDetail], 1u);
         const EdevCode zero{};
         EXPECT_EQ(std::memcmp(&gen().lastEdev, &zero, sizeof zero), 0);
 
         gen().result[kFakeCheckEDeviceKindDetail] = 0x04001234u;
-        CheckConvertRequest refused = Request(L"D5", 1);
-        EXPECT_EQ(call(cpu, &refused), ERR_DEVICE_NAME);
+        Request refused(L"D5", 1);
+        EXPECT_EQ(call(cpu, refused.get()), ERR_DEVICE_NAME);
         ExpectNameAndRadixUntouched(refused);
     }
 }
@@ -361,12 +364,12 @@ TEST_F(DeviceCheckConvertClosedTest, FailsBeforeTheCodeGeneratorIsOpen) {
     for (const Member& member : kMembers) {
         for (const uint32_t detail : {0u, 1u}) {
             SCOPED_TRACE(::testing::Message() << member.name << " detail " << detail);
-            CheckConvertRequest request = Request(L"D100", detail, 7);
-            EXPECT_EQ(member.call(cpu, &request), ERR_DEVICE_NAME);
+            Request request(L"D100", detail, 7);
+            EXPECT_EQ(member.call(cpu, request.get()), ERR_DEVICE_NAME);
             ExpectNameAndRadixUntouched(request);
-            EXPECT_EQ(request.DeviceUnit, kOldUnit);
-            EXPECT_EQ(request.DeviceAddress, kOldAddress);
-            EXPECT_EQ(request.Points, 7);
+            EXPECT_EQ(request->DeviceUnit, kOldUnit);
+            EXPECT_EQ(request->DeviceAddress, kOldAddress);
+            EXPECT_EQ(request->Points, 7);
         }
     }
     for (const qltest::FakeLibrary* fake : {&fakes.w, &fakes.wktr, &fakes.wpq}) {

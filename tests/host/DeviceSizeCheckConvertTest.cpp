@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HostTexts.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -46,9 +47,11 @@ protected:
     FakeState& gen() const { return fakes.wktr.State(); }
 
     uint32_t Check(const std::wstring& text, DevCode* out, QLCommunicationCPU* on = nullptr) {
-        std::wstring copy = text;
-        const uint32_t result = DeviceSizeCheckConvert(on != nullptr ? on : cpu, &copy, out);
+        const qltext::Text copy(text);
+        const qltest::texts::TextState before = qltest::texts::StateOf(*copy.get());
+        const uint32_t result = DeviceSizeCheckConvert(on != nullptr ? on : cpu, copy.get(), out);
         EXPECT_EQ(copy, text) << "the caller's text is never changed";
+        EXPECT_TRUE(qltest::texts::Unchanged(before, *copy.get()));
         return result;
     }
 

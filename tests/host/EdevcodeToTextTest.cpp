@@ -36,16 +36,16 @@ protected:
     // The record goes in element 2, the text comes back in element 1; the
     // other elements are never read.
     uint32_t Convert(const EdevCode* edev, QLCommunicationCPU* on = nullptr) {
-        void* parameters[6] = {reinterpret_cast<void*>(1), &text, const_cast<EdevCode*>(edev),
-                               reinterpret_cast<void*>(3), reinterpret_cast<void*>(4),
-                               reinterpret_cast<void*>(5)};
+        void* parameters[6] = {reinterpret_cast<void*>(1),  text.get(),
+                               const_cast<EdevCode*>(edev), reinterpret_cast<void*>(3),
+                               reinterpret_cast<void*>(4),  reinterpret_cast<void*>(5)};
         ConvertRequest request{kEdevcodeToText, parameters};
         return DeviceConvert(on != nullptr ? on : cpu, &request);
     }
 
     QLCommunicationCPU* cpu = nullptr;
     EdevCode record{};
-    std::wstring text = L"old";
+    qltext::Text text{L"old"};
 };
 
 TEST_F(EdevcodeToTextTest, HandsOverTheCodeGeneratorsText) {
@@ -71,7 +71,7 @@ TEST_F(EdevcodeToTextTest, TakesTheTextUpToItsFirstZero) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         Answer(k.answer);
-        text = L"old";
+        text.assign(L"old");
         ASSERT_EQ(Convert(&record), QL_OK);
         EXPECT_EQ(text, k.expected);
     }

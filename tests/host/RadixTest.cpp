@@ -26,8 +26,9 @@ void CheckAll(QLCommunicationCPU* cpu, std::initializer_list<RadixCase> cases) {
     for (const RadixCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)) + " radix " +
                      std::to_string(c.radix));
+        const qltext::Text text(c.text);
         int32_t value = kUntouched;
-        EXPECT_EQ(RadixConvert(cpu, c.text, c.radix, &value), c.result);
+        EXPECT_EQ(RadixConvert(cpu, text.raw(), c.radix, &value), c.result);
         EXPECT_EQ(value, c.value);
     }
 }

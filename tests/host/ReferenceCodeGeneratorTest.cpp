@@ -21,7 +21,7 @@ constexpr uint32_t kUnservedCpuCodes[] = {0x300, 0x1011};
 // The reference generator's "not open" result (refgen/RefGenResults.h).
 constexpr uint32_t kReferenceNotOpen = 0x04080103u;
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }
 
 class ReferenceCodeGenerator : public ::testing::Test {
 protected:
@@ -52,18 +52,18 @@ protected:
     };
     Converted Convert(const std::wstring& text, uint32_t type, bool ex = false,
                       int32_t points = -1) const {
-        std::wstring device = text;
+        qltext::Text device(text);
         Converted out{0, {}, points, 0, 0};
-        void* const parameters[] = {nullptr, &device, &out.record, &out.points, &out.unit,
+        void* const parameters[] = {nullptr, device.get(), &out.record, &out.points, &out.unit,
                                     &out.address};
         ConvertRequest request{type, parameters};
         out.result = ex ? DeviceConvertEX(cpu, &request) : DeviceConvert(cpu, &request);
         return out;
     }
 
-    uint32_t TextOf(const EdevCode& record, std::wstring* text) const {
+    uint32_t TextOf(const EdevCode& record, qltext::Text* text) const {
         EdevCode copy = record;
-        void* const parameters[] = {nullptr, text, &copy, nullptr, nullptr, nullptr};
+        void* const parameters[] = {nullptr, text->get(), &copy, nullptr, nullptr, nullptr};
         ConvertRequest request{kConvertEdevcodeToText, parameters};
         return DeviceConvert(cpu, &request);
     }
@@ -134,16 +134,13 @@ TEST_F(ReferenceCodeGenerator, ChecksEveryDeviceInEveryVariant) {
     for (const CheckVariant& variant : kCheckVariants) {
         for (const CheckCase& c : kCheckCases) {
             SCOPED_TRACE(std::string(variant.name) + " " + Narrow(c.text));
-            CheckConvertRequest request{};
-            request.DeviceText = c.text;
-            request.Points = -1;
-            request.Detail = variant.detail;
-            ASSERT_EQ(variant.check(cpu, &request), QL_OK);
-            EXPECT_EQ(Narrow(request.NormalizedName), Narrow(c.name));
-            EXPECT_EQ(request.Radix, c.radix);
-            EXPECT_EQ(request.DeviceUnit, c.unit);
-            EXPECT_EQ(request.DeviceAddress, c.address);
-            EXPECT_EQ(request.Points, -1);
+            qltext::CheckRequest request(c.text, -1, variant.detail);
+            ASSERT_EQ(variant.check(cpu, request.get()), QL_OK);
+            EXPECT_EQ(Narrow(request.normalizedName()), Narrow(c.name));
+            EXPECT_EQ(request->Radix, c.radix);
+            EXPECT_EQ(request->DeviceUnit, c.unit);
+            EXPECT_EQ(request->DeviceAddress, c.address);
+            EXPECT_EQ(request->Points, -1);
         }
     }
 }
@@ -153,20 +150,17 @@ TEST_F(ReferenceCodeGenerator, ChecksEveryDeviceInEveryVariant) {
 TEST_F(ReferenceCodeGenerator, ChecksTheExtendedFileRegisterWithoutRangeCheckOnly) {
     for (const CheckVariant& variant : kCheckVariants) {
         SCOPED_TRACE(variant.name);
-        CheckConvertRequest request{};
-        request.DeviceText = L"ZR70000";
-        request.Points = -1;
-        request.Detail = variant.detail;
-        const uint32_t result = variant.check(cpu, &request);
+        qltext::CheckRequest request(L"ZR70000", -1, variant.detail);
+        const uint32_t result = variant.check(cpu, request.get());
         if (variant.rangeCheck) {
             EXPECT_EQ(result, ERR_DEVICE_NUMBER);
             continue;
         }
         ASSERT_EQ(result, QL_OK);
-        EXPECT_EQ(Narrow(request.NormalizedName), "");
-        EXPECT_EQ(request.Radix, 10u);
-        EXPECT_EQ(request.DeviceUnit, 2u);
-        EXPECT_EQ(request.DeviceAddress, 70000u);
+        EXPECT_EQ(Narrow(request.normalizedName()), "");
+        EXPECT_EQ(request->Radix, 10u);
+        EXPECT_EQ(request->DeviceUnit, 2u);
+        EXPECT_EQ(request->DeviceAddress, 70000u);
     }
 }
 
@@ -179,14 +173,12 @@ TEST_F(ReferenceCodeGenerator, BitDeviceOffA16BoundaryPassesOnlyTheVariantsThatA
                               Expected{DeviceCheckConvertNoRangeCheck, ERR_DEVICE_NUMBER},
                               Expected{DeviceCheckConvertEX, QL_OK},
                               Expected{DeviceCheckConvertNoRangeCheckEX, QL_OK}}) {
-        CheckConvertRequest request{};
-        request.DeviceText = L"X17";
-        request.Points = -1;
-        EXPECT_EQ(e.check(cpu, &request), e.result);
+        qltext::CheckRequest request(L"X17", -1);
+        EXPECT_EQ(e.check(cpu, request.get()), e.result);
         if (e.result == QL_OK) {
-            EXPECT_EQ(Narrow(request.NormalizedName), "X");
-            EXPECT_EQ(request.Radix, 8u);
-            EXPECT_EQ(request.DeviceAddress, 15u);
+            EXPECT_EQ(Narrow(request.normalizedName()), "X");
+            EXPECT_EQ(request->Radix, 8u);
+            EXPECT_EQ(request->DeviceAddress, 15u);
         }
     }
 }
@@ -207,15 +199,13 @@ TEST_F(ReferenceCodeGenerator, CountsPointsAgainstTheDeviceRange) {
                           Case{L"J1\\W1FF0", DeviceCheckConvert, 16},    // 8192 words
                           Case{L"LZ0", DeviceCheckConvert, 2}}) {        // 2 double words
         SCOPED_TRACE(Narrow(c.text));
-        CheckConvertRequest request{};
-        request.DeviceText = c.text;
-        request.Points = c.fits;
-        EXPECT_EQ(c.check(cpu, &request), QL_OK);
-        EXPECT_EQ(request.Points, c.fits);
+        qltext::CheckRequest request(c.text, c.fits);
+        EXPECT_EQ(c.check(cpu, request.get()), QL_OK);
+        EXPECT_EQ(request->Points, c.fits);
 
-        request.Points = c.fits + 1;
-        EXPECT_EQ(c.check(cpu, &request), ERR_DEVICE_POINTS);
-        EXPECT_EQ(request.Points, c.fits);
+        request->Points = c.fits + 1;
+        EXPECT_EQ(c.check(cpu, request.get()), ERR_DEVICE_POINTS);
+        EXPECT_EQ(request->Points, c.fits);
     }
 }
 
@@ -266,9 +256,9 @@ TEST_F(ReferenceCodeGenerator, TextFromEveryRecordIsTheDesignation) {
             const Converted converted = Convert(text, type);
             if (type == kConvertTextToEdevcode && converted.result != QL_OK) continue;
             ASSERT_EQ(converted.result, QL_OK);
-            std::wstring back = L"unchanged";
+            qltext::Text back(L"unchanged");
             ASSERT_EQ(TextOf(converted.record, &back), QL_OK);
-            EXPECT_EQ(Narrow(back), Narrow(text));
+            EXPECT_EQ(Narrow(back.view()), Narrow(text));
         }
     }
 }
@@ -279,9 +269,9 @@ TEST_F(ReferenceCodeGenerator, TextFromARecordWithASplitNumber) {
     const Converted converted = Convert(L"5\tD100", kConvertTextToEdevcode, true);
     ASSERT_EQ(converted.result, QL_OK);
     EXPECT_EQ(converted.record.ExtensionCode, 0xD8);
-    std::wstring back;
+    qltext::Text back;
     ASSERT_EQ(TextOf(converted.record, &back), QL_OK);
-    EXPECT_EQ(Narrow(back), "5\tD100");
+    EXPECT_EQ(Narrow(back.view()), "5\tD100");
     // The plain conversion drops the number: no designation asks for one.
     const Converted plain = Convert(L"5\tD100", kConvertTextToEdevcode);
     ASSERT_EQ(plain.result, QL_OK);
@@ -291,9 +281,9 @@ TEST_F(ReferenceCodeGenerator, TextFromARecordWithASplitNumber) {
 TEST_F(ReferenceCodeGenerator, TextFromAForeignRecordIsTheGeneratorsRefusal) {
     EdevCode record{};
     record.DeviceCode = 0x99;
-    std::wstring text = L"unchanged";
+    qltext::Text text(L"unchanged");
     EXPECT_NE(TextOf(record, &text), QL_OK);
-    EXPECT_EQ(Narrow(text), "unchanged");
+    EXPECT_EQ(Narrow(text.view()), "unchanged");
 }
 
 // ------------------------------------------------------------- size check
@@ -318,9 +308,9 @@ TEST_F(ReferenceCodeGenerator, SizeCheckGivesTheDeviceCodeRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.text));
-        std::wstring text = c.text;
+        const qltext::Text text(c.text);
         DevCode out{0xEE, 0xEE, 0xEEEEEEEE, 0xEEEEEEEE};
-        ASSERT_EQ(DeviceSizeCheckConvert(cpu, &text, &out), c.result);
+        ASSERT_EQ(DeviceSizeCheckConvert(cpu, text.get(), &out), c.result);
         if (c.result != QL_OK) {
             EXPECT_EQ(out.DeviceCode, 0xEE);
             continue;
@@ -356,12 +346,12 @@ TEST_F(ReferenceCodeGenerator, CpuCodesOutsideTheSeriesAreRefusedByTheGenerator)
         SCOPED_TRACE(code);
         QLCommunicationCPU* other = Opened(code);
         ASSERT_NE(other, nullptr);
-        std::wstring text = L"D100";
+        qltext::Text text(L"D100");
         EdevCode record{};
         int32_t points = -1;
         uint32_t unit = 0;
         uint32_t address = 0;
-        void* const parameters[] = {nullptr, &text, &record, &points, &unit, &address};
+        void* const parameters[] = {nullptr, text.get(), &record, &points, &unit, &address};
         ConvertRequest request{kConvertTextToEdevcode, parameters};
         EXPECT_EQ(DeviceConvert(other, &request), ERR_DEVICE_NAME);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/HostTexts.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -81,7 +82,7 @@ Fields FieldsOf(const EdevCode& e) {
             e.Flags,      e.AuxWord,       e.OptionByte,   e.LastByte};
 }
 
-uint32_t Call(QLCommunicationCPU* cpu, const Conversion& c, std::wstring* text, EdevCode* edev,
+uint32_t Call(QLCommunicationCPU* cpu, const Conversion& c, QLText* text, EdevCode* edev,
               int32_t* points, uint32_t* unit, uint32_t* address) {
     void* parameters[6] = {nullptr, text, edev, points, unit, address};
     ConvertRequest request{c.type, parameters};
@@ -117,11 +118,13 @@ protected:
 
     Outcome Run(const Conversion& c, const std::wstring& text, int32_t points = kNoPoints,
                 QLCommunicationCPU* on = nullptr) {
-        std::wstring copy = text;
+        qltext::Text copy(text);
+        const qltest::texts::TextState before = qltest::texts::StateOf(*copy.get());
         Outcome o{0, points, kUnset, kUnset, UnsetRecord()};
-        o.result = Call(on != nullptr ? on : cpu, c, &copy, &o.edev, &o.points, &o.unit,
+        o.result = Call(on != nullptr ? on : cpu, c, copy.get(), &o.edev, &o.points, &o.unit,
                         &o.address);
         EXPECT_EQ(copy, text) << "the caller's text is never changed";
+        EXPECT_TRUE(qltest::texts::Unchanged(before, *copy.get()));
         return o;
     }
 
@@ -698,10 +701,10 @@ TEST_P(ShortFormConversion, WritesNoMoreThanTheShortForm) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(text)));
         const std::unique_ptr<uint8_t[]> shortForm(new uint8_t[10]);
         std::memset(shortForm.get(), kUnsetByte, 10);
-        std::wstring t = text;
+        qltext::Text t(text);
         int32_t points = kNoPoints;
         uint32_t unit = kUnset, address = kUnset;
-        ASSERT_EQ(Call(cpu, c, &t, reinterpret_cast<EdevCode*>(shortForm.get()), &points, &unit,
+        ASSERT_EQ(Call(cpu, c, t.get(), reinterpret_cast<EdevCode*>(shortForm.get()), &points, &unit,
                        &address),
                   QL_OK);
         EdevCode expected = answer;
@@ -724,9 +727,9 @@ TEST_P(EachConversion, NullRecordGivesTheSameResults) {
         for (const wchar_t* text : {L"D100", L"5\tD100"}) {
             SCOPED_TRACE(::testing::Message() << points << " points");
             const Outcome withRecord = Run(c, text, points);
-            std::wstring t = text;
+            qltext::Text t(text);
             Outcome without{0, points, kUnset, kUnset, {}};
-            without.result = Call(cpu, c, &t, nullptr, &without.points, &without.unit,
+            without.result = Call(cpu, c, t.get(), nullptr, &without.points, &without.unit,
                                   &without.address);
             EXPECT_EQ(without.result, withRecord.result);
             EXPECT_EQ(without.points, withRecord.points);

@@ -147,4 +147,12 @@ private:
 
 }  // namespace qltest
 
+namespace qltext {
+// Texts print as their characters in test failures.
+inline void PrintTo(const Text& text, std::ostream* os) { *os << ::testing::PrintToString(text.str()); }
+inline void PrintTo(const QLText& text, std::ostream* os) {
+    *os << ::testing::PrintToString(ToWString(text));
+}
+}  // namespace qltext
+
 #endif

@@ -45,16 +45,14 @@ void AddRecordFields(Row& row, const EdevCode& record) {
 
 Row RunCheck(const CpuSession& session, const CheckOptions& options, const std::string& item) {
     Row row = StartRow("check", item);
-    CheckConvertRequest request{};
-    request.DeviceText = FromUtf8(item);
-    request.Points = options.points;
-    request.Detail = options.detail;
+    qltext::CheckRequest checkRequest(FromUtf8(item), options.points, options.detail);
+    CheckConvertRequest& request = checkRequest.request();
     row.result = CheckExportOf(session.Api(), options.variant)(session.Cpu(), &request);
     if (!row.Succeeded()) {
         AddPointsOnFailure(row, request.Points);
         return row;
     }
-    row.fields.push_back(TextField("name", ToUtf8(request.NormalizedName)));
+    row.fields.push_back(TextField("name", ToUtf8(qltext::ToWString(request.NormalizedName))));
     row.fields.push_back(NumberField("radix", request.Radix));
     row.fields.push_back(NumberField("unit", request.DeviceUnit));
     row.fields.push_back(NumberField("address", request.DeviceAddress));
@@ -64,12 +62,12 @@ Row RunCheck(const CpuSession& session, const CheckOptions& options, const std::
 
 Row RunConvert(const CpuSession& session, const ConvertOptions& options, const std::string& item) {
     Row row = StartRow("convert", item);
-    std::wstring text = FromUtf8(item);
+    qltext::Text text(FromUtf8(item));
     EdevCode record{};
     int32_t points = options.points;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* const parameters[] = {nullptr, &text, &record, &points, &unit, &address};
+    void* const parameters[] = {nullptr, text.get(), &record, &points, &unit, &address};
     ConvertRequest request{options.type, parameters};
     const ModuleApi& api = session.Api();
     row.result = options.ex ? api.DeviceConvertEX(session.Cpu(), &request)
@@ -93,19 +91,19 @@ Row RunText(const CpuSession& session, const std::string& item) {
         row.hostError = "not a record: give its 16 bytes as 32 hexadecimal digits";
         return row;
     }
-    std::wstring text;
-    void* const parameters[] = {nullptr, &text, &*record, nullptr, nullptr, nullptr};
+    qltext::Text text;
+    void* const parameters[] = {nullptr, text.get(), &*record, nullptr, nullptr, nullptr};
     ConvertRequest request{kConvertEdevcodeToText, parameters};
     row.result = session.Api().DeviceConvert(session.Cpu(), &request);
-    if (row.Succeeded()) row.fields.push_back(TextField("text", ToUtf8(text)));
+    if (row.Succeeded()) row.fields.push_back(TextField("text", ToUtf8(text.str())));
     return row;
 }
 
 Row RunSize(const CpuSession& session, const std::string& item) {
     Row row = StartRow("size", item);
-    std::wstring text = FromUtf8(item);
+    const qltext::Text text(FromUtf8(item));
     DevCode record{};
-    row.result = session.Api().DeviceSizeCheckConvert(session.Cpu(), &text, &record);
+    row.result = session.Api().DeviceSizeCheckConvert(session.Cpu(), text.get(), &record);
     if (!row.Succeeded()) return row;
     row.fields.push_back(HexField("deviceCode", record.DeviceCode, 2));
     row.fields.push_back(HexField("extensionCode", record.ExtensionCode, 2));
@@ -117,7 +115,8 @@ Row RunSize(const CpuSession& session, const std::string& item) {
 Row RunRadix(const CpuSession& session, int32_t radix, const std::string& item) {
     Row row = StartRow("radix", item);
     int32_t value = 0;
-    row.result = session.Api().RadixConvert(session.Cpu(), FromUtf8(item), radix, &value);
+    const qltext::Text text(FromUtf8(item));
+    row.result = session.Api().RadixConvert(session.Cpu(), text.raw(), radix, &value);
     if (row.Succeeded()) {
         row.fields.push_back(NumberField("radix", radix));
         row.fields.push_back(NumberField("value", value));
