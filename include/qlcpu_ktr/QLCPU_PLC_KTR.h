@@ -164,33 +164,41 @@ class QLCommunicationCPU;
 #define QLCPU_API
 #endif
 
+// The exports' calling convention, stated so that a host whose compiler
+// defaults to another one (MSVC's /Gz or /Gr) still calls them right.
+#if defined(_WIN32) && !defined(_WIN64)
+#define QLCPU_CALL __cdecl
+#else
+#define QLCPU_CALL
+#endif
+
 extern "C" {
-QLCPU_API QLCommunicationCPU* CommunicationCPUKTR(void);
-QLCPU_API void DeleteCPU(QLCommunicationCPU* cpu);
-QLCPU_API uint32_t DeviceConvert(QLCommunicationCPU* cpu, ConvertRequest* request);
-QLCPU_API uint32_t RadixConvert(QLCommunicationCPU* cpu, QLText text, int32_t radix, int32_t* value);
-QLCPU_API uint32_t DeviceCheckConvert(QLCommunicationCPU* cpu, CheckConvertRequest* request);
-QLCPU_API uint32_t DeviceCheckConvertEX(QLCommunicationCPU* cpu, CheckConvertRequest* request);
-QLCPU_API uint32_t DeviceConvertEX(QLCommunicationCPU* cpu, ConvertRequest* request);
+QLCPU_API QLCommunicationCPU* QLCPU_CALL CommunicationCPUKTR(void);
+QLCPU_API void QLCPU_CALL DeleteCPU(QLCommunicationCPU* cpu);
+QLCPU_API uint32_t QLCPU_CALL DeviceConvert(QLCommunicationCPU* cpu, ConvertRequest* request);
+QLCPU_API uint32_t QLCPU_CALL RadixConvert(QLCommunicationCPU* cpu, QLText text, int32_t radix, int32_t* value);
+QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvert(QLCommunicationCPU* cpu, CheckConvertRequest* request);
+QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertEX(QLCommunicationCPU* cpu, CheckConvertRequest* request);
+QLCPU_API uint32_t QLCPU_CALL DeviceConvertEX(QLCommunicationCPU* cpu, ConvertRequest* request);
 // parameterList: a 32-bit word count n followed by n 16-bit words, or null.
-QLCPU_API void DeviceCheckTableMake2(QLCommunicationCPU* cpu, const void* parameterList, uint32_t cpuCode);
-QLCPU_API void DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
-QLCPU_API uint32_t DevicePointTableSizeGet(QLCommunicationCPU* cpu);
-QLCPU_API uint32_t DevicePointTableAddressGet(QLCommunicationCPU* cpu, void** address);
-QLCPU_API void DevicePointTableGet(QLCommunicationCPU* cpu, void* destination);
-QLCPU_API void WorkDeviceTableMake(QLCommunicationCPU* cpu, const void* source, uint32_t byteCount);
-QLCPU_API uint32_t DeviceSequenceConvert(QLCommunicationCPU* cpu, uint32_t lead, uint32_t* value1,
+QLCPU_API void QLCPU_CALL DeviceCheckTableMake2(QLCommunicationCPU* cpu, const void* parameterList, uint32_t cpuCode);
+QLCPU_API void QLCPU_CALL DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+QLCPU_API uint32_t QLCPU_CALL DevicePointTableSizeGet(QLCommunicationCPU* cpu);
+QLCPU_API uint32_t QLCPU_CALL DevicePointTableAddressGet(QLCommunicationCPU* cpu, void** address);
+QLCPU_API void QLCPU_CALL DevicePointTableGet(QLCommunicationCPU* cpu, void* destination);
+QLCPU_API void QLCPU_CALL WorkDeviceTableMake(QLCommunicationCPU* cpu, const void* source, uint32_t byteCount);
+QLCPU_API uint32_t QLCPU_CALL DeviceSequenceConvert(QLCommunicationCPU* cpu, uint32_t lead, uint32_t* value1,
                                uint32_t* value2, uint32_t* value3, uint32_t* value4,
                                uint32_t trailing1, uint32_t trailing2);
-QLCPU_API void WorkDeviceConvert(QLCommunicationCPU* cpu, uint32_t entryIndex, uint32_t offset,
+QLCPU_API void QLCPU_CALL WorkDeviceConvert(QLCommunicationCPU* cpu, uint32_t entryIndex, uint32_t offset,
                        EdevCode* edev, uint32_t* size);
-QLCPU_API uint32_t DeviceSizeCheckConvert(QLCommunicationCPU* cpu, const QLText* text, DevCode* out);
-QLCPU_API uint32_t WorkDeviceTableRead(QLCommunicationCPU* cpu, uint32_t firstWord, uint32_t wordCount,
+QLCPU_API uint32_t QLCPU_CALL DeviceSizeCheckConvert(QLCommunicationCPU* cpu, const QLText* text, DevCode* out);
+QLCPU_API uint32_t QLCPU_CALL WorkDeviceTableRead(QLCommunicationCPU* cpu, uint32_t firstWord, uint32_t wordCount,
                              void* destination);
-QLCPU_API uint32_t GetNopCodeData(QLCommunicationCPU* cpu);
-QLCPU_API uint32_t SetCpuData(QLCommunicationCPU* cpu, uint32_t selector, uint8_t* answer);
-QLCPU_API uint32_t DeviceCheckConvertNoRangeCheck(QLCommunicationCPU* cpu, CheckConvertRequest* request);
-QLCPU_API uint32_t DeviceCheckConvertNoRangeCheckEX(QLCommunicationCPU* cpu, CheckConvertRequest* request);
+QLCPU_API uint32_t QLCPU_CALL GetNopCodeData(QLCommunicationCPU* cpu);
+QLCPU_API uint32_t QLCPU_CALL SetCpuData(QLCommunicationCPU* cpu, uint32_t selector, uint8_t* answer);
+QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertNoRangeCheck(QLCommunicationCPU* cpu, CheckConvertRequest* request);
+QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertNoRangeCheckEX(QLCommunicationCPU* cpu, CheckConvertRequest* request);
 }
 
 // ------------------------------------------------ table of virtual operations
@@ -231,7 +239,8 @@ inline void QLCallParameterBlockSet(QLCommunicationCPU* cpu, const void* block, 
                                                                               unused1, unused2);
 }
 
-#ifndef QLCPU_NO_HOST_HELPERS
+// A freestanding host (no C++ standard library) gets no helpers.
+#if !defined(QLCPU_NO_HOST_HELPERS) && __STDC_HOSTED__
 #include "QLHostText.h"
 #endif
 
