@@ -21,6 +21,7 @@ volatile uint32_t g_sink = 0;
 
 constexpr double kBatchNs = 500000.0; // a module batch lasts at least this long
 constexpr uint64_t kMaxBatchRuns = uint64_t{1} << 20;
+constexpr int kWarmUpMs = 300;
 
 uint32_t Loop(const Run& run, uint64_t runs) {
     uint32_t combined = 0;
@@ -82,6 +83,16 @@ uint64_t BatchRuns(const Run& module) {
     return runs;
 }
 
+// The first timed case runs for a while before it is timed, so that the
+// processor's clock has risen before any batch counts.
+void WarmUpOnce(const Run& run) {
+    static bool warm = false;
+    if (warm) return;
+    warm = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWarmUpMs);
+    while (std::chrono::steady_clock::now() < until) g_sink = Loop(run, 64);
+}
+
 } // namespace
 
 double AllocationsPerRun(const Run& run, uint32_t runs) {
@@ -106,6 +117,7 @@ double LoopNsPerRun(const Run& empty) {
 }
 
 Interleaved TimeInterleaved(const Run& module, double moduleLoopNs, const Run& baseline, double baselineLoopNs) {
+    WarmUpOnce(module);
     const uint64_t runs = BatchRuns(module);
     const double moduleLoop = moduleLoopNs * static_cast<double>(runs);
     const double baselineLoop = baselineLoopNs * static_cast<double>(runs);
