@@ -55,10 +55,15 @@ BenchCase CaseOver(std::string operation, std::string input, std::vector<std::un
     return c;
 }
 
+// Where the long texts of an operation are shown: in the summary for the
+// first operation of a family, else only in the detail table.
+enum class LongTexts { InSummary, InDetail };
+
 // The mix of every designation (in the summary), each designation alone,
-// and the long texts (in the summary), of one operation on texts.
+// and the long texts, of one operation on texts.
 template <typename State, typename Make, typename Call>
-void AddTextCases(std::vector<BenchCase>& cases, const std::string& operation, Make make, Call call) {
+void AddTextCases(std::vector<BenchCase>& cases, const std::string& operation, LongTexts longTexts, Make make,
+                  Call call) {
     std::vector<std::unique_ptr<State>> mix;
     for (const std::wstring& text : Designations()) mix.push_back(make(text));
     BenchCase mixCase = CaseOver<State>(operation, "18 designations", std::move(mix), call);
@@ -73,7 +78,7 @@ void AddTextCases(std::vector<BenchCase>& cases, const std::string& operation, M
         std::vector<std::unique_ptr<State>> one;
         one.push_back(make(LongDesignation(longText.length)));
         BenchCase c = CaseOver<State>(operation, longText.label, std::move(one), call);
-        c.summary = true;
+        c.summary = longTexts == LongTexts::InSummary;
         if (longText.length > 1000) c.countedRuns = kCountedRunsLong;
         cases.push_back(std::move(c));
     }
@@ -99,6 +104,7 @@ void AddConvertCases(std::vector<BenchCase>& cases, const std::string& name, Con
                      uint32_t type) {
     AddTextCases<ConvertState>(
         cases, name + " type " + std::to_string(type),
+        type == kConvertTextToEdevcode ? LongTexts::InSummary : LongTexts::InDetail,
         [type](const std::wstring& text) { return std::make_unique<ConvertState>(type, text); },
         [convert](QLCommunicationCPU* cpu, ConvertState& state) {
             state.points = 1;
@@ -118,6 +124,7 @@ void AddCheckCases(std::vector<BenchCase>& cases, const std::string& name, Check
     for (uint32_t detail : {0u, 1u}) {
         AddTextCases<CheckState>(
             cases, name + " Detail " + std::to_string(detail),
+            name == "DeviceCheckConvert" && detail == 0 ? LongTexts::InSummary : LongTexts::InDetail,
             [detail](const std::wstring& text) { return std::make_unique<CheckState>(text, detail); },
             [check](QLCommunicationCPU* cpu, CheckState& state) {
                 state.request->Points = 1;
@@ -136,7 +143,7 @@ struct SizeState {
 
 void AddSizeCheckCases(std::vector<BenchCase>& cases) {
     AddTextCases<SizeState>(
-        cases, "DeviceSizeCheckConvert",
+        cases, "DeviceSizeCheckConvert", LongTexts::InSummary,
         [](const std::wstring& text) { return std::make_unique<SizeState>(text); },
         [](QLCommunicationCPU* cpu, SizeState& state) { return DeviceSizeCheckConvert(cpu, state.text.get(), &state.out); });
 }
