@@ -33,7 +33,8 @@ struct LongText {
     size_t length;
     const char* label;
 };
-constexpr LongText kLongTexts[] = {{99, "99 characters"}, {100, "100 characters"}, {100000, "100 000 characters"}};
+constexpr LongText kLongTexts[] = {
+    {99, "99 characters"}, {100, "100 characters"}, {100000, "100 000 characters"}};
 
 // Runs of a case on a 100 000-character text under callgrind.
 constexpr uint32_t kCountedRunsLong = 2;
@@ -145,7 +146,9 @@ void AddSizeCheckCases(std::vector<BenchCase>& cases) {
     AddTextCases<SizeState>(
         cases, "DeviceSizeCheckConvert", LongTexts::InSummary,
         [](const std::wstring& text) { return std::make_unique<SizeState>(text); },
-        [](QLCommunicationCPU* cpu, SizeState& state) { return DeviceSizeCheckConvert(cpu, state.text.get(), &state.out); });
+        [](QLCommunicationCPU* cpu, SizeState& state) {
+            return DeviceSizeCheckConvert(cpu, state.text.get(), &state.out);
+        });
 }
 
 // ------------------------------------------------------ EdevcodeToText
@@ -171,7 +174,9 @@ bool RecordOf(QLCommunicationCPU* cpu, const std::wstring& designation, EdevCode
 
 void AddToTextCases(std::vector<BenchCase>& cases, QLCommunicationCPU* cpu) {
     const std::string name = "DeviceConvert type 3 (EdevcodeToText)";
-    auto call = [](QLCommunicationCPU* object, ToTextState& state) { return DeviceConvert(object, &state.request); };
+    auto call = [](QLCommunicationCPU* object, ToTextState& state) {
+        return DeviceConvert(object, &state.request);
+    };
     std::vector<std::unique_ptr<ToTextState>> mix;
     std::vector<BenchCase> singles;
     for (const std::wstring& text : Designations()) {
@@ -192,7 +197,8 @@ void AddToTextCases(std::vector<BenchCase>& cases, QLCommunicationCPU* cpu) {
 // --------------------------------------------------------- RadixConvert
 
 struct RadixState {
-    RadixState(const std::wstring& digits, int32_t radixOf) : text(digits, CountingHostAllocator()), radix(radixOf) {}
+    RadixState(const std::wstring& digits, int32_t radixOf)
+        : text(digits, CountingHostAllocator()), radix(radixOf) {}
     qltext::Text text;
     int32_t radix;
     int32_t value = 0;
@@ -208,20 +214,24 @@ void AddRadixCases(std::vector<BenchCase>& cases) {
         return RadixConvert(cpu, state.text.raw(), state.radix, &state.value);
     };
     std::vector<std::unique_ptr<RadixState>> mix;
-    for (const Number& number : numbers) mix.push_back(std::make_unique<RadixState>(number.digits, number.radix));
+    for (const Number& number : numbers) {
+        mix.push_back(std::make_unique<RadixState>(number.digits, number.radix));
+    }
     BenchCase mixCase = CaseOver<RadixState>("RadixConvert", "5 numbers", std::move(mix), call);
     mixCase.summary = true;
     cases.push_back(std::move(mixCase));
     for (const Number& number : numbers) {
         std::vector<std::unique_ptr<RadixState>> one;
         one.push_back(std::make_unique<RadixState>(number.digits, number.radix));
-        cases.push_back(CaseOver<RadixState>("RadixConvert", Label(number.digits) + " radix " + std::to_string(number.radix),
+        cases.push_back(CaseOver<RadixState>("RadixConvert",
+                                             Label(number.digits) + " radix " + std::to_string(number.radix),
                                              std::move(one), call));
     }
     for (const LongText& longText : kLongTexts) {
         std::vector<std::unique_ptr<RadixState>> one;
         one.push_back(std::make_unique<RadixState>(std::wstring(longText.length - 1, L'0') + L"7", 10));
-        BenchCase c = CaseOver<RadixState>("RadixConvert", std::string(longText.label) + " radix 10", std::move(one), call);
+        BenchCase c = CaseOver<RadixState>("RadixConvert", std::string(longText.label) + " radix 10",
+                                           std::move(one), call);
         c.summary = true;
         if (longText.length > 1000) c.countedRuns = kCountedRunsLong;
         cases.push_back(std::move(c));
@@ -241,7 +251,9 @@ std::vector<uint16_t> ParameterWords(size_t n) {
     return words;
 }
 
-std::string EntriesLabel(size_t n) { return n == 10000 ? "10 000 entries" : std::to_string(n) + (n == 1 ? " entry" : " entries"); }
+std::string EntriesLabel(size_t n) {
+    return n == 10000 ? "10 000 entries" : std::to_string(n) + (n == 1 ? " entry" : " entries");
+}
 
 struct ListState {
     explicit ListState(size_t n) {
@@ -273,7 +285,8 @@ void AddParameterListCases(std::vector<BenchCase>& cases) {
         BenchCase c = CaseOver<ListState>(
             "ParameterBlockSet", EntriesLabel(n) + " (" + std::to_string(n * 10) + " bytes)", std::move(one),
             [](QLCommunicationCPU* cpu, ListState& state) {
-                QLCallParameterBlockSet(cpu, state.list.data() + 4, static_cast<int32_t>(state.list.size() - 4));
+                QLCallParameterBlockSet(cpu, state.list.data() + 4,
+                                        static_cast<int32_t>(state.list.size() - 4));
                 return 0u;
             });
         c.summary = true;
@@ -295,7 +308,8 @@ struct TableState {
 };
 
 template <typename Call>
-void AddTableCase(std::vector<BenchCase>& cases, const std::string& operation, const std::string& input, Call call) {
+void AddTableCase(std::vector<BenchCase>& cases, const std::string& operation, const std::string& input,
+                  Call call) {
     std::vector<std::unique_ptr<TableState>> one;
     one.push_back(std::make_unique<TableState>());
     BenchCase c = CaseOver<TableState>(operation, input, std::move(one), call);
@@ -304,9 +318,8 @@ void AddTableCase(std::vector<BenchCase>& cases, const std::string& operation, c
 }
 
 void AddTableCases(std::vector<BenchCase>& cases) {
-    AddTableCase(cases, "DevicePointTableSizeGet", "", [](QLCommunicationCPU* cpu, TableState&) {
-        return DevicePointTableSizeGet(cpu);
-    });
+    AddTableCase(cases, "DevicePointTableSizeGet", "",
+                 [](QLCommunicationCPU* cpu, TableState&) { return DevicePointTableSizeGet(cpu); });
     AddTableCase(cases, "DevicePointTableAddressGet", "", [](QLCommunicationCPU* cpu, TableState& s) {
         return DevicePointTableAddressGet(cpu, &s.address);
     });
@@ -328,9 +341,8 @@ void AddTableCases(std::vector<BenchCase>& cases) {
     AddTableCase(cases, "SetCpuData", "series selector", [](QLCommunicationCPU* cpu, TableState& s) {
         return SetCpuData(cpu, kSetCpuDataSeries, s.answer);
     });
-    AddTableCase(cases, "GetNopCodeData", "cached", [](QLCommunicationCPU* cpu, TableState&) {
-        return GetNopCodeData(cpu);
-    });
+    AddTableCase(cases, "GetNopCodeData", "cached",
+                 [](QLCommunicationCPU* cpu, TableState&) { return GetNopCodeData(cpu); });
     AddTableCase(cases, "DeviceSequenceConvert", "one entry", [](QLCommunicationCPU* cpu, TableState& s) {
         return DeviceSequenceConvert(cpu, 7, &s.values[0], &s.values[1], &s.values[2], &s.values[3], 0, 0);
     });
@@ -339,7 +351,7 @@ void AddTableCases(std::vector<BenchCase>& cases) {
 } // namespace
 
 std::vector<std::wstring> Designations() {
-    const std::wstring plain[] = {L"D100",   L"D12280",   L"X1F0",    L"M8000",   L"U3\\G10",
+    const std::wstring plain[] = {L"D100",         L"D12280",  L"X1F0",     L"M8000",   L"U3\\G10",
                                   L"U3E0\\G10000", L"J2\\W10", L"ZR100000", L"ER1\\R10"};
     std::vector<std::wstring> all(std::begin(plain), std::end(plain));
     for (const std::wstring& text : plain) all.push_back(L"5\t" + text);
@@ -352,8 +364,8 @@ BenchCase EmptyCase() {
 
 std::vector<BenchCase> AllCases(QLCommunicationCPU* cpu) {
     std::vector<BenchCase> cases;
-    for (uint32_t type : {kConvertTextToEdevcode, kConvertTextToEdevcodeDetail, kConvertTextToEdevcodeNoRangeCheck,
-                          kConvertTextToEdevcodeDetailNoRangeCheck}) {
+    for (uint32_t type : {kConvertTextToEdevcode, kConvertTextToEdevcodeDetail,
+                          kConvertTextToEdevcodeNoRangeCheck, kConvertTextToEdevcodeDetailNoRangeCheck}) {
         AddConvertCases(cases, "DeviceConvert", &DeviceConvert, type);
     }
     AddToTextCases(cases, cpu);

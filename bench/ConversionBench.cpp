@@ -103,7 +103,7 @@ struct Bench {
     QLCommunicationCPU* measured = nullptr;  // on the reference code generator
     RecorderLog* log = nullptr;
     GeneratorLibrary reference{};
-    CodegenHandle baseline = 0; // the baseline's own reference object
+    CodegenHandle baseline = 0;        // the baseline's own reference object
     std::vector<RecordedCall> opening; // what opening an object asks of the code generator
     // The cost of a run that calls nothing, on each side.
     BenchCase emptyCase;
@@ -174,7 +174,9 @@ ReportRow Measure(Bench& bench, const BenchCase& c, bool instructions) {
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     if (options.instructions && !CountingInstructions()) {
-        std::fprintf(stderr, "conversion_bench: --instructions runs under callgrind: use scripts/bench.sh --instructions\n");
+        std::fprintf(
+            stderr,
+            "conversion_bench: --instructions runs under callgrind: use scripts/bench.sh --instructions\n");
         return 2;
     }
 
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
     bench.baseline = bench.reference.objectNew();
     OpenAll(bench);
     bench.emptyCase = EmptyCase();
-    bench.emptyReplay = std::make_unique<Replay>(bench.reference, bench.baseline, std::vector<RecordedCall>());
+    bench.emptyReplay =
+        std::make_unique<Replay>(bench.reference, bench.baseline, std::vector<RecordedCall>());
     bench.moduleEmpty = [&] { return bench.emptyCase.run(bench.measured); };
     bench.baselineEmpty = [&] { return bench.emptyReplay->Run(); };
     if (!options.instructions) {
@@ -204,14 +207,15 @@ int main(int argc, char** argv) {
         (row.summary ? summary : detail).push_back(row);
     }
 
-    const std::string how =
-        options.instructions ? "instructions per call (callgrind)"
-                             : "nanoseconds per call, module and baseline interleaved (median of " +
-                                   std::to_string(kTimedPairs) + " batch pairs)";
+    const std::string how = options.instructions
+                                ? "instructions per call (callgrind)"
+                                : "nanoseconds per call, module and baseline interleaved (median of " +
+                                      std::to_string(kTimedPairs) + " batch pairs)";
     PrintTable("Module against the same code generator calls replayed, " + how + ":",
                options.instructions ? Unit::Instructions : Unit::Nanoseconds, summary);
     if (options.detail) {
-        PrintTable("Each designation:", options.instructions ? Unit::Instructions : Unit::Nanoseconds, detail);
+        PrintTable("Each designation:", options.instructions ? Unit::Instructions : Unit::Nanoseconds,
+                   detail);
     }
 
     DeleteCPU(bench.measured);

@@ -116,7 +116,8 @@ double LoopNsPerRun(const Run& empty) {
     return Median(batches);
 }
 
-Interleaved TimeInterleaved(const Run& module, double moduleLoopNs, const Run& baseline, double baselineLoopNs) {
+Interleaved TimeInterleaved(const Run& module, double moduleLoopNs, const Run& baseline,
+                            double baselineLoopNs) {
     WarmUpOnce(module);
     const uint64_t runs = BatchRuns(module);
     const double moduleLoop = moduleLoopNs * static_cast<double>(runs);

@@ -45,7 +45,8 @@ struct Interleaved {
 
 // The loops' own cost per run (LoopNsPerRun of each side's empty run) is
 // subtracted from each batch before the ratio is taken.
-Interleaved TimeInterleaved(const Run& module, double moduleLoopNs, const Run& baseline, double baselineLoopNs);
+Interleaved TimeInterleaved(const Run& module, double moduleLoopNs, const Run& baseline,
+                            double baselineLoopNs);
 
 } // namespace qlbench
 

@@ -105,7 +105,8 @@ uint32_t Replay::Make(Step& step) {
     case EntryKind::ChangeEdevToTextcode:
         return library_.changeEdevToTextcode(handle_, As<EdevCode>(a0), v[0], As<wchar_t>(a1));
     case EntryKind::ChangeEDevListToMonitorSequence:
-        return library_.changeEDevListToMonitorSequence(handle_, v[0], As<EDevListEntry>(a0), v[1], v[2], v[3]);
+        return library_.changeEDevListToMonitorSequence(handle_, v[0], As<EDevListEntry>(a0), v[1], v[2],
+                                                        v[3]);
     case EntryKind::CheckDeviceKind:
         return library_.checkDeviceKind(handle_, As<DevCode>(a0), As<DevKindInfo>(a1));
     case EntryKind::CheckEDeviceKind:
@@ -133,7 +134,8 @@ std::string Replay::Verify() {
         const uint32_t result = Make(steps_[k]);
         std::string where = std::string("call ") + std::to_string(k) + " (" + EntryName(recorded.entry) + ")";
         if (result != recorded.result) {
-            return where + ": result " + std::to_string(result) + ", recorded " + std::to_string(recorded.result);
+            return where + ": result " + std::to_string(result) + ", recorded " +
+                   std::to_string(recorded.result);
         }
         // The machine code buffer's address differs from run to run.
         if (recorded.entry == EntryKind::ChangePToMcode) continue;
@@ -141,7 +143,8 @@ std::string Replay::Verify() {
             const Argument& argument = steps_[k].arguments[i];
             const std::vector<unsigned char>& after = recorded.pointees[i].after;
             if (argument.data != nullptr && std::memcmp(argument.data, after.data(), after.size()) != 0) {
-                return where + ": argument " + std::to_string(i + 1) + " differs from the recording afterwards";
+                return where + ": argument " + std::to_string(i + 1) +
+                       " differs from the recording afterwards";
             }
         }
     }

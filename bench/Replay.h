@@ -41,7 +41,7 @@ public:
 
 private:
     struct Argument {
-        unsigned char* data = nullptr;       // what the call receives; null for a null address
+        unsigned char* data = nullptr;           // what the call receives; null for a null address
         const unsigned char* recorded = nullptr; // the bytes to put back before each call
         uint32_t bytes = 0;
         bool putBack = false;

@@ -106,7 +106,8 @@ RECORDER_EXPORT CodegenHandle ObjectNew(void) { return Forward().objectNew(); }
 
 RECORDER_EXPORT uint32_t ObjectDelete(CodegenHandle h) { return Forward().objectDelete(h); }
 
-RECORDER_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries, uint32_t count) {
+RECORDER_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
+                              uint32_t count) {
     Recording call(EntryKind::Open, h, {cpuCode, count, entries == nullptr ? 1u : 0u});
     call.watchEntries(entries, count);
     return call.finish(Forward().open(h, cpuCode, entries, count));
@@ -131,14 +132,16 @@ RECORDER_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* record,
     return call.finish(Forward().changePToMcode(h, record, value));
 }
 
-RECORDER_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode, DevCode* out) {
+RECORDER_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
+                                             DevCode* out) {
     Recording call(EntryKind::ChangeTextToDevcode, h, {mode});
     call.watch(text, text != nullptr ? TextBytes(text) : 0);
     call.watch(out, kDevCodeAreaSize);
     return call.finish(Forward().changeTextToDevcode(h, text, mode, out));
 }
 
-RECORDER_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode, EdevCode* out) {
+RECORDER_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
+                                              EdevCode* out) {
     Recording call(EntryKind::ChangeTextToEdevcode, h, {mode});
     call.watch(text, text != nullptr ? TextBytes(text) : 0);
     call.watch(out, sizeof *out);
@@ -153,7 +156,8 @@ RECORDER_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, u
 }
 
 RECORDER_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead, EDevListEntry* list,
-                                                         uint32_t count, uint32_t trailing1, uint32_t trailing2) {
+                                                         uint32_t count, uint32_t trailing1,
+                                                         uint32_t trailing2) {
     Recording call(EntryKind::ChangeEDevListToMonitorSequence, h, {lead, count, trailing1, trailing2});
     call.watch(list, sizeof(EDevListEntry) * count);
     return call.finish(Forward().changeEDevListToMonitorSequence(h, lead, list, count, trailing1, trailing2));
@@ -208,7 +212,8 @@ static_assert(std::is_same_v<decltype(&ChangePToMcode), PFN_ChangePToMcode>);
 static_assert(std::is_same_v<decltype(&ChangeTextToDevcode), PFN_ChangeTextToDevcode>);
 static_assert(std::is_same_v<decltype(&ChangeTextToEdevcode), PFN_ChangeTextToEdevcode>);
 static_assert(std::is_same_v<decltype(&ChangeEdevToTextcode), PFN_ChangeEdevToTextcode>);
-static_assert(std::is_same_v<decltype(&ChangeEDevListToMonitorSequence), PFN_ChangeEDevListToMonitorSequence>);
+static_assert(
+    std::is_same_v<decltype(&ChangeEDevListToMonitorSequence), PFN_ChangeEDevListToMonitorSequence>);
 static_assert(std::is_same_v<decltype(&CheckDeviceKind), PFN_CheckDeviceKind>);
 static_assert(std::is_same_v<decltype(&CheckEDeviceKind), PFN_CheckEDeviceKind>);
 static_assert(std::is_same_v<decltype(&CheckEDeviceKindDetail), PFN_CheckEDeviceKindDetail>);
