@@ -33,8 +33,12 @@ if ! command -v valgrind >/dev/null; then
     exit 1
 fi
 # Collection is off at the start: the benchmark switches it on around each
-# measured loop and reads back each dump ("<out>.<n>") at once.
+# measured loop and reads back each dump ("<out>.<n>") at once. Address
+# randomisation is off (setarch -R): where a buffer lies changes the path
+# that copies and scans take through the C library, and so the counts by a
+# few instructions from run to run.
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-QLBENCH_CALLGRIND_OUT="$out/callgrind.out" valgrind --tool=callgrind --collect-atstart=no \
+QLBENCH_CALLGRIND_OUT="$out/callgrind.out" setarch "$(uname -m)" -R \
+    valgrind --tool=callgrind --collect-atstart=no \
     --callgrind-out-file="$out/callgrind.out" --quiet "$bench" "$@"
