@@ -1,13 +1,34 @@
-// The benchmark's own global operator new, which counts its calls.
+// Heap allocations of the whole process, counted: a replacement of every
+// form of the global operator new (which the module's and the code
+// generator's C++ heap use) and a text allocator over malloc for the texts
+// that a host hands to the module. Link AllocationCount.cpp into a program
+// to count; it has no other dependency.
 #ifndef QLCPU_BENCH_ALLOCATIONCOUNT_H
 #define QLCPU_BENCH_ALLOCATIONCOUNT_H
 
 #include <cstdint>
 
+#include "qlcpu_ktr/QLText.h"
+
 namespace qlbench {
 
-// operator new and new[] calls of the whole process so far.
+// operator new calls (every form) and CountingHostAllocator() allocations
+// of the whole process so far.
 uint64_t Allocations();
+
+// A host's text allocator over malloc and free whose allocations count in
+// Allocations(): the module grows a host's text only through it.
+const QLTextAllocator* CountingHostAllocator();
+
+// Allocations made while it lived.
+class AllocationScope {
+public:
+    AllocationScope() : start_(Allocations()) {}
+    uint64_t count() const { return Allocations() - start_; }
+
+private:
+    uint64_t start_;
+};
 
 } // namespace qlbench
 

@@ -1,35 +1,44 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (preset linux-bench: optimised g++) and runs them:
-# the module's conversions through its exports against the same code
-# generator calls made directly, then a summary of module / baseline per
-# conversion and the heap allocations per conversion.
+# Builds the benchmark (preset linux-bench: g++ -O3) and runs it: every
+# conversion of the module through its exports against a baseline that
+# replays exactly the code generator calls the module made, with the heap
+# allocations per call. Prints Markdown tables, ready to paste.
 #
-#   scripts/bench.sh [extra Google Benchmark options]
+#   scripts/bench.sh [--instructions] [--detail] [--filter TEXT]
 #
-# The full results go to build/linux-bench/bench.json.
+# Without --instructions: module and baseline timed interleaved, batch after
+# batch, the ratio the median of 31 batch pairs. With --instructions:
+# instructions per call counted under Valgrind's callgrind (deterministic,
+# the figure the README quotes). --detail adds a row for each designation;
+# --filter TEXT keeps the operations whose name contains TEXT.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/linux-bench
 cmake --preset linux-bench >/dev/null
-cmake --build --preset linux-bench -j "$(nproc)" --target conversion_bench
+cmake --build --preset linux-bench -j4 --target conversion_bench >/dev/null
+bench="$build/bin/conversion_bench"
 
-"$build/bin/conversion_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-    --benchmark_out="$build/bench.json" --benchmark_out_format=json "$@"
+instructions=0
+for argument in "$@"; do
+    [ "$argument" = "--instructions" ] && instructions=1
+done
 
-python3 - "$build/bench.json" <<'PY'
-import json, sys
-runs = json.load(open(sys.argv[1]))["benchmarks"]
-median = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
-print("\n%-36s %12s %12s %8s %14s" % ("module vs baseline (median)", "module ns", "baseline ns", "ratio", "allocs/conv"))
-for name, run in sorted(median.items()):
-    if not name.startswith("Module_"):
-        continue
-    base = median.get("Baseline_" + name[len("Module_"):])
-    if base is None:
-        continue
-    m, b = run["cpu_time"], base["cpu_time"]
-    print("%-36s %12.1f %12.1f %8.2f %7.2f (%.2f)" % (name[len("Module_"):], m, b, m / b,
-          run.get("allocs", 0.0), base.get("allocs", 0.0)))
-print("allocs/conv: module run (bare code generator in brackets)")
-PY
+if [ "$instructions" -eq 0 ]; then
+    exec "$bench" "$@"
+fi
+
+if ! command -v valgrind >/dev/null; then
+    echo "bench.sh: valgrind is missing: run scripts/setup.sh" >&2
+    exit 1
+fi
+# Collection is off at the start: the benchmark switches it on around each
+# measured loop and reads back each dump ("<out>.<n>") at once. Address
+# randomisation is off (setarch -R): where a buffer lies changes the path
+# that copies and scans take through the C library, and so the counts by a
+# few instructions from run to run.
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+QLBENCH_CALLGRIND_OUT="$out/callgrind.out" setarch "$(uname -m)" -R \
+    valgrind --tool=callgrind --collect-atstart=no \
+    --callgrind-out-file="$out/callgrind.out" --quiet "$bench" "$@"

@@ -2,14 +2,16 @@
 # Installs what building and testing need on a Debian machine, once: the
 # mingw-w64 cross compiler, Wine with its 32-bit part, clang with its
 # sanitizer runtime, lld (clang and ld.lld build the win32 tests' host of the
-# MSVC ABI), GoogleTest sources, CLI11 and nlohmann-json. Does nothing when
-# everything is there.
+# MSVC ABI), GoogleTest sources, CLI11 and nlohmann-json, and Valgrind for the
+# benchmark's instruction counts (scripts/bench.sh --instructions). Does
+# nothing when everything is there.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang libclang-rt-dev lld googletest
     g++-mingw-w64-i686 wine wine32:i386
     libcli11-dev nlohmann-json3-dev
+    valgrind
 )
 
 installed() {

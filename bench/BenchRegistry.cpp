@@ -1,0 +1,62 @@
+#include "BenchRegistry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "qlcpu_ktr/QLCPU_PLC_KTR.h"
+
+namespace qlbench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string>& WrittenFiles() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+void RemoveWrittenFiles() {
+    for (const std::string& file : WrittenFiles()) std::remove(file.c_str());
+}
+
+} // namespace
+
+std::string WriteRegistryFor(const std::string& libraryPath) {
+    const fs::path library = libraryPath;
+    // The module loads InstallPath + "CodeGenerator/" + name.
+    const fs::path install = library.parent_path().parent_path();
+    const std::string path = (fs::temp_directory_path() / ("qlbench-" + std::to_string(getpid()) + "-" +
+                                                           library.stem().string() + ".reg"))
+                                 .string();
+    std::ofstream file(path, std::ios::trunc);
+    file << "Windows Registry Editor Version 5.00\n\n"
+         << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\n"
+         << "\"InstallPath\"=\"" << install.string() << "/\"\n";
+    for (const char* key : {"CodeGeneratorW", "CodeGeneratorWKTR", "CodeGeneratorWPQ"}) {
+        file << "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\" << key << "]\n"
+             << "\"CodeGeneratorName\"=\"" << library.filename().string() << "\"\n";
+    }
+    file.close();
+    if (WrittenFiles().empty()) std::atexit(&RemoveWrittenFiles);
+    WrittenFiles().push_back(path);
+    return path;
+}
+
+QLCommunicationCPU* CpuWithRegistry(const std::string& registryFile) {
+    // The module reads the registry file when the object is built.
+    setenv("QUORVALINK_REGISTRY", registryFile.c_str(), 1);
+    QLCommunicationCPU* cpu = CommunicationCPUKTR();
+    if (cpu == nullptr) {
+        std::fprintf(stderr, "conversion_bench: the factory answered null with %s\n", registryFile.c_str());
+        std::exit(1);
+    }
+    return cpu;
+}
+
+} // namespace qlbench
