@@ -1,0 +1,172 @@
+#include "Environment.h"
+
+#include <filesystem>
+
+#include "HostPlatform.h"
+#include "ResultCodes.h"
+#include "TextCodec.h"
+#include "codegen/EntryPoints.h"
+#include "codegen/LibraryDiscovery.h"
+#include "platform/Platform.h"
+#include "qlcpu_ktr/QLCPU_PLC_KTR.h"
+#include "qlcpu_ktr/QLCodeGenerator.h"
+
+namespace qlhost {
+namespace {
+
+using ql::codegen::LibraryLocation;
+
+std::string Utf8(const std::wstring& text) { return ToUtf8(text); }
+
+bool FolderExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::u8path(path), error);
+}
+
+std::string CpuHex(uint32_t cpuCode) { return ResultHex(cpuCode); }
+
+// Steps 1 and 2 of the discovery: the two values, read as the bridge reads
+// them. False when one is missing (the discovery stops there).
+bool ReadValues(const LibraryLocation& location, LibraryProbe& probe, std::wstring* installPath,
+                std::wstring* name) {
+    const auto install = ql::codegen::ReadInstallPath(location);
+    probe.readings.push_back(ValueReading{Utf8(ql::codegen::kKeyCurrentVersion),
+                                          Utf8(ql::codegen::kValueInstallPath),
+                                          install ? std::optional(Utf8(*install)) : std::nullopt});
+    if (!install) return false;
+    probe.installPath = Utf8(*install);
+    probe.installPathExists = FolderExists(*probe.installPath);
+    const auto library = ql::codegen::ReadLibraryName(location);
+    probe.readings.push_back(ValueReading{Utf8(location.key), Utf8(ql::codegen::kValueCodeGeneratorName),
+                                          library ? std::optional(Utf8(*library)) : std::nullopt});
+    if (!library) return false;
+    *installPath = *install;
+    *name = *library;
+    return true;
+}
+
+// Steps 3 and 4: the load and the exports, through the module's own
+// platform calls. The library stays loaded for the Open; *handle is null
+// when it did not load.
+void LoadAndInspect(const std::wstring& path, LibraryProbe& probe, ql::platform::LibraryHandle* handle) {
+    const ql::platform::Calls& os = ql::platform::Current();
+    probe.fileExists = FileExists(*probe.path);
+    *handle = os.loadLibrary(path);
+    probe.loaded = *handle != nullptr;
+    if (!probe.loaded) {
+        // The module's loader gives no reason; the host's own try does.
+        LibraryHandle again = OpenLibrary(*probe.path, &probe.loadError);
+        if (again != nullptr) CloseLibrary(again);
+        return;
+    }
+    probe.exportsObjectNew = os.findSymbol(*handle, ql::codegen::kObjectNewName) != nullptr;
+    probe.exportsObjectDelete = os.findSymbol(*handle, ql::codegen::kObjectDeleteName) != nullptr;
+    for (const ql::codegen::EntryPoint* entry : ql::codegen::kEntryPoints) {
+        if (os.findSymbol(*handle, entry->name) != nullptr) probe.entryPoints.emplace_back(entry->name);
+    }
+}
+
+// The selected library's "Open" as the bridge calls it: on a fresh object,
+// closed again when it succeeds. ERR_NOT_SUPPORTED when it is not exported.
+uint32_t OpenOnce(ql::platform::LibraryHandle library, uint32_t cpuCode) {
+    const ql::platform::Calls& os = ql::platform::Current();
+    auto objectNew = reinterpret_cast<PFN_ObjectNew>(os.findSymbol(library, ql::codegen::kObjectNewName));
+    auto objectDelete =
+        reinterpret_cast<PFN_ObjectDelete>(os.findSymbol(library, ql::codegen::kObjectDeleteName));
+    auto open = reinterpret_cast<PFN_Open>(os.findSymbol(library, ql::codegen::kEntryOpen.name));
+    auto close = reinterpret_cast<PFN_Close>(os.findSymbol(library, ql::codegen::kEntryClose.name));
+    const CodegenHandle object = objectNew();
+    const uint32_t result = open != nullptr ? open(object, cpuCode, nullptr, 0) : ERR_NOT_SUPPORTED;
+    if (result == 0 && close != nullptr) close(object);
+    objectDelete(object);
+    return result;
+}
+
+const LibraryProbe* Find(const EnvironmentReport& report, const std::string& label) {
+    for (const LibraryProbe& probe : report.libraries) {
+        if (probe.label == label) return &probe;
+    }
+    return nullptr;
+}
+
+// The first thing that keeps the chosen library from serving, in the order
+// of the discovery; empty when nothing does.
+std::string FirstFault(const EnvironmentReport& report) {
+    if (!report.registryReadable) {
+        return "the registry file " + report.registry.location + " (" + report.registry.how +
+               ") cannot be read";
+    }
+    for (const LibraryProbe& probe : report.libraries) {
+        for (const ValueReading& reading : probe.readings) {
+            if (!reading.text) {
+                return "registry key " + reading.key + " has no value " + reading.value +
+                       ": the module stops looking for libraries there, so library " + report.chosen +
+                       " is never loaded";
+            }
+        }
+        if (probe.label == report.chosen) break;
+    }
+    const LibraryProbe* chosen = Find(report, report.chosen);
+    if (chosen == nullptr || !chosen->tried) return "library " + report.chosen + " is not registered";
+    if (!chosen->installPathExists) return "InstallPath " + *chosen->installPath + " does not exist";
+    if (!chosen->fileExists) {
+        return "CodeGeneratorName names " + chosen->readings.back().text.value_or("") + ", not found in " +
+               chosen->folder;
+    }
+    if (!chosen->loaded) return *chosen->path + " does not load: " + chosen->loadError;
+    if (!chosen->exportsObjectNew) return *chosen->path + " does not export ObjectNew";
+    if (!chosen->exportsObjectDelete) return *chosen->path + " does not export ObjectDelete";
+    if (report.openResult && *report.openResult != 0) {
+        return "library " + report.chosen + " (" + *chosen->path + ") answers Open with " +
+               ResultName(*report.openResult) + " " + ResultHex(*report.openResult);
+    }
+    return "";
+}
+
+} // namespace
+
+EnvironmentReport ProbeEnvironment(uint32_t cpuCode, const RegistrySource& registry) {
+    const ql::platform::Calls& os = ql::platform::Current();
+    EnvironmentReport report;
+    report.registry = registry;
+    report.cpuCode = cpuCode;
+    report.registryReadable = !registry.isFile || FileExists(registry.location);
+    report.chosen = ql::codegen::LocationOf(ql::codegen::ChooseLibrary(cpuCode)).label;
+
+    std::vector<ql::platform::LibraryHandle> handles;
+    ql::platform::LibraryHandle chosenHandle = nullptr;
+    bool stopped = false;
+    for (const LibraryLocation& location : ql::codegen::kLocations) {
+        LibraryProbe probe;
+        probe.label = location.label;
+        probe.tried = !stopped;
+        std::wstring installPath;
+        std::wstring name;
+        // 1., 2. The values; a missing one stops the discovery.
+        if (!stopped && !ReadValues(location, probe, &installPath, &name)) stopped = true;
+        if (probe.tried && !stopped) {
+            const std::wstring path = ql::codegen::FormLibraryPath(installPath, name);
+            probe.path = Utf8(path);
+            probe.folder = Utf8(installPath + ql::codegen::kCodeGeneratorFolder);
+            // 3., 4. The load and the exports.
+            ql::platform::LibraryHandle handle = nullptr;
+            LoadAndInspect(path, probe, &handle);
+            if (handle != nullptr) handles.push_back(handle);
+            if (probe.Usable() && probe.label == report.chosen) chosenHandle = handle;
+        }
+        report.libraries.push_back(std::move(probe));
+    }
+    // 5. The selected library's answer to "Open".
+    if (chosenHandle != nullptr) report.openResult = OpenOnce(chosenHandle, cpuCode);
+    for (ql::platform::LibraryHandle handle : handles) os.freeLibrary(handle);
+
+    report.fault = FirstFault(report);
+    const std::string& fault = report.fault;
+    report.canServe = fault.empty();
+    report.verdict = report.canServe ? "the environment serves CPU code " + CpuHex(cpuCode) + " with library " +
+                                           report.chosen + " (" + *Find(report, report.chosen)->path + ")"
+                                     : "CPU code " + CpuHex(cpuCode) + " cannot be served: " + fault;
+    return report;
+}
+
+} // namespace qlhost
