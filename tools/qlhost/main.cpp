@@ -22,7 +22,9 @@
 #include "Inputs.h"
 #include "Module.h"
 #include "Output.h"
+#include "Trace.h"
 #include "ResultCodes.h"
+#include "TextCodec.h"
 
 namespace qlhost {
 namespace {
@@ -42,6 +44,7 @@ struct HostOptions {
     std::string cpuCode = kDefaultCpuCode;
     std::vector<std::string> parameters;
     bool json = false;
+    bool trace = false;
 };
 
 struct CommandLine {
@@ -88,6 +91,8 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
     app.add_option("-p,--parameter", line.host.parameters,
                    "a parameter entry CODE[:WORD,...] of the parameter list (repeatable)");
     app.add_flag("-j,--json", line.host.json, "JSON lines instead of a table");
+    app.add_flag("-t,--trace", line.host.trace,
+                 "show under each item the code generator calls the module made for it (on standard error)");
 
     CLI::App* check = AddItemCommand(app, line, "check", "the check conversions", "designations");
     check->add_option("--variant", line.variant, "plain, ex, norange or norange-ex")
@@ -225,6 +230,15 @@ int Run(const std::string& command, const CommandLine& line) {
     const RunItem run = itemless ? RunItem{} : RunnerOf(command, line);
     const RegistrySource registry = ArrangeRegistry(line.host);
     const EnvironmentReport environment = ProbeEnvironment(cpuCode, registry);
+    std::unique_ptr<TraceSession> trace;
+    if (line.host.trace && command != "doctor") {
+        std::string reason;
+        trace = TraceSession::Start(environment, &reason);
+        if (!trace) {
+            std::cerr << "qlhost: " << reason << '\n';
+            return kExitEnvironment;
+        }
+    }
     const std::string modulePath =
         line.host.modulePath.empty() ? ExecutableDirectory() + kModuleFileName : line.host.modulePath;
 
@@ -245,6 +259,7 @@ int Run(const std::string& command, const CommandLine& line) {
         std::cerr << "qlhost: the module built no CPU object\n";
         return kExitNoObject;
     }
+    if (trace) trace->Report(std::cerr, "the CPU object built and opened");
     const bool servable = command == "radix" || environment.canServe;
     if (!servable) std::cerr << "qlhost: " << EnvironmentWarning(environment) << '\n';
 
@@ -254,6 +269,7 @@ int Run(const std::string& command, const CommandLine& line) {
     auto add = [&](const Row& row) {
         allConverted = allConverted && row.Succeeded();
         output->Add(row);
+        if (trace) trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
     };
     if (command == "nop") {
         add(RunNop(session));
