@@ -45,7 +45,8 @@ void AddLibraryChecks(std::vector<Check>& checks, const LibraryProbe& probe) {
         return;
     }
     for (const ValueReading& reading : probe.readings) {
-        checks.push_back({probe.label + " " + reading.value, reading.text ? "ok" : "missing",
+        const std::string status = reading.text ? "ok" : reading.tooLongChars ? "too long" : "missing";
+        checks.push_back({probe.label + " " + reading.value, status,
                           reading.key + (reading.text ? " = " + *reading.text : "")});
         if (reading.text && reading.value == "InstallPath" && !probe.installPathExists) {
             checks.push_back({probe.label + " InstallPath", "no folder", *reading.text + " does not exist"});

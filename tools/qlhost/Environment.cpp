@@ -25,20 +25,33 @@ bool FolderExists(const std::string& path) {
 
 std::string CpuHex(uint32_t cpuCode) { return ResultHex(cpuCode); }
 
+// Characters a fixed read takes at most: its bytes told, less the terminator.
+constexpr std::size_t kFixedReadChars = ql::codegen::kFixedBufferBytesTold / 2 - 1;
+
+// A value the module's read did not get, read again as the growing read
+// does: when it is there, the module's read failed for its length.
+ValueReading Reading(const wchar_t* key, const wchar_t* value, ql::codegen::ValueRead read,
+                     const std::optional<std::wstring>& text) {
+    ValueReading reading{Utf8(key), Utf8(value), text ? std::optional(Utf8(*text)) : std::nullopt, std::nullopt};
+    if (!text && read == ql::codegen::ValueRead::Fixed) {
+        const auto whole = ql::codegen::ReadRegistryText(key, value, ql::codegen::ValueRead::Growing);
+        if (whole) reading.tooLongChars = whole->size();
+    }
+    return reading;
+}
+
 // Steps 1 and 2 of the discovery: the two values, read as the bridge reads
 // them. False when one is missing (the discovery stops there).
 bool ReadValues(const LibraryLocation& location, LibraryProbe& probe, std::wstring* installPath,
                 std::wstring* name) {
     const auto install = ql::codegen::ReadInstallPath(location);
-    probe.readings.push_back(ValueReading{Utf8(ql::codegen::kKeyCurrentVersion),
-                                          Utf8(ql::codegen::kValueInstallPath),
-                                          install ? std::optional(Utf8(*install)) : std::nullopt});
+    probe.readings.push_back(
+        Reading(ql::codegen::kKeyCurrentVersion, ql::codegen::kValueInstallPath, location.read, install));
     if (!install) return false;
     probe.installPath = Utf8(*install);
     probe.installPathExists = FolderExists(*probe.installPath);
     const auto library = ql::codegen::ReadLibraryName(location);
-    probe.readings.push_back(ValueReading{Utf8(location.key), Utf8(ql::codegen::kValueCodeGeneratorName),
-                                          library ? std::optional(Utf8(*library)) : std::nullopt});
+    probe.readings.push_back(Reading(location.key, ql::codegen::kValueCodeGeneratorName, location.read, library));
     if (!library) return false;
     *installPath = *install;
     *name = *library;
@@ -98,6 +111,12 @@ std::string FirstFault(const EnvironmentReport& report) {
     }
     for (const LibraryProbe& probe : report.libraries) {
         for (const ValueReading& reading : probe.readings) {
+            if (!reading.text && reading.tooLongChars) {
+                return "value " + reading.value + " of registry key " + reading.key + " has " +
+                       std::to_string(*reading.tooLongChars) + " characters; the module reads at most " +
+                       std::to_string(kFixedReadChars) + " for library " + probe.label +
+                       ", so library " + report.chosen + " is never loaded";
+            }
             if (!reading.text) {
                 return "registry key " + reading.key + " has no value " + reading.value +
                        ": the module stops looking for libraries there, so library " + report.chosen +

@@ -25,6 +25,9 @@ struct ValueReading {
     std::string key;
     std::string value;
     std::optional<std::string> text;  // none: key or value missing
+    // When the module's read of a fixed buffer fails: the value's length
+    // as a read of any length finds it (the value is there, but too long).
+    std::optional<std::size_t> tooLongChars;
 };
 
 // One library of the discovery: W, WKTR or WPQ.
