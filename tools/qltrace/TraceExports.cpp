@@ -47,7 +47,7 @@ void Nothing(TraceLine&) {}
 extern "C" {
 
 QLTRACE_EXPORT CodegenHandle ObjectNew(void) {
-    TraceLine line("ObjectNew", 0);
+    TraceLine line("ObjectNew");
     const auto real = Real<PFN_ObjectNew>("ObjectNew");
     const CodegenHandle h = real != nullptr ? real() : 0;
     line.Hex("object", h, 1).Write();

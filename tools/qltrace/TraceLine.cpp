@@ -33,8 +33,10 @@ std::string BytesHex(const void* bytes, std::size_t size) {
 
 } // namespace
 
-TraceLine::TraceLine(const char* entry, uintptr_t handle) {
-    text_ = std::string(entry) + " " + Label() + " " + RealPath() + " handle=" + HexOf(handle, 1);
+TraceLine::TraceLine(const char* entry) : text_(std::string(entry) + " " + Label() + " " + RealPath()) {}
+
+TraceLine::TraceLine(const char* entry, uintptr_t handle) : TraceLine(entry) {
+    text_ += " handle=" + HexOf(handle, 1);
 }
 
 TraceLine& TraceLine::Number(const char* name, uint64_t value) {

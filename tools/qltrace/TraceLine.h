@@ -13,6 +13,8 @@ namespace qltrace {
 
 class TraceLine {
 public:
+    // "Entry W /path/lib.so"
+    explicit TraceLine(const char* entry);
     // "Entry W /path/lib.so handle=0x1"
     TraceLine(const char* entry, uintptr_t handle);
 
