@@ -6,12 +6,14 @@
 #include "HostPlatform.h"
 #include "TextCodec.h"
 #include "TracePlatform.h"
+#include "codegen/LibraryDiscovery.h"
+#include "platform/Platform.h"
 #include "tools/qltrace/TraceKeys.h"
 
 namespace qlhost {
 namespace {
 
-constexpr const char* kRegistryRoot = "HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink";
+constexpr const char* kMachineRoot = "HKEY_LOCAL_MACHINE\\";
 // Named for a key whose real library the module would not load: a file
 // that is not there, so that the module does not load the tracer either.
 constexpr const char* kAbsentLibrary = "QLTraceGenAbsent";
@@ -24,6 +26,8 @@ std::string RegText(const std::string& text) {
     }
     return escaped;
 }
+
+std::string Section(const wchar_t* key) { return std::string("\n[") + kMachineRoot + ToUtf8(key) + "]\n"; }
 
 std::string TracerFileName(const LibraryProbe& probe) {
     return std::string(qltrace::kTracerBaseName) + probe.label + kLibrarySuffix;
@@ -41,20 +45,21 @@ std::string TraceRegistry(const EnvironmentReport& environment, const std::strin
     reg << "Windows Registry Editor Version 5.00\n";
     const LibraryProbe& first = environment.libraries.front();
     if (!first.installPath) return reg.str();
-    reg << "\n[" << kRegistryRoot << "\\CurrentVersion]\n\"InstallPath\"=\"" << RegText(tracerInstallPath)
-        << "\"\n";
+    reg << Section(ql::codegen::kKeyCurrentVersion) << "\"" << ToUtf8(ql::codegen::kValueInstallPath) << "\"=\""
+        << RegText(tracerInstallPath) << "\"\n";
     std::string realPaths;
-    for (const LibraryProbe& probe : environment.libraries) {
+    for (std::size_t i = 0; i < environment.libraries.size(); ++i) {
+        const LibraryProbe& probe = environment.libraries[i];
         // 1. The discovery stops where the real one stops.
         if (!probe.path) break;
         // 2. The tracer for a library the module loads; else nothing that loads.
         const std::string name = probe.Usable() ? TracerFileName(probe) : kAbsentLibrary;
-        reg << "\n[" << kRegistryRoot << "\\CodeGenerator" << probe.label << "]\n\"CodeGeneratorName\"=\""
-            << RegText(name) << "\"\n";
+        reg << Section(ql::codegen::kLocations[i].key) << "\"" << ToUtf8(ql::codegen::kValueCodeGeneratorName)
+            << "\"=\"" << RegText(name) << "\"\n";
         if (probe.Usable()) realPaths += "\"" + probe.label + "\"=\"" + RegText(*probe.path) + "\"\n";
     }
     // 3. Where each copy finds its real library.
-    reg << "\n[" << kRegistryRoot << "\\Trace]\n" << realPaths;
+    reg << Section(qltrace::kTraceKey) << realPaths;
     return reg.str();
 }
 
@@ -62,7 +67,8 @@ std::string TraceRegistry(const EnvironmentReport& environment, const std::strin
 
 std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& environment, std::string* error) {
     std::unique_ptr<TraceSession> session(new TraceSession());
-    const std::string tracerFolder = ExecutableDirectory() + "CodeGenerator" + kPathSeparatorText;
+    const std::string tracerFolder = ExecutableDirectory() + ToUtf8(ql::codegen::kCodeGeneratorFolder) +
+                                     ToUtf8(std::wstring(1, ql::platform::kPathSeparator));
     for (const LibraryProbe& probe : environment.libraries) {
         if (!FileExists(tracerFolder + TracerFileName(probe))) {
             *error = "--trace: the tracing library " + tracerFolder + TracerFileName(probe) +

@@ -9,7 +9,6 @@
 namespace qlhost {
 
 extern const char* const kLibrarySuffix;       // .so or .dll
-extern const char* const kPathSeparatorText;   // / or backslash
 
 unsigned long ProcessId();
 void SetTraceFileVariable(const std::filesystem::path& file);

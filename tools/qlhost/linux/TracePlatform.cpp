@@ -9,7 +9,6 @@
 namespace qlhost {
 
 const char* const kLibrarySuffix = ".so";
-const char* const kPathSeparatorText = "/";
 
 unsigned long ProcessId() { return static_cast<unsigned long>(getpid()); }
 

@@ -17,7 +17,6 @@ std::wstring VariableName() {
 } // namespace
 
 const char* const kLibrarySuffix = ".dll";
-const char* const kPathSeparatorText = "\\";
 
 unsigned long ProcessId() { return GetCurrentProcessId(); }
 
