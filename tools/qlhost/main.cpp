@@ -22,9 +22,9 @@
 #include "Inputs.h"
 #include "Module.h"
 #include "Output.h"
-#include "Trace.h"
 #include "ResultCodes.h"
 #include "TextCodec.h"
+#include "Trace.h"
 
 namespace qlhost {
 namespace {
