@@ -62,6 +62,9 @@ void AddLibraryChecks(std::vector<Check>& checks, const LibraryProbe& probe) {
     checks.push_back({probe.label + " objects", missing.empty() ? "ok" : "missing",
                       missing.empty() ? "ObjectNew ObjectDelete"
                                       : "lacks " + Joined(missing) + ": the module unloads it"});
+    if (probe.tracedPath) {
+        checks.push_back({probe.label + " traced", probe.tracedExists ? "ok" : "not found", *probe.tracedPath});
+    }
     checks.push_back({probe.label + " entry points", std::to_string(probe.entryPoints.size()) + " of 13",
                       Joined(probe.entryPoints)});
 }

@@ -8,6 +8,7 @@
 #include "codegen/EntryPoints.h"
 #include "codegen/LibraryDiscovery.h"
 #include "platform/Platform.h"
+#include "tools/qltrace/TraceKeys.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
@@ -79,6 +80,15 @@ void LoadAndInspect(const std::wstring& path, LibraryProbe& probe, ql::platform:
     }
 }
 
+// A tracer in the registry: the real library behind it.
+void FindTracedLibrary(const std::wstring& name, LibraryProbe& probe) {
+    if (name.rfind(qltrace::kTracerBaseNameWide, 0) != 0) return;
+    const std::wstring label(probe.label.begin(), probe.label.end());
+    const auto real = ql::codegen::ReadRegistryText(qltrace::kTraceKey, label.c_str(), ql::codegen::ValueRead::Growing);
+    probe.tracedPath = real ? Utf8(*real) : std::string();
+    probe.tracedExists = real && FileExists(*probe.tracedPath);
+}
+
 // The selected library's "Open" as the bridge calls it: on a fresh object,
 // closed again when it succeeds. ERR_NOT_SUPPORTED when it is not exported.
 uint32_t OpenOnce(ql::platform::LibraryHandle library, uint32_t cpuCode) {
@@ -135,6 +145,9 @@ std::string FirstFault(const EnvironmentReport& report) {
     if (!chosen->loaded) return *chosen->path + " does not load: " + chosen->loadError;
     if (!chosen->exportsObjectNew) return *chosen->path + " does not export ObjectNew";
     if (!chosen->exportsObjectDelete) return *chosen->path + " does not export ObjectDelete";
+    if (chosen->tracedPath && !chosen->tracedExists) {
+        return "the tracer " + *chosen->path + " forwards to " + *chosen->tracedPath + ", not found";
+    }
     if (report.openResult && *report.openResult != 0) {
         return "library " + report.chosen + " (" + *chosen->path + ") answers Open with " +
                ResultName(*report.openResult) + " " + ResultHex(*report.openResult);
@@ -170,6 +183,7 @@ EnvironmentReport ProbeEnvironment(uint32_t cpuCode, const RegistrySource& regis
             // 3., 4. The load and the exports.
             ql::platform::LibraryHandle handle = nullptr;
             LoadAndInspect(path, probe, &handle);
+            FindTracedLibrary(name, probe);
             if (handle != nullptr) handles.push_back(handle);
             if (probe.Usable() && probe.label == report.chosen) chosenHandle = handle;
         }

@@ -45,6 +45,10 @@ struct LibraryProbe {
     bool exportsObjectNew = false;
     bool exportsObjectDelete = false;
     std::vector<std::string> entryPoints;  // the entry points it exports
+    // When the library is the tracer (tools/qltrace): the real library it
+    // forwards to, as its registration names it, and whether it is there.
+    std::optional<std::string> tracedPath;
+    bool tracedExists = false;
 
     // Counted as loaded by the module: it loads and exports both object functions.
     bool Usable() const { return loaded && exportsObjectNew && exportsObjectDelete; }

@@ -17,6 +17,7 @@ inline constexpr wchar_t kTraceKey[] = L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\Trace
 inline constexpr char kTraceFileVariable[] = "QLTRACE_FILE";
 // File names of the three copies, without the library suffix.
 inline constexpr char kTracerBaseName[] = "QLTraceGen";
+inline constexpr wchar_t kTracerBaseNameWide[] = L"QLTraceGen";
 
 } // namespace qltrace
 
