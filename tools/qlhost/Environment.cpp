@@ -155,16 +155,39 @@ std::string FirstFault(const EnvironmentReport& report) {
     return "";
 }
 
+// Steps 1 to 4 for one library: the values, the path, the load and the
+// exports. False when a missing value stops the discovery; *handle is the
+// loaded library or null.
+bool ProbeLibrary(const LibraryLocation& location, LibraryProbe& probe, ql::platform::LibraryHandle* handle) {
+    std::wstring installPath;
+    std::wstring name;
+    if (!ReadValues(location, probe, &installPath, &name)) return false;
+    const std::wstring path = ql::codegen::FormLibraryPath(installPath, name);
+    probe.path = Utf8(path);
+    probe.folder = Utf8(installPath + ql::codegen::kCodeGeneratorFolder);
+    LoadAndInspect(path, probe, handle);
+    FindTracedLibrary(name, probe);
+    return true;
+}
+
+std::string VerdictOf(const EnvironmentReport& report) {
+    const std::string code = CpuHex(report.cpuCode);
+    if (!report.canServe) return "CPU code " + code + " cannot be served: " + report.fault;
+    return "the environment serves CPU code " + code + " with library " + report.chosen + " (" +
+           *Find(report, report.chosen)->path + ")";
+}
+
 } // namespace
 
 EnvironmentReport ProbeEnvironment(uint32_t cpuCode, const RegistrySource& registry) {
-    const ql::platform::Calls& os = ql::platform::Current();
     EnvironmentReport report;
     report.registry = registry;
     report.cpuCode = cpuCode;
     report.registryReadable = !registry.isFile || FileExists(registry.location);
     report.chosen = ql::codegen::LocationOf(ql::codegen::ChooseLibrary(cpuCode)).label;
 
+    // 1. to 4. Each library in the module's order, until a missing value
+    //          stops the discovery.
     std::vector<ql::platform::LibraryHandle> handles;
     ql::platform::LibraryHandle chosenHandle = nullptr;
     bool stopped = false;
@@ -172,33 +195,20 @@ EnvironmentReport ProbeEnvironment(uint32_t cpuCode, const RegistrySource& regis
         LibraryProbe probe;
         probe.label = location.label;
         probe.tried = !stopped;
-        std::wstring installPath;
-        std::wstring name;
-        // 1., 2. The values; a missing one stops the discovery.
-        if (!stopped && !ReadValues(location, probe, &installPath, &name)) stopped = true;
-        if (probe.tried && !stopped) {
-            const std::wstring path = ql::codegen::FormLibraryPath(installPath, name);
-            probe.path = Utf8(path);
-            probe.folder = Utf8(installPath + ql::codegen::kCodeGeneratorFolder);
-            // 3., 4. The load and the exports.
-            ql::platform::LibraryHandle handle = nullptr;
-            LoadAndInspect(path, probe, &handle);
-            FindTracedLibrary(name, probe);
-            if (handle != nullptr) handles.push_back(handle);
-            if (probe.Usable() && probe.label == report.chosen) chosenHandle = handle;
-        }
+        ql::platform::LibraryHandle handle = nullptr;
+        if (probe.tried) stopped = !ProbeLibrary(location, probe, &handle);
+        if (handle != nullptr) handles.push_back(handle);
+        if (probe.Usable() && probe.label == report.chosen) chosenHandle = handle;
         report.libraries.push_back(std::move(probe));
     }
     // 5. The selected library's answer to "Open".
     if (chosenHandle != nullptr) report.openResult = OpenOnce(chosenHandle, cpuCode);
-    for (ql::platform::LibraryHandle handle : handles) os.freeLibrary(handle);
+    for (ql::platform::LibraryHandle handle : handles) ql::platform::Current().freeLibrary(handle);
 
+    // 6. The first thing to fix, and the verdict.
     report.fault = FirstFault(report);
-    const std::string& fault = report.fault;
-    report.canServe = fault.empty();
-    report.verdict = report.canServe ? "the environment serves CPU code " + CpuHex(cpuCode) + " with library " +
-                                           report.chosen + " (" + *Find(report, report.chosen)->path + ")"
-                                     : "CPU code " + CpuHex(cpuCode) + " cannot be served: " + fault;
+    report.canServe = report.fault.empty();
+    report.verdict = VerdictOf(report);
     return report;
 }
 
