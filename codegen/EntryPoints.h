@@ -24,6 +24,23 @@ inline constexpr EntryPoint kEntryCheckEDeviceKindDetail{72, "CheckEDeviceKindDe
 inline constexpr EntryPoint kEntryCheckEDeviceRange{75, "CheckEDeviceRange"};
 inline constexpr EntryPoint kEntryReadEDeviceRange{78, "ReadEDeviceRange"};
 
+// Every entry point the bridge may bind, in the order of the cache.
+inline constexpr const EntryPoint* kEntryPoints[] = {
+    &kEntryOpen,
+    &kEntryClose,
+    &kEntrySetParameterBlock,
+    &kEntryChangePToMcode,
+    &kEntryChangeTextToDevcode,
+    &kEntryChangeTextToEdevcode,
+    &kEntryChangeEdevToTextcode,
+    &kEntryChangeEDevListToMonitorSequence,
+    &kEntryCheckDeviceKind,
+    &kEntryCheckEDeviceKind,
+    &kEntryCheckEDeviceKindDetail,
+    &kEntryCheckEDeviceRange,
+    &kEntryReadEDeviceRange,
+};
+
 // Looked up once per library, outside the cache.
 inline constexpr char kObjectNewName[] = "ObjectNew";
 inline constexpr char kObjectDeleteName[] = "ObjectDelete";

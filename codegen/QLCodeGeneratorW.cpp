@@ -3,51 +3,19 @@
 #include <optional>
 #include <string>
 
-#include "codegen/RegistryRead.h"
+#include "codegen/LibraryDiscovery.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 
 using ql::codegen::EntryPoint;
 using ql::codegen::Library;
-using ql::codegen::ValueRead;
+using ql::codegen::LibraryLocation;
 using ql::platform::LibraryHandle;
 
 namespace {
 
-constexpr wchar_t kKeyCurrentVersion[] = L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion";
-constexpr wchar_t kValueInstallPath[] = L"InstallPath";
-constexpr wchar_t kValueCodeGeneratorName[] = L"CodeGeneratorName";
-constexpr wchar_t kCodeGeneratorFolder[] = L"CodeGenerator";
-
-// Where a library is named and how its two values are read.
-struct LibraryLocation {
-    Library library;
-    const wchar_t* key;
-    ValueRead read;
-};
-
-// Found and loaded in this order.
-constexpr LibraryLocation kLocations[] = {
-    {Library::W, L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorW", ValueRead::Fixed},
-    {Library::WKTR, L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorWKTR", ValueRead::Fixed},
-    {Library::WPQ, L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorWPQ", ValueRead::Growing},
-};
-
 template <typename Function>
 Function AsFunction(void* address) {
     return reinterpret_cast<Function>(address);
-}
-
-// The library's path: install path, "CodeGenerator", the separator, the
-// file name, joined unchanged (the install path ends in the separator
-// itself). None when a key or value is missing.
-std::optional<std::wstring> LibraryPath(const LibraryLocation& location) {
-    // 1. The install path, read afresh for each library.
-    const auto installPath = ql::codegen::ReadRegistryText(kKeyCurrentVersion, kValueInstallPath, location.read);
-    if (!installPath) return std::nullopt;
-    // 2. The library's file name.
-    const auto name = ql::codegen::ReadRegistryText(location.key, kValueCodeGeneratorName, location.read);
-    if (!name) return std::nullopt;
-    return *installPath + kCodeGeneratorFolder + ql::platform::kPathSeparator + *name;
 }
 
 } // namespace
@@ -68,10 +36,10 @@ QLCodeGeneratorW::QLCodeGeneratorW() {
 
 void QLCodeGeneratorW::FindAndLoadLibraries() {
     const ql::platform::Calls& os = ql::platform::Current();
-    for (const LibraryLocation& location : kLocations) {
+    for (const LibraryLocation& location : ql::codegen::kLocations) {
         // 1., 2. A missing key or value stops the finding: the libraries
         //        after this one are not tried.
-        const auto path = LibraryPath(location);
+        const auto path = ql::codegen::FindLibraryPath(location);
         if (!path) return;
         // 3. A library that does not load stays absent.
         const LibraryHandle loaded = os.loadLibrary(*path);
@@ -103,7 +71,7 @@ QLCodeGeneratorW::~QLCodeGeneratorW() {
 
 void QLCodeGeneratorW::ReleaseLibraries() {
     const ql::platform::Calls& os = ql::platform::Current();
-    for (const LibraryLocation& location : kLocations) {
+    for (const LibraryLocation& location : ql::codegen::kLocations) {
         LibraryHandle& library = LibraryOf(location.library);
         if (library == nullptr) continue;
         if (void* objectDelete = os.findSymbol(library, ql::codegen::kObjectDeleteName)) {

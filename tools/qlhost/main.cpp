@@ -4,8 +4,7 @@
 // item given as an argument, or on each line of standard input when no item
 // is given.
 //
-// Exit status: 0 when every item converted, 1 when one failed (or the
-// module could not be loaded), 2 for a usage error.
+// Exit status: see ExitStatus.h.
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -16,18 +15,19 @@
 #include <vector>
 
 #include "Commands.h"
+#include "Doctor.h"
+#include "Environment.h"
+#include "ExitStatus.h"
 #include "HostPlatform.h"
 #include "Inputs.h"
 #include "Module.h"
 #include "Output.h"
 #include "ResultCodes.h"
+#include "TextCodec.h"
+#include "Trace.h"
 
 namespace qlhost {
 namespace {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
 constexpr const char* kDefaultCpuCode = "0x210";
 constexpr const char* kDefaultRegistryFileName = "QLRefCodeGen.reg";
@@ -44,6 +44,7 @@ struct HostOptions {
     std::string cpuCode = kDefaultCpuCode;
     std::vector<std::string> parameters;
     bool json = false;
+    bool trace = false;
 };
 
 struct CommandLine {
@@ -90,6 +91,9 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
     app.add_option("-p,--parameter", line.host.parameters,
                    "a parameter entry CODE[:WORD,...] of the parameter list (repeatable)");
     app.add_flag("-j,--json", line.host.json, "JSON lines instead of a table");
+    app.add_flag("-t,--trace", line.host.trace,
+                 "show under each item the code generator calls the module made for it (on standard error; "
+                 "Windows: import the build tree's QLTraceCodeGen.reg once first)");
 
     CLI::App* check = AddItemCommand(app, line, "check", "the check conversions", "designations");
     check->add_option("--variant", line.variant, "plain, ex, norange or norange-ex")
@@ -114,6 +118,8 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
     CLI::App* radix = AddItemCommand(app, line, "radix", "RadixConvert", "texts");
     radix->add_option("--radix", line.radix, "radix of the texts")->default_str("10");
     app.add_subcommand("nop", "GetNopCodeData");
+    app.add_subcommand("doctor", "the registry, the code generator libraries and the CPU code's library, "
+                                 "as the module finds them; ends with what to fix");
 
     app.footer(
         "Examples:\n"
@@ -121,8 +127,11 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
         "  qlhost check --variant ex --points 4 X17\n"
         "  qlhost --json convert D100 | jq .record\n"
         "  printf 'D100\\nW1F\\n' | qlhost size\n"
+        "  qlhost doctor --cpu 0x210\n"
         "Output: a table, or with --json one JSON object per item. Exit status: 0 when every\n"
-        "item converted, 1 when one failed, 2 for a usage error.");
+        "item converted, 1 when one failed, 2 for a usage error, 69 when the module cannot be\n"
+        "loaded, 70 when its factory gives no CPU object, 78 when the environment cannot serve\n"
+        "the CPU code (doctor: 0 when it can).");
 }
 
 // The options that CLI11 cannot check alone.
@@ -159,24 +168,27 @@ void CheckConvertType(const ConvertOptions& convert) {
 // The registry the module will read: on Linux the file named by --registry,
 // else by QUORVALINK_REGISTRY, else the one next to qlhost (a build tree),
 // else the one of the installed tree. Windows: the live registry.
-std::string ArrangeRegistry(const HostOptions& host) {
+RegistrySource ArrangeRegistry(const HostOptions& host) {
     if (!SupportsRegistryFile()) {
         if (!host.registryFile.empty()) {
             throw UsageError("--registry: the module reads the Windows registry; import the file "
                              "with \"reg import\"");
         }
-        return "HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink";
+        return {"HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink", "Windows registry", false};
     }
+    std::string how = "QUORVALINK_REGISTRY";
     if (!host.registryFile.empty()) {
         UseRegistryFile(host.registryFile);
+        how = "--registry";
     } else if (!RegistryFileInEffect()) {
         const std::string beside = ExecutableDirectory() + kDefaultRegistryFileName;
         const std::string installed =
             ExecutableDirectory() + kInstalledRegistryFolder + kDefaultRegistryFileName;
         const bool useInstalled = !std::filesystem::exists(beside) && std::filesystem::exists(installed);
         UseRegistryFile(useInstalled ? installed : beside);
+        how = useInstalled ? "installed tree" : "beside qlhost";
     }
-    return *RegistryFileInEffect();
+    return {*RegistryFileInEffect(), how, true};
 }
 
 RunItem RunnerOf(const std::string& command, const CommandLine& line) {
@@ -215,27 +227,42 @@ void ForEachItem(const std::vector<std::string>& items, const std::function<void
 int Run(const std::string& command, const CommandLine& line) {
     const uint32_t cpuCode = CpuCodeOf(line.host);
     const std::vector<uint8_t> parameterList = ParameterListOf(line.host);
-    const RunItem run = command == "nop" ? RunItem{} : RunnerOf(command, line);
-    const std::string registry = ArrangeRegistry(line.host);
+    const bool itemless = command == "nop" || command == "doctor";
+    const RunItem run = itemless ? RunItem{} : RunnerOf(command, line);
+    const RegistrySource registry = ArrangeRegistry(line.host);
+    const EnvironmentReport environment = ProbeEnvironment(cpuCode, registry);
+    std::unique_ptr<TraceSession> trace;
+    if (line.host.trace && command != "doctor") {
+        std::string reason;
+        trace = TraceSession::Start(environment, &reason);
+        if (!trace) {
+            std::cerr << "qlhost: " << reason << '\n';
+            return kExitEnvironment;
+        }
+    }
     const std::string modulePath =
         line.host.modulePath.empty() ? ExecutableDirectory() + kModuleFileName : line.host.modulePath;
 
     Module module;
     std::string error;
-    if (!module.Load(modulePath, &error)) {
-        std::cerr << "qlhost: cannot load the module " << modulePath << ": " << error << '\n';
-        return kExitFailure;
-    }
+    const bool loaded = module.Load(modulePath, &error);
     CpuSession session(module.Api());
-    if (!session.Open(cpuCode, parameterList)) {
+    const bool built = loaded && session.Open(cpuCode, parameterList);
+    if (command == "doctor") {
+        return WriteDoctorReport(std::cout, line.host.json, ModuleCheck{modulePath, loaded, error, built},
+                                 environment);
+    }
+    if (!loaded) {
+        std::cerr << "qlhost: cannot load the module " << modulePath << ": " << error << '\n';
+        return kExitNoModule;
+    }
+    if (!built) {
         std::cerr << "qlhost: the module built no CPU object\n";
-        return kExitFailure;
+        return kExitNoObject;
     }
-    if (command != "radix" && !session.GeneratorSelected()) {
-        std::cerr << "qlhost: warning: no code generator library is open for CPU code "
-                  << ResultHex(cpuCode) << "; the module found none through the registry ("
-                  << registry << ")\n";
-    }
+    if (trace) trace->Report(std::cerr, "the CPU object built and opened");
+    const bool servable = command == "radix" || environment.canServe;
+    if (!servable) std::cerr << "qlhost: " << EnvironmentWarning(environment) << '\n';
 
     std::unique_ptr<Output> output = line.host.json ? MakeJsonLinesOutput(std::cout)
                                                     : MakeTableOutput(std::cout);
@@ -243,6 +270,7 @@ int Run(const std::string& command, const CommandLine& line) {
     auto add = [&](const Row& row) {
         allConverted = allConverted && row.Succeeded();
         output->Add(row);
+        if (trace) trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
     };
     if (command == "nop") {
         add(RunNop(session));
@@ -250,6 +278,7 @@ int Run(const std::string& command, const CommandLine& line) {
         ForEachItem(line.items, [&](const std::string& item) { add(run(session, item)); });
     }
     output->Finish();
+    if (!servable) return kExitEnvironment;
     return allConverted ? kExitSuccess : kExitFailure;
 }
 

@@ -1,0 +1,143 @@
+#include "Doctor.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ExitStatus.h"
+#include "ResultCodes.h"
+
+namespace qlhost {
+namespace {
+
+struct Check {
+    std::string check;
+    std::string status;
+    std::string detail;
+};
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+void AddModuleChecks(std::vector<Check>& checks, const ModuleCheck& module) {
+    checks.push_back({"module", module.loaded ? "loaded" : "not loaded",
+                      module.path + (module.loaded ? "" : ": " + module.error)});
+    if (module.loaded) {
+        checks.push_back({"factory", module.builtObject ? "ok" : "no object",
+                          module.builtObject ? "CommunicationCPUKTR gives a CPU object"
+                                             : "CommunicationCPUKTR answers null"});
+    }
+}
+
+std::string LoadStatus(const LibraryProbe& probe) {
+    if (probe.loaded) return "loaded";
+    return probe.fileExists ? "does not load" : "not found";
+}
+
+void AddLibraryChecks(std::vector<Check>& checks, const LibraryProbe& probe) {
+    const std::string library = "library " + probe.label;
+    if (!probe.tried) {
+        checks.push_back({library, "not tried", "an earlier key or value is missing"});
+        return;
+    }
+    for (const ValueReading& reading : probe.readings) {
+        const std::string status = reading.text ? "ok" : reading.tooLongChars ? "too long" : "missing";
+        checks.push_back({probe.label + " " + reading.value, status,
+                          reading.key + (reading.text ? " = " + *reading.text : "")});
+        if (reading.text && reading.value == "InstallPath" && !probe.installPathExists) {
+            checks.push_back({probe.label + " InstallPath", "no folder", *reading.text + " does not exist"});
+        }
+    }
+    if (!probe.path) return;
+    checks.push_back({library, LoadStatus(probe),
+                      *probe.path + (probe.loaded || probe.loadError.empty() ? "" : ": " + probe.loadError)});
+    if (!probe.loaded) return;
+    std::vector<std::string> missing;
+    if (!probe.exportsObjectNew) missing.emplace_back("ObjectNew");
+    if (!probe.exportsObjectDelete) missing.emplace_back("ObjectDelete");
+    checks.push_back({probe.label + " objects", missing.empty() ? "ok" : "missing",
+                      missing.empty() ? "ObjectNew ObjectDelete"
+                                      : "lacks " + Joined(missing) + ": the module unloads it"});
+    if (probe.tracedPath) {
+        checks.push_back({probe.label + " traced", probe.tracedExists ? "ok" : "not found", *probe.tracedPath});
+    }
+    checks.push_back({probe.label + " entry points", std::to_string(probe.entryPoints.size()) + " of 13",
+                      Joined(probe.entryPoints)});
+}
+
+std::vector<Check> ChecksOf(const ModuleCheck& module, const EnvironmentReport& report) {
+    std::vector<Check> checks;
+    checks.push_back({"registry", report.registryReadable ? "ok" : "unreadable",
+                      report.registry.location + " (" + report.registry.how + ")"});
+    AddModuleChecks(checks, module);
+    for (const LibraryProbe& probe : report.libraries) AddLibraryChecks(checks, probe);
+    checks.push_back({"choice", report.chosen,
+                      "CPU code " + ResultHex(report.cpuCode) + " selects library " + report.chosen});
+    checks.push_back({"Open", report.openResult ? ResultName(*report.openResult) : "not called",
+                      report.openResult ? ResultHex(*report.openResult) : "library " + report.chosen +
+                                                                            " is not loaded"});
+    return checks;
+}
+
+void WriteTable(std::ostream& out, const std::vector<Check>& checks) {
+    std::size_t checkWidth = 5;
+    std::size_t statusWidth = 6;
+    for (const Check& c : checks) {
+        checkWidth = std::max(checkWidth, c.check.size());
+        statusWidth = std::max(statusWidth, c.status.size());
+    }
+    auto line = [&](const std::string& a, const std::string& b, const std::string& c) {
+        out << a << std::string(checkWidth - a.size() + 2, ' ') << b
+            << std::string(statusWidth - b.size() + 2, ' ') << c << '\n';
+    };
+    line("check", "status", "detail");
+    for (const Check& c : checks) line(c.check, c.status, c.detail);
+}
+
+void WriteJson(std::ostream& out, const std::vector<Check>& checks) {
+    for (const Check& c : checks) {
+        nlohmann::ordered_json line;
+        line["command"] = "doctor";
+        line["check"] = c.check;
+        line["status"] = c.status;
+        line["detail"] = c.detail;
+        out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    }
+}
+
+} // namespace
+
+int WriteDoctorReport(std::ostream& out, bool json, const ModuleCheck& module,
+                      const EnvironmentReport& report) {
+    const bool moduleUsable = module.loaded && module.builtObject;
+    const bool serves = moduleUsable && report.canServe;
+    const std::string verdict = !module.loaded       ? "the module cannot be loaded: " + module.error
+                                : !module.builtObject ? "the module's factory gives no CPU object"
+                                                      : report.verdict;
+    std::vector<Check> checks = ChecksOf(module, report);
+    if (json) {
+        checks.push_back({"verdict", serves ? "ok" : "fix", verdict});
+        WriteJson(out, checks);
+    } else {
+        WriteTable(out, checks);
+        out << (serves ? "ok: " : "fix: ") << verdict << '\n';
+    }
+    if (!module.loaded) return kExitNoModule;
+    if (!module.builtObject) return kExitNoObject;
+    return serves ? kExitSuccess : kExitEnvironment;
+}
+
+std::string EnvironmentWarning(const EnvironmentReport& report) {
+    if (report.canServe) return "";
+    const std::string code = ResultHex(report.cpuCode);
+    const std::string what = report.openResult ? "CPU code " + code + " is not served"
+                                               : "no code generator library is open for CPU code " + code;
+    return "warning: " + what + ": " + report.fault + " (registry " + report.registry.location +
+           "; run qlhost doctor)";
+}
+
+} // namespace qlhost

@@ -1,0 +1,123 @@
+#include "Trace.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "HostPlatform.h"
+#include "TextCodec.h"
+#include "TracePlatform.h"
+#include "codegen/LibraryDiscovery.h"
+#include "platform/Platform.h"
+#include "tools/qltrace/TraceKeys.h"
+
+namespace qlhost {
+namespace {
+
+constexpr const char* kMachineRoot = "HKEY_LOCAL_MACHINE\\";
+// Named for a key whose real library the module would not load: a file
+// that is not there, so that the module does not load the tracer either.
+constexpr const char* kAbsentLibrary = "QLTraceGenAbsent";
+
+std::string RegText(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\' || c == '"') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string Section(const wchar_t* key) { return std::string("\n[") + kMachineRoot + ToUtf8(key) + "]\n"; }
+
+std::string TracerFileName(const LibraryProbe& probe) {
+    return std::string(qltrace::kTracerBaseName) + probe.label + kLibrarySuffix;
+}
+
+bool NamesTracer(const LibraryProbe& probe) {
+    return !probe.readings.empty() && probe.readings.back().text &&
+           probe.readings.back().text->rfind(qltrace::kTracerBaseName, 0) == 0;
+}
+
+// The registry the module reads for the traced run: the same discovery,
+// with the tracer in place of each library the module would load.
+std::string TraceRegistry(const EnvironmentReport& environment, const std::string& tracerInstallPath) {
+    std::ostringstream reg;
+    reg << "Windows Registry Editor Version 5.00\n";
+    const LibraryProbe& first = environment.libraries.front();
+    if (!first.installPath) return reg.str();
+    reg << Section(ql::codegen::kKeyCurrentVersion) << "\"" << ToUtf8(ql::codegen::kValueInstallPath) << "\"=\""
+        << RegText(tracerInstallPath) << "\"\n";
+    std::string realPaths;
+    for (std::size_t i = 0; i < environment.libraries.size(); ++i) {
+        const LibraryProbe& probe = environment.libraries[i];
+        // 1. The discovery stops where the real one stops.
+        if (!probe.path) break;
+        // 2. The tracer for a library the module loads; else nothing that loads.
+        const std::string name = probe.Usable() ? TracerFileName(probe) : kAbsentLibrary;
+        reg << Section(ql::codegen::kLocations[i].key) << "\"" << ToUtf8(ql::codegen::kValueCodeGeneratorName)
+            << "\"=\"" << RegText(name) << "\"\n";
+        if (probe.Usable()) realPaths += "\"" + probe.label + "\"=\"" + RegText(*probe.path) + "\"\n";
+    }
+    // 3. Where each copy finds its real library.
+    reg << Section(qltrace::kTraceKey) << realPaths;
+    return reg.str();
+}
+
+} // namespace
+
+std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& environment, std::string* error) {
+    std::unique_ptr<TraceSession> session(new TraceSession());
+    const std::string tracerFolder = ExecutableDirectory() + ToUtf8(ql::codegen::kCodeGeneratorFolder) +
+                                     ToUtf8(std::wstring(1, ql::platform::kPathSeparator));
+    for (const LibraryProbe& probe : environment.libraries) {
+        if (!FileExists(tracerFolder + TracerFileName(probe))) {
+            *error = "--trace: the tracing library " + tracerFolder + TracerFileName(probe) +
+                     " is not there (it is built in the build tree's bin/CodeGenerator)";
+            return nullptr;
+        }
+    }
+    // 1. A folder of this run's own for the files.
+    std::error_code ignored;
+    session->folder_ = std::filesystem::temp_directory_path(ignored) /
+                       ("qlhost-trace-" + std::to_string(ProcessId()));
+    std::filesystem::create_directories(session->folder_, ignored);
+    session->traceFile_ = session->folder_ / "calls.txt";
+    std::ofstream(session->traceFile_, std::ios::trunc | std::ios::binary);
+    // 2. The tracer in front of the real libraries.
+    const bool alreadyInPlace = NamesTracer(environment.libraries.front());
+    if (!alreadyInPlace) {
+        if (!SupportsRegistryFile()) {
+            *error = "--trace: the registry does not name the tracing libraries; import the build "
+                     "tree's QLTraceCodeGen.reg once (reg import QLTraceCodeGen.reg)";
+            return nullptr;
+        }
+        const std::filesystem::path registry = session->folder_ / "trace.reg";
+        std::ofstream(registry, std::ios::trunc | std::ios::binary)
+            << TraceRegistry(environment, ExecutableDirectory());
+        UseRegistryFile(registry.string());
+    }
+    // 3. The file the tracer records in.
+    SetTraceFileVariable(session->traceFile_);
+    return session;
+}
+
+TraceSession::~TraceSession() {
+    ClearTraceFileVariable();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+void TraceSession::Report(std::ostream& out, const std::string& heading) {
+    std::ifstream file(traceFile_, std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(reported_));
+    bool any = false;
+    for (std::string line; std::getline(file, line);) {
+        reported_ += line.size() + 1;
+        if (!any) out << "qlhost: trace: " << heading << '\n';
+        any = true;
+        out << "  " << line << '\n';
+    }
+    out.flush();
+}
+
+} // namespace qlhost
