@@ -117,12 +117,21 @@ void AppendUtf8(std::string& out, uint32_t codePoint) {
     }
 }
 
-// The UTF-8 form of a path; none for a zero or a value that is no code
-// point (a path that no file can have).
+bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The UTF-8 form of a path. Registry values arrive as UTF-16 units, one per
+// wchar_t, so a surrogate pair is joined into its code point. None for a
+// zero, a lone surrogate or a value past U+10FFFF: a path that no file can
+// have.
 std::optional<std::string> Utf8Path(const std::wstring& path) {
     std::string out;
-    for (wchar_t c : path) {
-        const auto codePoint = static_cast<uint32_t>(c);
+    for (size_t i = 0; i < path.size(); ++i) {
+        uint32_t codePoint = static_cast<uint32_t>(path[i]);
+        if (IsHighSurrogate(codePoint) && i + 1 < path.size() &&
+            IsLowSurrogate(static_cast<uint32_t>(path[i + 1]))) {
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (static_cast<uint32_t>(path[++i]) - 0xDC00);
+        }
         if (codePoint == 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
             return std::nullopt;
         }
