@@ -46,8 +46,10 @@ void UnloadLibrary(void* library) {
 
 }  // namespace
 
-FakeLibrary::FakeLibrary(const std::wstring& baseName) : state_(&g_unloadedState) {
-    const std::wstring path = FakeLibraryPath(baseName);
+FakeLibrary::FakeLibrary(const std::wstring& baseName) : FakeLibrary(AtPath{FakeLibraryPath(baseName)}) {}
+
+FakeLibrary::FakeLibrary(const AtPath& file) : state_(&g_unloadedState) {
+    const std::wstring& path = file.path;
     handle_ = LoadLibraryFile(path);
     if (handle_ == nullptr) {
         ADD_FAILURE() << "cannot load the fake code generator " << ToUtf8(path);
