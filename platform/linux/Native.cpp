@@ -2,10 +2,11 @@
 //
 // Registry: the registry file named by QUORVALINK_REGISTRY, read afresh at
 // each key open (unset or unreadable = an empty registry; what a malformed
-// file gives: platform/linux/RegistryFile.h). Values are read back with the
-// call shape of RegQueryValueExW: sizes are bytes of the raw value, and the
-// raw UTF-16 units go one per wchar_t into the caller's buffer, so that the
-// character limits are those of Windows.
+// file gives: platform/linux/RegistryFile.h); its parsed form is reused
+// while the bytes are unchanged (platform/linux/RegistryFileCache.h).
+// Values are read back with the call shape of RegQueryValueExW: sizes are
+// bytes of the raw value, and the raw UTF-16 units go one per wchar_t into
+// the caller's buffer, so that the character limits are those of Windows.
 //
 // Loading: dlopen(RTLD_NOW | RTLD_LOCAL) of the UTF-8 form of the path.
 // COM task memory is the C heap.
@@ -20,6 +21,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/RegistryFile.h"
+#include "platform/linux/RegistryFileCache.h"
 
 namespace ql::platform {
 namespace {
@@ -51,10 +53,10 @@ std::string ReadRegistryFileBytes() {
 int32_t OpenKey(const wchar_t* subKey, RegistryKey* key) {
     *key = nullptr;
     try {
-        const RegistryFile file = RegistryFile::Parse(ReadRegistryFileBytes());
+        const auto file = TheRegistryFileCache().Parsed(ReadRegistryFileBytes());
         const std::u16string path = ToUtf16(subKey != nullptr ? subKey : L"");
-        if (!file.HasKey(path)) return kRegistryNotFound;
-        *key = new OpenedKey{file.ValuesOf(path)};
+        if (!file->HasKey(path)) return kRegistryNotFound;
+        *key = new OpenedKey{file->ValuesOf(path)};
         return kRegistrySuccess;
     } catch (const std::bad_alloc&) {
         return kRegistryOutOfMemory;

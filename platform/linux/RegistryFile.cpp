@@ -338,7 +338,7 @@ private:
         if (remove) {
             RemoveKey(path);
         } else {
-            current_ = &file_.keys_[path];
+            current_ = &file_.keys_[RegistryFile::Text(path.begin(), path.end())];
         }
     }
 
@@ -346,7 +346,7 @@ private:
         const std::u16string prefix = path + u'\\';
         for (auto it = file_.keys_.begin(); it != file_.keys_.end();) {
             const bool below = path.empty() || it->first.compare(0, prefix.size(), prefix) == 0;
-            it = (it->first == path || below) ? file_.keys_.erase(it) : std::next(it);
+            it = (std::u16string_view(it->first) == path || below) ? file_.keys_.erase(it) : std::next(it);
         }
     }
 
@@ -360,7 +360,8 @@ private:
             if (existing != current_->end()) current_->erase(existing);
             return;
         }
-        RegistryValue stored{std::move(value->name), value->type, std::move(value->data)};
+        RegistryFile::StoredValue stored{RegistryFile::Text(value->name.begin(), value->name.end()), value->type,
+                                         {value->data.begin(), value->data.end()}};
         if (existing != current_->end()) {
             *existing = std::move(stored);
         } else {
@@ -388,8 +389,14 @@ bool RegistryFile::HasKey(std::u16string_view path) const {
 }
 
 std::vector<RegistryValue> RegistryFile::ValuesOf(std::u16string_view path) const {
+    std::vector<RegistryValue> values;
     const auto key = keys_.find(Folded(path));
-    return key == keys_.end() ? Values() : key->second;
+    if (key == keys_.end()) return values;
+    values.reserve(key->second.size());
+    for (const StoredValue& stored : key->second) {
+        values.push_back({std::u16string(stored.name), stored.type, {stored.data.begin(), stored.data.end()}});
+    }
+    return values;
 }
 
 const RegistryValue* FindValue(const std::vector<RegistryValue>& values, std::u16string_view name) {
