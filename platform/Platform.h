@@ -2,7 +2,7 @@
 //
 // The module reaches the operating system only through the table returned
 // by Calls(). It starts out holding the native primitives of the build
-// (platform/win32 or platform/linux); tests may replace entries to watch or
+// (platform/Native.cpp); tests may replace entries to watch or
 // fail a load, a symbol lookup or a registry read.
 #ifndef QLCPU_PLATFORM_PLATFORM_H
 #define QLCPU_PLATFORM_PLATFORM_H
@@ -10,15 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/DynamicLibrary.h"
+#include "platform/Registry.h"
+
 namespace ql::platform {
-
-// Registry results, as the Windows registry gives them.
-constexpr int32_t kRegistrySuccess = 0;      // ERROR_SUCCESS
-constexpr int32_t kRegistryNotFound = 2;     // ERROR_FILE_NOT_FOUND
-constexpr int32_t kRegistryMoreData = 234;   // ERROR_MORE_DATA
-
-using RegistryKey = void*;
-using LibraryHandle = void*;
 
 struct Calls {
     // Opens a key under HKEY_LOCAL_MACHINE for querying values.
@@ -44,8 +39,8 @@ Calls& Current();
 // The build's native primitives.
 const Calls& Native();
 
-// Separator between the "CodeGenerator" folder and a library's file name.
-extern const wchar_t kPathSeparator;
+// The separator between the "CodeGenerator" folder and a library's file
+// name is kPathSeparator (platform/DynamicLibrary.h).
 
 } // namespace ql::platform
 

@@ -79,9 +79,6 @@ private:
 // The value of that name (empty = the default value) among these, or null.
 const RegistryValue* FindValue(const std::vector<RegistryValue>& values, std::u16string_view name);
 
-// UTF-16 form of a wide string (wchar_t holds code points on Linux).
-std::u16string ToUtf16(std::wstring_view text);
-
 } // namespace ql::platform
 
 #endif
