@@ -1,9 +1,10 @@
-// The per-OS layer: registry reads, dynamic loading, COM task memory.
+// The module's table of OS calls: registry reads, dynamic loading, COM task
+// memory.
 //
 // The module reaches the operating system only through the table returned
-// by Calls(). It starts out holding the native primitives of the build
-// (platform/Native.cpp); tests may replace entries to watch or
-// fail a load, a symbol lookup or a registry read.
+// by Current(). It starts out holding the native primitives of the build
+// (platform/Native.cpp, from the platform library); tests may replace
+// entries to watch or fail a load, a symbol lookup or a registry read.
 #ifndef QLCPU_PLATFORM_PLATFORM_H
 #define QLCPU_PLATFORM_PLATFORM_H
 

@@ -1,8 +1,8 @@
 // Linux stand-in for the registry: the registry file named by
 // QUORVALINK_REGISTRY, read afresh at each key open (unset or unreadable =
-// an empty registry; what a malformed file gives: platform/linux/RegistryFile.h);
-// its parsed form is reused while the bytes are unchanged
-// (platform/linux/RegistryFileCache.h). Values are read back with the call
+// an empty registry; what a malformed file gives:
+// platform/linux/RegistryFile.h); its parsed form is reused while the bytes
+// are unchanged (platform/linux/RegistryFileCache.h). Values are read back with the call
 // shape of RegQueryValueExW: sizes are bytes of the raw value, and the raw
 // UTF-16 units go one per wchar_t into the caller's buffer, so that the
 // character limits are those of Windows.
