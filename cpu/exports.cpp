@@ -1,10 +1,8 @@
 // The module's exported functions: the factory, DeleteCPU, and one-line
 // forwarders to the virtual operations of the CPU object.
-#if defined(_WIN32)
-#define QLCPU_API
-#else
-#define QLCPU_API __attribute__((visibility("default")))
-#endif
+#include "platform/Export.h"
+// Before the public header, which leaves QLCPU_API empty for hosts.
+#define QLCPU_API QL_LISTED_EXPORT
 
 #include "cpu/QLCommunicationCPUKTR.h"
 

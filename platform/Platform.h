@@ -1,24 +1,20 @@
-// The per-OS layer: registry reads, dynamic loading, COM task memory.
+// The module's table of OS calls: registry reads, dynamic loading, COM task
+// memory.
 //
 // The module reaches the operating system only through the table returned
-// by Calls(). It starts out holding the native primitives of the build
-// (platform/win32 or platform/linux); tests may replace entries to watch or
-// fail a load, a symbol lookup or a registry read.
+// by Current(). It starts out holding the native primitives of the build
+// (platform/Native.cpp, from the platform library); tests may replace
+// entries to watch or fail a load, a symbol lookup or a registry read.
 #ifndef QLCPU_PLATFORM_PLATFORM_H
 #define QLCPU_PLATFORM_PLATFORM_H
 
 #include <cstdint>
 #include <string>
 
+#include "platform/DynamicLibrary.h"
+#include "platform/Registry.h"
+
 namespace ql::platform {
-
-// Registry results, as the Windows registry gives them.
-constexpr int32_t kRegistrySuccess = 0;      // ERROR_SUCCESS
-constexpr int32_t kRegistryNotFound = 2;     // ERROR_FILE_NOT_FOUND
-constexpr int32_t kRegistryMoreData = 234;   // ERROR_MORE_DATA
-
-using RegistryKey = void*;
-using LibraryHandle = void*;
 
 struct Calls {
     // Opens a key under HKEY_LOCAL_MACHINE for querying values.
@@ -44,8 +40,8 @@ Calls& Current();
 // The build's native primitives.
 const Calls& Native();
 
-// Separator between the "CodeGenerator" folder and a library's file name.
-extern const wchar_t kPathSeparator;
+// The separator between the "CodeGenerator" folder and a library's file
+// name is kPathSeparator (platform/DynamicLibrary.h).
 
 } // namespace ql::platform
 

@@ -6,7 +6,7 @@
 #include "refgen/DesignationFormat.h"
 #include "refgen/DesignationParser.h"
 #include "refgen/RefGenResults.h"
-#include "refgen/TaskMemory.h"
+#include "platform/TaskMemory.h"
 
 namespace ql::refgen {
 namespace {
@@ -106,7 +106,7 @@ uint32_t Generator::ChangePToMcode(PToMcodeRecord* record, uint32_t* value) cons
                        std::memcmp(pcode, kNopPCode, sizeof kNopPCode) == 0;
     if (!isNop) return REFGEN_ERR_PCODE;
 
-    auto* buffer = static_cast<uint8_t*>(AllocateTaskMemory(kMachineCodeBytes));
+    auto* buffer = static_cast<uint8_t*>(ql::platform::AllocateTaskMemory(kMachineCodeBytes));
     if (buffer == nullptr) return REFGEN_ERR_MEMORY;
     for (uint32_t i = 0; i < kMachineCodeBytes; ++i) {
         buffer[i] = static_cast<uint8_t>(kNopMachineCode >> (8 * i));

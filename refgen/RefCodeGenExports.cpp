@@ -4,15 +4,11 @@
 #include <new>
 #include <type_traits>
 
+#include "platform/Export.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 #include "refgen/Generator.h"
 #include "refgen/RefGenResults.h"
 
-#if defined(_WIN32)
-#define REFGEN_EXPORT __declspec(dllexport)
-#else
-#define REFGEN_EXPORT __attribute__((visibility("default")))
-#endif
 
 using ql::refgen::Generator;
 
@@ -22,76 +18,76 @@ Generator* ObjectOf(CodegenHandle h) { return reinterpret_cast<Generator*>(h); }
 
 extern "C" {
 
-REFGEN_EXPORT CodegenHandle ObjectNew(void) {
+QL_EXPORT CodegenHandle ObjectNew(void) {
     return reinterpret_cast<CodegenHandle>(new (std::nothrow) Generator);
 }
 
-REFGEN_EXPORT uint32_t ObjectDelete(CodegenHandle h) {
+QL_EXPORT uint32_t ObjectDelete(CodegenHandle h) {
     if (h == 0) return REFGEN_ERR_HANDLE;
     delete ObjectOf(h);
     return 0;
 }
 
-REFGEN_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
+QL_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
                             uint32_t count) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->Open(cpuCode, entries, count);
 }
 
-REFGEN_EXPORT uint32_t Close(CodegenHandle h) {
+QL_EXPORT uint32_t Close(CodegenHandle h) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->Close();
 }
 
-REFGEN_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
+QL_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
                                          uint32_t count) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->SetParameterBlock(entries, count);
 }
 
-REFGEN_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t* value) {
+QL_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t* value) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangePToMcode(rec, value);
 }
 
-REFGEN_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
+QL_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
                                            DevCode* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeTextToDevcode(text, mode, out);
 }
 
-REFGEN_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
+QL_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
                                             EdevCode* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeTextToEdevcode(text, mode, out);
 }
 
-REFGEN_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
+QL_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
                                             wchar_t* text) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeEdevToTextcode(edev, mode, text);
 }
 
 // The two trailing values are not used.
-REFGEN_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
+QL_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
                                                        EDevListEntry* list, uint32_t count,
                                                        uint32_t, uint32_t) {
     return h == 0 ? REFGEN_ERR_HANDLE
                   : ObjectOf(h)->ChangeEDevListToMonitorSequence(lead, list, count);
 }
 
-REFGEN_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
+QL_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckDeviceKind(dev, out);
 }
 
-REFGEN_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInfo* out) {
+QL_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInfo* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceKind(edev, out);
 }
 
-REFGEN_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
+QL_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
                                               EdevKindDetailInfo* kind,
                                               EdevNotationInfo* notation) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceKindDetail(edev, kind, notation);
 }
 
-REFGEN_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out) {
+QL_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceRange(edev, out);
 }
 
-REFGEN_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
+QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
                                         uint64_t* rangeExtra) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ReadEDeviceRange(edev, rangeSize, rangeExtra);
 }

@@ -1,5 +1,7 @@
 #include "platform/linux/RegistryFile.h"
 
+#include "platform/TextCodec.h"
+
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -9,19 +11,8 @@ namespace {
 
 constexpr std::u16string_view kHeader = u"Windows Registry Editor Version 5.00";
 constexpr std::u16string_view kRootName = u"HKEY_LOCAL_MACHINE";
-constexpr char16_t kReplacement = 0xFFFD;
 
 // ------------------------------------------------------------- decoding
-
-void AppendCodePoint(std::u16string& out, uint32_t codePoint) {
-    if (codePoint < 0x10000) {
-        out.push_back(static_cast<char16_t>(codePoint));
-        return;
-    }
-    codePoint -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-}
 
 std::u16string DecodeUtf16Le(std::string_view bytes) {
     std::u16string text;
@@ -35,49 +26,6 @@ std::u16string DecodeUtf16Le(std::string_view bytes) {
     return text;
 }
 
-// Length of the UTF-8 sequence that starts with this byte, 0 if none does.
-size_t Utf8SequenceLength(uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-std::u16string DecodeUtf8(std::string_view bytes) {
-    std::u16string text;
-    text.reserve(bytes.size());
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<uint8_t>(bytes[i]);
-        const size_t length = Utf8SequenceLength(lead);
-        if (length == 0 || i + length > bytes.size()) {
-            text.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        uint32_t codePoint = length == 1 ? lead : (lead & (0x7F >> length));
-        bool valid = true;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<uint8_t>(bytes[i + k]);
-            valid = valid && (next & 0xC0) == 0x80;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not text.
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && codePoint >= least[length] && codePoint <= 0x10FFFF &&
-                !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
-        if (!valid) {
-            text.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        AppendCodePoint(text, codePoint);
-        i += length;
-    }
-    return text;
-}
-
 std::u16string DecodeFile(std::string_view bytes) {
     if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
         static_cast<uint8_t>(bytes[1]) == 0xFE) {
@@ -86,7 +34,7 @@ std::u16string DecodeFile(std::string_view bytes) {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         bytes.remove_prefix(3);
     }
-    return DecodeUtf8(bytes);
+    return Utf16FromUtf8(bytes);
 }
 
 // ------------------------------------------------------------ text help
@@ -338,7 +286,7 @@ private:
         if (remove) {
             RemoveKey(path);
         } else {
-            current_ = &file_.keys_[path];
+            current_ = &file_.keys_[RegistryFile::Text(path.begin(), path.end())];
         }
     }
 
@@ -346,7 +294,7 @@ private:
         const std::u16string prefix = path + u'\\';
         for (auto it = file_.keys_.begin(); it != file_.keys_.end();) {
             const bool below = path.empty() || it->first.compare(0, prefix.size(), prefix) == 0;
-            it = (it->first == path || below) ? file_.keys_.erase(it) : std::next(it);
+            it = (std::u16string_view(it->first) == path || below) ? file_.keys_.erase(it) : std::next(it);
         }
     }
 
@@ -360,7 +308,8 @@ private:
             if (existing != current_->end()) current_->erase(existing);
             return;
         }
-        RegistryValue stored{std::move(value->name), value->type, std::move(value->data)};
+        RegistryFile::StoredValue stored{RegistryFile::Text(value->name.begin(), value->name.end()), value->type,
+                                         {value->data.begin(), value->data.end()}};
         if (existing != current_->end()) {
             *existing = std::move(stored);
         } else {
@@ -388,8 +337,14 @@ bool RegistryFile::HasKey(std::u16string_view path) const {
 }
 
 std::vector<RegistryValue> RegistryFile::ValuesOf(std::u16string_view path) const {
+    std::vector<RegistryValue> values;
     const auto key = keys_.find(Folded(path));
-    return key == keys_.end() ? Values() : key->second;
+    if (key == keys_.end()) return values;
+    values.reserve(key->second.size());
+    for (const StoredValue& stored : key->second) {
+        values.push_back({std::u16string(stored.name), stored.type, {stored.data.begin(), stored.data.end()}});
+    }
+    return values;
 }
 
 const RegistryValue* FindValue(const std::vector<RegistryValue>& values, std::u16string_view name) {
@@ -397,16 +352,6 @@ const RegistryValue* FindValue(const std::vector<RegistryValue>& values, std::u1
         if (EqualsFolded(value.name, name)) return &value;
     }
     return nullptr;
-}
-
-std::u16string ToUtf16(std::wstring_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (wchar_t c : text) {
-        const auto codePoint = static_cast<uint32_t>(c);
-        AppendCodePoint(out, codePoint <= 0x10FFFF ? codePoint : kReplacement);
-    }
-    return out;
 }
 
 } // namespace ql::platform

@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/linux/CHeapAllocator.h"
+
 namespace ql::platform {
 
 struct RegistryValue {
@@ -56,18 +58,26 @@ public:
     std::vector<RegistryValue> ValuesOf(std::u16string_view path) const;
 
 private:
-    using Values = std::vector<RegistryValue>;
+    // The stored form lies on the C heap (platform/linux/CHeapAllocator.h).
+    using Text = std::basic_string<char16_t, std::char_traits<char16_t>, CHeapAllocator<char16_t>>;
+    struct StoredValue {
+        Text name;
+        uint32_t type = 0;
+        std::vector<uint8_t, CHeapAllocator<uint8_t>> data;
+    };
+    using Values = std::vector<StoredValue, CHeapAllocator<StoredValue>>;
+    struct TextLess {
+        using is_transparent = void;
+        bool operator()(std::u16string_view a, std::u16string_view b) const { return a < b; }
+    };
     // Keys by their case-folded path.
-    std::map<std::u16string, Values> keys_;
+    std::map<Text, Values, TextLess, CHeapAllocator<std::pair<const Text, Values>>> keys_;
 
     friend class RegistryFileParser;
 };
 
 // The value of that name (empty = the default value) among these, or null.
 const RegistryValue* FindValue(const std::vector<RegistryValue>& values, std::u16string_view name);
-
-// UTF-16 form of a wide string (wchar_t holds code points on Linux).
-std::u16string ToUtf16(std::wstring_view text);
 
 } // namespace ql::platform
 

@@ -9,22 +9,13 @@
 
 #include "refgen/DesignationParser.h"
 #include "refgen/Generator.h"
+#include "platform/TaskMemory.h"
 #include "refgen/RefGenResults.h"
-
-#if defined(_WIN32)
-#include <objbase.h>
-#endif
 
 namespace ql::refgen {
 namespace {
 
-void FreeTaskMemory(void* memory) {
-#if defined(_WIN32)
-    CoTaskMemFree(memory);
-#else
-    std::free(memory);
-#endif
-}
+using ql::platform::FreeTaskMemory;
 
 // A parameter entry: 32-bit length in words, code, data.
 std::vector<uint16_t> Entry(uint16_t code, std::size_t dataWords) {

@@ -74,4 +74,22 @@ TEST_F(RegistryReadTest, MissingKeyOrValueIsNotFound) {
     EXPECT_EQ(os.queryValue(Open(), L"Name", nullptr, &size), ql::platform::kRegistryNotFound);
 }
 
+// Each key open sees the registry as it is then, however soon after the
+// last one the value changed.
+TEST_F(RegistryReadTest, EachKeyOpenSeesTheValueAsItIsThen) {
+    auto readName = [this] {
+        ql::platform::RegistryKey key = nullptr;
+        EXPECT_EQ(os.openKey(kKey, &key), ql::platform::kRegistrySuccess);
+        wchar_t buffer[8] = {};
+        uint32_t size = sizeof buffer;
+        EXPECT_EQ(os.queryValue(key, L"Name", buffer, &size), ql::platform::kRegistrySuccess);
+        os.closeKey(key);
+        return std::wstring(buffer);
+    };
+    for (const wchar_t* value : {L"abc", L"abd", L"abd", L"xbd"}) {
+        registry.SetString(kKey, L"Name", value);
+        EXPECT_EQ(readName(), value);
+    }
+}
+
 } // namespace

@@ -9,12 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(_WIN32)
-#include <objbase.h>
-#define FAKE_EXPORT extern "C" __declspec(dllexport)
-#else
-#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
+#include "platform/Export.h"
+#include "platform/TaskMemory.h"
 
 #ifndef FAKE_LIBRARY_LETTER
 #define FAKE_LIBRARY_LETTER 'W'
@@ -98,13 +94,7 @@ void RecordEntries(const uint16_t* const* entries, uint32_t count, const uint16_
     }
 }
 
-[[maybe_unused]] void* AllocateTaskMemory(size_t size) {
-#if defined(_WIN32)
-    return CoTaskMemAlloc(size);
-#else
-    return std::malloc(size);
-#endif
-}
+using ql::platform::AllocateTaskMemory;
 
 // The machine code buffer: mcodeLength bytes, the first of them from
 // mcodeBytes, the rest zero. A length of 0 still gives a one-byte buffer,
@@ -126,27 +116,27 @@ void RecordEntries(const uint16_t* const* entries, uint32_t count, const uint16_
 
 // ------------------------------------------------------------ test access
 
-FAKE_EXPORT FakeState* FakeGetState(void) { return &g_state; }
+extern "C" QL_EXPORT FakeState* FakeGetState(void) { return &g_state; }
 
-FAKE_EXPORT void FakeReset(void) { ResetState(); }
+extern "C" QL_EXPORT void FakeReset(void) { ResetState(); }
 
 // ------------------------------------------------------ object lifetime
 
 #if !defined(FAKE_OMIT_OBJECTNEW)
-FAKE_EXPORT uintptr_t ObjectNew(void) {
+extern "C" QL_EXPORT uintptr_t ObjectNew(void) {
     CountCall(kFakeObjectNew, 0);
     return g_state.objectHandle;
 }
 #endif
 
 #if !defined(FAKE_OMIT_OBJECTDELETE)
-FAKE_EXPORT uint32_t ObjectDelete(uintptr_t h) {
+extern "C" QL_EXPORT uint32_t ObjectDelete(uintptr_t h) {
     CountCall(kFakeObjectDelete, h);
     return ResultOf(kFakeObjectDelete);
 }
 #endif
 
-FAKE_EXPORT uint32_t Open(uintptr_t h, uint32_t cpuCode, const uint16_t* const* entries,
+extern "C" QL_EXPORT uint32_t Open(uintptr_t h, uint32_t cpuCode, const uint16_t* const* entries,
                           uint32_t count) {
     CountCall(kFakeOpen, h);
     g_state.openCpuCode = cpuCode;
@@ -155,7 +145,7 @@ FAKE_EXPORT uint32_t Open(uintptr_t h, uint32_t cpuCode, const uint16_t* const* 
     return ResultOf(kFakeOpen);
 }
 
-FAKE_EXPORT uint32_t Close(uintptr_t h) {
+extern "C" QL_EXPORT uint32_t Close(uintptr_t h) {
     CountCall(kFakeClose, h);
     return ResultOf(kFakeClose);
 }
@@ -164,7 +154,7 @@ FAKE_EXPORT uint32_t Close(uintptr_t h) {
 
 #if !defined(FAKE_OMIT_ENTRIES)
 
-FAKE_EXPORT uint32_t SetParameterBlock(uintptr_t h, const uint16_t* const* entries,
+extern "C" QL_EXPORT uint32_t SetParameterBlock(uintptr_t h, const uint16_t* const* entries,
                                        uint32_t count) {
     CountCall(kFakeSetParameterBlock, h);
     g_state.blockCount = count;
@@ -172,7 +162,7 @@ FAKE_EXPORT uint32_t SetParameterBlock(uintptr_t h, const uint16_t* const* entri
     return ResultOf(kFakeSetParameterBlock);
 }
 
-FAKE_EXPORT uint32_t ChangePToMcode(uintptr_t h, PToMcodeRecord* rec, uint32_t* value) {
+extern "C" QL_EXPORT uint32_t ChangePToMcode(uintptr_t h, PToMcodeRecord* rec, uint32_t* value) {
     CountCall(kFakeChangePToMcode, h);
     std::memset(&g_state.lastPRecord, 0, sizeof g_state.lastPRecord);
     std::memset(g_state.lastPCode, 0, sizeof g_state.lastPCode);
@@ -195,7 +185,7 @@ FAKE_EXPORT uint32_t ChangePToMcode(uintptr_t h, PToMcodeRecord* rec, uint32_t* 
     return ResultOf(kFakeChangePToMcode);
 }
 
-FAKE_EXPORT uint32_t ChangeTextToDevcode(uintptr_t h, const wchar_t* text, uint32_t mode,
+extern "C" QL_EXPORT uint32_t ChangeTextToDevcode(uintptr_t h, const wchar_t* text, uint32_t mode,
                                          DevCode* out) {
     CountCall(kFakeChangeTextToDevcode, h);
     RecordText(text, mode);
@@ -207,7 +197,7 @@ FAKE_EXPORT uint32_t ChangeTextToDevcode(uintptr_t h, const wchar_t* text, uint3
     return ResultOf(kFakeChangeTextToDevcode);
 }
 
-FAKE_EXPORT uint32_t ChangeTextToEdevcode(uintptr_t h, const wchar_t* text, uint32_t mode,
+extern "C" QL_EXPORT uint32_t ChangeTextToEdevcode(uintptr_t h, const wchar_t* text, uint32_t mode,
                                           EdevCode* out) {
     CountCall(kFakeChangeTextToEdevcode, h);
     RecordText(text, mode);
@@ -217,7 +207,7 @@ FAKE_EXPORT uint32_t ChangeTextToEdevcode(uintptr_t h, const wchar_t* text, uint
     return ResultOf(kFakeChangeTextToEdevcode);
 }
 
-FAKE_EXPORT uint32_t ChangeEdevToTextcode(uintptr_t h, EdevCode* edev, uint32_t mode,
+extern "C" QL_EXPORT uint32_t ChangeEdevToTextcode(uintptr_t h, EdevCode* edev, uint32_t mode,
                                           wchar_t* text) {
     // Byte written over the whole record when scribbleRecord is set.
     constexpr uint8_t kScribbleByte = 0xEE;
@@ -236,7 +226,7 @@ FAKE_EXPORT uint32_t ChangeEdevToTextcode(uintptr_t h, EdevCode* edev, uint32_t 
     return ResultOf(kFakeChangeEdevToTextcode);
 }
 
-FAKE_EXPORT uint32_t ChangeEDevListToMonitorSequence(uintptr_t h, uint32_t lead,
+extern "C" QL_EXPORT uint32_t ChangeEDevListToMonitorSequence(uintptr_t h, uint32_t lead,
                                                      EDevListEntry* list, uint32_t count,
                                                      uint32_t a, uint32_t b) {
     CountCall(kFakeChangeEDevListToMonitorSequence, h);
@@ -252,7 +242,7 @@ FAKE_EXPORT uint32_t ChangeEDevListToMonitorSequence(uintptr_t h, uint32_t lead,
     return ResultOf(kFakeChangeEDevListToMonitorSequence);
 }
 
-FAKE_EXPORT uint32_t CheckDeviceKind(uintptr_t h, DevCode* dev, DevKindInfo* out) {
+extern "C" QL_EXPORT uint32_t CheckDeviceKind(uintptr_t h, DevCode* dev, DevKindInfo* out) {
     CountCall(kFakeCheckDeviceKind, h);
     if (dev != nullptr) {
         std::memcpy(&g_state.lastDev, dev, sizeof(DevCode));
@@ -265,7 +255,7 @@ FAKE_EXPORT uint32_t CheckDeviceKind(uintptr_t h, DevCode* dev, DevKindInfo* out
     return ResultOf(kFakeCheckDeviceKind);
 }
 
-FAKE_EXPORT uint32_t CheckEDeviceKind(uintptr_t h, EdevCode* edev, EdevKindInfo* out) {
+extern "C" QL_EXPORT uint32_t CheckEDeviceKind(uintptr_t h, EdevCode* edev, EdevKindInfo* out) {
     CountCall(kFakeCheckEDeviceKind, h);
     RecordEdev(edev);
     if (out != nullptr) {
@@ -274,7 +264,7 @@ FAKE_EXPORT uint32_t CheckEDeviceKind(uintptr_t h, EdevCode* edev, EdevKindInfo*
     return ResultOf(kFakeCheckEDeviceKind);
 }
 
-FAKE_EXPORT uint32_t CheckEDeviceKindDetail(uintptr_t h, EdevCode* edev, EdevKindDetailInfo* kind,
+extern "C" QL_EXPORT uint32_t CheckEDeviceKindDetail(uintptr_t h, EdevCode* edev, EdevKindDetailInfo* kind,
                                             EdevNotationInfo* notation) {
     CountCall(kFakeCheckEDeviceKindDetail, h);
     RecordEdev(edev);
@@ -287,7 +277,7 @@ FAKE_EXPORT uint32_t CheckEDeviceKindDetail(uintptr_t h, EdevCode* edev, EdevKin
     return ResultOf(kFakeCheckEDeviceKindDetail);
 }
 
-FAKE_EXPORT uint32_t CheckEDeviceRange(uintptr_t h, EdevCode* edev, EdevRangeInfo* out) {
+extern "C" QL_EXPORT uint32_t CheckEDeviceRange(uintptr_t h, EdevCode* edev, EdevRangeInfo* out) {
     CountCall(kFakeCheckEDeviceRange, h);
     RecordEdev(edev);
     if (out != nullptr) {
@@ -296,7 +286,7 @@ FAKE_EXPORT uint32_t CheckEDeviceRange(uintptr_t h, EdevCode* edev, EdevRangeInf
     return ResultOf(kFakeCheckEDeviceRange);
 }
 
-FAKE_EXPORT uint32_t ReadEDeviceRange(uintptr_t h, EdevCode* edev, uint64_t* rangeSize,
+extern "C" QL_EXPORT uint32_t ReadEDeviceRange(uintptr_t h, EdevCode* edev, uint64_t* rangeSize,
                                       uint64_t* rangeExtra) {
     CountCall(kFakeReadEDeviceRange, h);
     RecordEdev(edev);

@@ -2,13 +2,7 @@
 
 #include <atomic>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-
-#include "support/TextEncoding.h"
-#endif
+#include "platform/DynamicLibrary.h"
 
 namespace qlfault {
 namespace {
@@ -47,15 +41,6 @@ uint32_t LibraryCounter::LoadsTried() const { return tried.load(); }
 uint32_t LibraryCounter::Loaded() const { return loaded.load(); }
 uint32_t LibraryCounter::Freed() const { return freed.load(); }
 
-bool LibraryCounter::Resident(const std::wstring& path) {
-#if defined(_WIN32)
-    return GetModuleHandleW(path.c_str()) != nullptr;
-#else
-    void* handle = dlopen(qltest::ToUtf8(path).c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle == nullptr) return false;
-    dlclose(handle);
-    return true;
-#endif
-}
+bool LibraryCounter::Resident(const std::wstring& path) { return ql::platform::IsLibraryResident(path); }
 
 } // namespace qlfault

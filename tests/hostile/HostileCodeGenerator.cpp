@@ -11,12 +11,8 @@
 
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
-#if defined(_WIN32)
-#include <objbase.h>
-#define HOSTILE_EXPORT __declspec(dllexport)
-#else
-#define HOSTILE_EXPORT __attribute__((visibility("default")))
-#endif
+#include "platform/Export.h"
+#include "platform/TaskMemory.h"
 
 namespace {
 
@@ -204,33 +200,27 @@ void FillText(wchar_t* text) {
 }
 
 // A buffer of task memory, as a code generator allocates one.
-void* AllocateTaskMemory(size_t bytes) {
-#if defined(_WIN32)
-    return CoTaskMemAlloc(bytes);
-#else
-    return std::malloc(bytes);
-#endif
-}
+using ql::platform::AllocateTaskMemory;
 
 } // namespace
 
 extern "C" {
 
-HOSTILE_EXPORT void HostileSeed(const uint8_t* bytes, size_t size) {
+QL_EXPORT void HostileSeed(const uint8_t* bytes, size_t size) {
     script.assign(bytes, bytes + size);
     cursor = 0;
 }
 
-HOSTILE_EXPORT uint32_t HostileLiveHandles(void) { return static_cast<uint32_t>(liveHandles.size()); }
+QL_EXPORT uint32_t HostileLiveHandles(void) { return static_cast<uint32_t>(liveHandles.size()); }
 
-HOSTILE_EXPORT CodegenHandle ObjectNew(void) {
+QL_EXPORT CodegenHandle ObjectNew(void) {
     static const uint32_t handles[] = {0, 1, 0x1000, 0x7FFFFFFFu, 0xFFFFFFFFu};
     const CodegenHandle handle = Pick(handles, Raw32);
     liveHandles.push_back(handle);
     return handle;
 }
 
-HOSTILE_EXPORT uint32_t ObjectDelete(CodegenHandle h) {
+QL_EXPORT uint32_t ObjectDelete(CodegenHandle h) {
     const auto found = std::find(liveHandles.begin(), liveHandles.end(), h);
     if (found == liveHandles.end()) {
         Breach("ObjectDelete of a handle that is not live");
@@ -239,24 +229,24 @@ HOSTILE_EXPORT uint32_t ObjectDelete(CodegenHandle h) {
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t Open(CodegenHandle h, uint32_t, const uint16_t* const* entries, uint32_t count) {
+QL_EXPORT uint32_t Open(CodegenHandle h, uint32_t, const uint16_t* const* entries, uint32_t count) {
     RequireLive(h);
     RequireEntries(entries, count);
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t Close(CodegenHandle h) {
+QL_EXPORT uint32_t Close(CodegenHandle h) {
     RequireLive(h);
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries, uint32_t count) {
+QL_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries, uint32_t count) {
     RequireLive(h);
     RequireEntries(entries, count);
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t* value) {
+QL_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t* value) {
     RequireLive(h);
     if (rec == nullptr || value == nullptr) {
         Breach("ChangePToMcode without its record or value");
@@ -285,7 +275,7 @@ HOSTILE_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uin
     return result;
 }
 
-HOSTILE_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode, DevCode* out) {
+QL_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode, DevCode* out) {
     RequireLive(h);
     RequireDeviceText(text);
     if (mode != kCodegenModeRangeCheck) {
@@ -295,7 +285,7 @@ HOSTILE_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode, EdevCode* out) {
+QL_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode, EdevCode* out) {
     RequireLive(h);
     RequireDeviceText(text);
     if (mode != kCodegenModeRangeCheck && mode != kCodegenModeNoRangeCheck) {
@@ -305,7 +295,7 @@ HOSTILE_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* tex
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode, wchar_t* text) {
+QL_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode, wchar_t* text) {
     RequireLive(h);
     if (edev == nullptr || text == nullptr) {
         Breach("ChangeEdevToTextcode without its record or buffer");
@@ -324,7 +314,7 @@ HOSTILE_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, ui
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t, EDevListEntry* list,
+QL_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t, EDevListEntry* list,
                                                         uint32_t count, uint32_t, uint32_t) {
     RequireLive(h);
     if (list == nullptr || count != 1) {
@@ -335,7 +325,7 @@ HOSTILE_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
+QL_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
     RequireLive(h);
     if (dev == nullptr || out == nullptr) {
         Breach("CheckDeviceKind without its records");
@@ -346,7 +336,7 @@ HOSTILE_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindIn
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInfo* out) {
+QL_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInfo* out) {
     RequireLive(h);
     if (edev == nullptr || out == nullptr) {
         Breach("CheckEDeviceKind without its records");
@@ -355,7 +345,7 @@ HOSTILE_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKi
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, EdevKindDetailInfo* kind,
+QL_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, EdevKindDetailInfo* kind,
                                                EdevNotationInfo* notation) {
     RequireLive(h);
     if (edev == nullptr || kind == nullptr || notation == nullptr) {
@@ -366,7 +356,7 @@ HOSTILE_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, 
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out) {
+QL_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out) {
     RequireLive(h);
     if (edev == nullptr || out == nullptr) {
         Breach("CheckEDeviceRange without its records");
@@ -376,7 +366,7 @@ HOSTILE_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevR
     return DrawResult();
 }
 
-HOSTILE_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
+QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
                                          uint64_t* rangeExtra) {
     RequireLive(h);
     if (edev == nullptr || rangeSize == nullptr || rangeExtra == nullptr) {

@@ -6,12 +6,12 @@
 //
 // A path that starts with '/' is a Linux path: Wine shows the Linux root as
 // drive Z:.
-#include <windows.h>
-
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/win32/WindowsSupport.h"
 
 namespace {
 

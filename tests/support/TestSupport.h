@@ -83,11 +83,15 @@ private:
 };
 
 // One fake code generator library, loaded by file name from the
-// "CodeGenerator" folder. While it is loaded the module's own load of the
-// same file shares its state.
+// "CodeGenerator" folder (or from the file at `path`). While it is loaded
+// the module's own load of the same file shares its state.
 class FakeLibrary {
 public:
     explicit FakeLibrary(const std::wstring& baseName);
+    struct AtPath {
+        std::wstring path;
+    };
+    explicit FakeLibrary(const AtPath& file);
     ~FakeLibrary();
     FakeLibrary(const FakeLibrary&) = delete;
     FakeLibrary& operator=(const FakeLibrary&) = delete;

@@ -7,6 +7,7 @@
 #include "TextCodec.h"
 #include "codegen/EntryPoints.h"
 #include "codegen/LibraryDiscovery.h"
+#include "platform/DynamicLibrary.h"
 #include "platform/Platform.h"
 #include "tools/qltrace/TraceKeys.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
@@ -69,8 +70,12 @@ void LoadAndInspect(const std::wstring& path, LibraryProbe& probe, ql::platform:
     probe.loaded = *handle != nullptr;
     if (!probe.loaded) {
         // The module's loader gives no reason; the host's own try does.
-        LibraryHandle again = OpenLibrary(*probe.path, &probe.loadError);
-        if (again != nullptr) CloseLibrary(again);
+        const ql::platform::LibraryHandle again = ql::platform::OpenLibraryUtf8(*probe.path);
+        if (again != nullptr) {
+            ql::platform::CloseLibrary(again);
+        } else {
+            probe.loadError = ql::platform::LastLibraryError();
+        }
         return;
     }
     probe.exportsObjectNew = os.findSymbol(*handle, ql::codegen::kObjectNewName) != nullptr;

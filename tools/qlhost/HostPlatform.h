@@ -1,5 +1,6 @@
-// What the host needs of the operating system: its own folder, dynamic
-// loading of the module, and (on Linux) the registry file the module reads.
+// What the host needs of the operating system beyond the platform library
+// (platform/): its own folder and (on Linux) the registry file the module
+// reads.
 #ifndef QLHOST_HOSTPLATFORM_H
 #define QLHOST_HOSTPLATFORM_H
 
@@ -8,20 +9,11 @@
 
 namespace qlhost {
 
-using LibraryHandle = void*;
-
 // File name of the module next to the host: QLCPU_PLC_KTR.so or .dll.
 extern const char* const kModuleFileName;
 
 // The folder of the running host, ending in the path separator (UTF-8).
 std::string ExecutableDirectory();
-
-// Loads a library by path (UTF-8): dlopen(RTLD_NOW | RTLD_LOCAL) or
-// LoadLibraryW. Null on failure, with the system's reason in *error.
-LibraryHandle OpenLibrary(const std::string& path, std::string* error);
-// Looks an export up by name; null when it is missing.
-void* FindSymbol(LibraryHandle library, const char* name);
-void CloseLibrary(LibraryHandle library);
 
 // Linux: the module reads its registry from the file that
 // QUORVALINK_REGISTRY names. Windows: the module reads the live registry,

@@ -1,16 +1,21 @@
 #include "Module.h"
 
+#include "platform/DynamicLibrary.h"
+
 namespace qlhost {
 
 Module::~Module() {
-    if (library_ != nullptr) CloseLibrary(library_);
+    if (library_ != nullptr) ql::platform::CloseLibrary(library_);
 }
 
 bool Module::Load(const std::string& path, std::string* error) {
-    library_ = OpenLibrary(path, error);
-    if (library_ == nullptr) return false;
+    library_ = ql::platform::OpenLibraryUtf8(path);
+    if (library_ == nullptr) {
+        *error = ql::platform::LastLibraryError();
+        return false;
+    }
 #define QLHOST_BIND_EXPORT(name)                                                                   \
-    api_.name = reinterpret_cast<decltype(api_.name)>(FindSymbol(library_, #name));                \
+    api_.name = reinterpret_cast<decltype(api_.name)>(ql::platform::LibrarySymbol(library_, #name));       \
     if (api_.name == nullptr) {                                                                    \
         *error = "the module does not export " #name;                                              \
         return false;                                                                              \

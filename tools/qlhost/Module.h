@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "HostPlatform.h"
+#include "platform/DynamicLibrary.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 
 namespace qlhost {
@@ -47,7 +48,7 @@ public:
     const ModuleApi& Api() const { return api_; }
 
 private:
-    LibraryHandle library_ = nullptr;
+    ql::platform::LibraryHandle library_ = nullptr;
     ModuleApi api_;
 };
 

@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "platform/TextCodec.h"
+
 namespace qlhost {
 
 // Malformed UTF-8 becomes U+FFFD; code points above U+FFFF become surrogate
-// pairs where wchar_t has 16 bits.
-std::wstring FromUtf8(const std::string& text);
-std::string ToUtf8(const std::wstring& text);
+// pairs where wchar_t has 16 bits (platform/TextCodec.h).
+inline std::wstring FromUtf8(const std::string& text) { return ql::platform::WideFromUtf8(text); }
+inline std::string ToUtf8(const std::wstring& text) { return ql::platform::Utf8FromWide(text); }
 
 // Control characters written as \t, \r, \n or \xNN, and backslashes kept:
 // the table stays one line per designation.

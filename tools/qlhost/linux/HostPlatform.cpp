@@ -1,5 +1,4 @@
-// Linux only: dlopen, /proc/self/exe and the registry file variable.
-#include <dlfcn.h>
+// Linux only: /proc/self/exe and the registry file variable.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,18 +20,6 @@ std::string ExecutableDirectory() {
     path.resize(static_cast<std::size_t>(length));
     return path.substr(0, path.rfind('/') + 1);
 }
-
-LibraryHandle OpenLibrary(const std::string& path, std::string* error) {
-    LibraryHandle library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* reason = dlerror();
-        *error = reason != nullptr ? reason : "unknown reason";
-    }
-    return library;
-}
-
-void* FindSymbol(LibraryHandle library, const char* name) { return dlsym(library, name); }
-void CloseLibrary(LibraryHandle library) { dlclose(library); }
 
 bool SupportsRegistryFile() { return true; }
 

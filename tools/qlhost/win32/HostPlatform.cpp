@@ -1,13 +1,10 @@
-// Windows only: LoadLibraryW and the host's module path. The module reads
-// the live registry; there is no registry file to name.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
-#include <windows.h>
-
+// Windows only: the host's module path. The module reads the live
+// registry; there is no registry file to name.
 #include <vector>
 
 #include "HostPlatform.h"
 #include "TextCodec.h"
+#include "platform/win32/WindowsSupport.h"
 
 namespace qlhost {
 
@@ -20,18 +17,6 @@ std::string ExecutableDirectory() {
     std::wstring full(path.data(), length);
     return ToUtf8(full.substr(0, full.find_last_of(L"\\/") + 1));
 }
-
-LibraryHandle OpenLibrary(const std::string& path, std::string* error) {
-    HMODULE library = LoadLibraryW(FromUtf8(path).c_str());
-    if (library == nullptr) *error = "error " + std::to_string(GetLastError());
-    return reinterpret_cast<LibraryHandle>(library);
-}
-
-void* FindSymbol(LibraryHandle library, const char* name) {
-    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-}
-
-void CloseLibrary(LibraryHandle library) { FreeLibrary(static_cast<HMODULE>(library)); }
 
 bool SupportsRegistryFile() { return false; }
 std::optional<std::string> RegistryFileInEffect() { return std::nullopt; }

@@ -1,0 +1,76 @@
+// The platform library's text codec: the UTF-8 form of library paths given
+// as UTF-16 units, and the lenient conversions the tools and tests use.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/TextCodec.h"
+
+namespace {
+
+using ql::platform::Utf8PathFromUnits;
+
+std::wstring Units(std::initializer_list<unsigned> units) {
+    std::wstring text;
+    for (const unsigned unit : units) text.push_back(static_cast<wchar_t>(unit));
+    return text;
+}
+
+struct PathCase {
+    const char* name;
+    std::wstring units;
+    std::optional<std::string> utf8;
+};
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class PathConversion : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathConversion, GivesTheUtf8OfWholeCharactersOnly) {
+    EXPECT_EQ(Utf8PathFromUnits(GetParam().units), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathConversion,
+    ::testing::Values(
+        PathCase{"Ascii", L"/a/B.so", std::string("/a/B.so")},
+        PathCase{"TwoAndThreeBytes", Units({0xDC, 0x65E5}), std::string("\xC3\x9C\xE6\x97\xA5")},
+        PathCase{"SurrogatePairs", Units({'/', 0xD83D, 0xDC0D, 0xD840, 0xDC0B}),
+                 std::string("/\xF0\x9F\x90\x8D\xF0\xA0\x80\x8B")},
+        PathCase{"LoneHighSurrogate", Units({'a', 0xD83D, 'b'}), std::nullopt},
+        PathCase{"LoneLowSurrogate", Units({'a', 0xDC0D}), std::nullopt},
+        PathCase{"PairInTheWrongOrder", Units({0xDC0D, 0xD83D}), std::nullopt},
+        PathCase{"HighSurrogateAtTheEnd", Units({'a', 0xD83D}), std::nullopt},
+        PathCase{"TwoHighSurrogates", Units({0xD83D, 0xD83D, 0xDC0D}), std::nullopt},
+        PathCase{"ZeroInside", Units({'a', 0, 'b'}), std::nullopt}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
+// Linux: wchar_t may also hold the code point itself (a test's own text).
+TEST(PathConversionOfCodePoints, AcceptsCodePointsWhereWideIs32Bit) {
+    if (sizeof(wchar_t) != 4) GTEST_SKIP() << "wchar_t holds UTF-16 units";
+    EXPECT_EQ(Utf8PathFromUnits(Units({0x1F40D})), std::string("\xF0\x9F\x90\x8D"));
+    EXPECT_EQ(Utf8PathFromUnits(Units({0x110000})), std::nullopt);
+}
+
+TEST(LenientConversions, MarkWhatIsNoTextWithTheReplacementCharacter) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(ql::platform::Utf8FromWide(Units({'a', 0xD83D, 'b'})), "a" + replacement + "b");
+    // Overlong, surrogate, past U+10FFFF, cut short: one U+FFFD per byte
+    // that starts no valid sequence.
+    EXPECT_EQ(ql::platform::Utf16FromUtf8("\xC0\xAF"), u"\uFFFD\uFFFD");
+    EXPECT_EQ(ql::platform::Utf16FromUtf8("\xED\xA0\xBDx"), u"\uFFFD\uFFFD\uFFFDx");
+    EXPECT_EQ(ql::platform::Utf16FromUtf8("\xF4\x90\x80\x80"), u"\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(ql::platform::Utf16FromUtf8("\xE6\x97"), u"\uFFFD\uFFFD");
+    EXPECT_EQ(ql::platform::Utf16FromUtf8("\xF0\x9F\x90\x8D"), u"\U0001F40D");
+    EXPECT_EQ(ql::platform::Utf8FromWide(ql::platform::WideFromUtf8("\xF0\x9F\x90\x8D\xC3\x9C")),
+              "\xF0\x9F\x90\x8D\xC3\x9C");
+}
+
+TEST(Utf16OfWide, KeepsLoneSurrogatesAndSplitsCodePointsAboveTheBasicPlane) {
+    EXPECT_EQ(ql::platform::Utf16FromWide(Units({'a', 0xD83D})), (std::u16string{u'a', 0xD83D}));
+    EXPECT_EQ(ql::platform::Utf16FromWide(L"\U0001F40D"), u"\U0001F40D");
+}
+
+} // namespace
