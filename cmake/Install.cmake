@@ -24,7 +24,6 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/InstallRegistryFile.cmake)
 
 # Targets of the reference code generator and the command-line host; each
 # is shipped when the build has it.
@@ -116,7 +115,7 @@ install(FILES examples/host/CMakeLists.txt examples/host/main.cpp
 # build installed on Linux).
 if(QLCPU_SHIP_REGISTRY_FILE)
     install(CODE "
-        include(\"${CMAKE_CURRENT_LIST_DIR}/InstallRegistryFile.cmake\")
+        include(\"${CMAKE_CURRENT_LIST_DIR}/RegistryFile.cmake\")
         qlcpu_install_registry_file(\"\${CMAKE_INSTALL_PREFIX}\" \"${QLCPU_INSTALL_CODEGEN_PARENT}\"
             \"${QLCPU_INSTALL_DATADIR}\" \"${QLCPU_REGISTRY_TEMPLATE}\"
             \"$<TARGET_FILE_NAME:${QLCPU_REFGEN_TARGET}>\" ${QLCPU_PACKAGE_WINDOWS}
@@ -191,7 +190,7 @@ set(QLCPU_PACKAGE_ROOT ${QLCPU_PACKAGE_ROOT_DEFAULT} CACHE STRING
 if(QLCPU_SHIP_REGISTRY_FILE)
     set(QLCPU_PACKAGE_REGISTRY_SCRIPT ${PROJECT_BINARY_DIR}/package/PackageRegistryFile.cmake)
     file(GENERATE OUTPUT ${QLCPU_PACKAGE_REGISTRY_SCRIPT} CONTENT "
-include(\"${CMAKE_CURRENT_LIST_DIR}/InstallRegistryFile.cmake\")
+include(\"${CMAKE_CURRENT_LIST_DIR}/RegistryFile.cmake\")
 qlcpu_registry_install_path(install_path \"${QLCPU_PACKAGE_ROOT}/${QLCPU_INSTALL_CODEGEN_PARENT}\"
     ${QLCPU_PACKAGE_WINDOWS})
 set(staged \"\${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${QLCPU_INSTALL_DATADIR}/${QLCPU_REGISTRY_FILE_NAME}\")

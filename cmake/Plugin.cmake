@@ -36,3 +36,18 @@ function(qlcpu_add_plugin name type)
     qlcpu_settings(${name})
 endfunction()
 
+# qlcpu_plugin_file_name(<out> <target>)
+# The file name of a plug-in as qlcpu_add_plugin() names it, for the files
+# that are written when the project is configured (where $<TARGET_FILE_NAME>
+# cannot be used).
+function(qlcpu_plugin_file_name out target)
+    get_target_property(name ${target} OUTPUT_NAME)
+    if(NOT name)
+        set(name ${target})
+    endif()
+    get_target_property(suffix ${target} SUFFIX)
+    if(NOT suffix)
+        set(suffix ${CMAKE_SHARED_LIBRARY_SUFFIX})
+    endif()
+    set(${out} "${name}${suffix}" PARENT_SCOPE)
+endfunction()
