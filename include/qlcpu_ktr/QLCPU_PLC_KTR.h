@@ -66,7 +66,9 @@ static_assert(offsetof(ConvertRequest, Type) == 0, "ConvertRequest layout");
 static_assert(offsetof(ConvertRequest, Parameters) == sizeof(void*), "ConvertRequest layout");
 static_assert(sizeof(ConvertRequest) == 2 * sizeof(void*), "ConvertRequest layout");
 
-enum : uint32_t {
+// Values of ConvertRequest::Type; the operations that take each are named
+// beside it.
+enum ConvertRequestType : uint32_t {
     kConvertTextToEdevcode = 0,               // DeviceConvert, DeviceConvertEX
     kConvertTextToEdevcodeDetail = 1,         // DeviceConvert
     kConvertEdevcodeToText = 3,               // DeviceConvert
