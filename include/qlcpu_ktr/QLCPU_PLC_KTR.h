@@ -176,7 +176,10 @@ QLCPU_API uint32_t DeviceCheckConvertEX(QLCommunicationCPU* cpu, CheckConvertReq
 QLCPU_API uint32_t DeviceConvertEX(QLCommunicationCPU* cpu, ConvertRequest* request);
 // parameterList: a 32-bit word count n followed by n 16-bit words, or null.
 QLCPU_API void DeviceCheckTableMake2(QLCommunicationCPU* cpu, const void* parameterList, uint32_t cpuCode);
-QLCPU_API void DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+// Passes the first, second and fourth value to entry 7 and drops the third;
+// entry 7 does nothing for the KTR series, so the call has no effect.
+QLCPU_API void DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t value1, uint32_t value2,
+                                    uint32_t droppedValue3, uint32_t value4);
 QLCPU_API uint32_t DevicePointTableSizeGet(QLCommunicationCPU* cpu);
 QLCPU_API uint32_t DevicePointTableAddressGet(QLCommunicationCPU* cpu, void** address);
 QLCPU_API void DevicePointTableGet(QLCommunicationCPU* cpu, void* destination);
