@@ -122,7 +122,8 @@ void AppendUtf8(std::string& out, uint32_t codePoint) {
 std::optional<std::string> Utf8Path(const std::wstring& path) {
     std::string out;
     for (wchar_t c : path) {
-        const auto codePoint = static_cast<uint32_t>(c);
+        // A wide character, not a byte: a negative one fails the range check.
+        const auto codePoint = static_cast<uint32_t>(c); // NOLINT(bugprone-signed-char-misuse)
         if (codePoint == 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
             return std::nullopt;
         }

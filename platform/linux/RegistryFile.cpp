@@ -403,7 +403,8 @@ std::u16string ToUtf16(std::wstring_view text) {
     std::u16string out;
     out.reserve(text.size());
     for (wchar_t c : text) {
-        const auto codePoint = static_cast<uint32_t>(c);
+        // A wide character, not a byte: a negative one is above 0x10FFFF.
+        const auto codePoint = static_cast<uint32_t>(c); // NOLINT(bugprone-signed-char-misuse)
         AppendCodePoint(out, codePoint <= 0x10FFFF ? codePoint : kReplacement);
     }
     return out;
