@@ -7,7 +7,8 @@
 #                                       registry's InstallPath is <prefix>/bin/
 #   bin/qlhost[.exe]                    the command-line host
 #   include/qlcpu_ktr/*.h               the public headers
-#   lib/cmake/QLCPU_PLC_KTR/            package config (find_package)
+#   lib/cmake/QLCPU_PLC_KTR/            package config (find_package) and the
+#                                       exported targets
 #   lib/pkgconfig/QLCPU_PLC_KTR.pc      pkg-config file
 #   share/QLCPU_PLC_KTR/QLRefCodeGen.reg    registers the reference code
 #                                       generator of this tree
@@ -24,7 +25,6 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/InstallRegistryFile.cmake)
 
 # Targets of the reference code generator and the command-line host; each
 # is shipped when the build has it.
@@ -52,23 +52,6 @@ else()
     set(QLCPU_SHIP_REGISTRY_FILE OFF)
 endif()
 
-# File name of a library target as the build writes it.
-function(qlcpu_library_file_name out target)
-    get_target_property(name ${target} OUTPUT_NAME)
-    if(NOT name)
-        set(name ${target})
-    endif()
-    get_target_property(prefix ${target} PREFIX)
-    if(prefix STREQUAL "prefix-NOTFOUND")
-        set(prefix ${CMAKE_SHARED_LIBRARY_PREFIX})
-    endif()
-    get_target_property(suffix ${target} SUFFIX)
-    if(suffix STREQUAL "suffix-NOTFOUND")
-        set(suffix ${CMAKE_SHARED_LIBRARY_SUFFIX})
-    endif()
-    set(${out} "${prefix}${name}${suffix}" PARENT_SCOPE)
-endfunction()
-
 # --------------------------------------------------------- version resources
 
 qlcpu_version_resource(QLCPU_PLC_KTR "KTR series CPU module")
@@ -81,22 +64,34 @@ endif()
 
 # -------------------------------------------------------------- binaries
 
-# Hosts load the module at run time; a Windows import library is not
-# shipped (it lands in a component that a plain install leaves out).
-install(TARGETS QLCPU_PLC_KTR
-        RUNTIME DESTINATION ${QLCPU_INSTALL_MODULEDIR}
-        LIBRARY DESTINATION ${QLCPU_INSTALL_MODULEDIR}
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT import_libraries EXCLUDE_FROM_ALL)
+# The shipped code generator and host tool join one export set, so that
+# the package config gives host projects imported targets for them
+# (QLCPU_PLC_KTR::QLRefCodeGen, ::qlhost) and the installed files' names come
+# from the targets. The module stays out of it: on Windows an exported DLL
+# names its import library, which is not shipped (hosts load the module at
+# run time; the import library lands in a component that a plain install
+# leaves out). The package config defines QLCPU_PLC_KTR::QLCPU_PLC_KTR from
+# the module's file name instead.
+set(QLCPU_EXPORT_SET ${PROJECT_NAME}Targets)
 
-if(TARGET ${QLCPU_REFGEN_TARGET})
-    install(TARGETS ${QLCPU_REFGEN_TARGET}
-            RUNTIME DESTINATION ${QLCPU_INSTALL_CODEGENDIR}
-            LIBRARY DESTINATION ${QLCPU_INSTALL_CODEGENDIR}
+# qlcpu_install_binary(<target> <destination> [EXPORT])
+function(qlcpu_install_binary target destination)
+    set(export)
+    if("EXPORT" IN_LIST ARGN)
+        set(export EXPORT ${QLCPU_EXPORT_SET})
+    endif()
+    install(TARGETS ${target} ${export}
+            RUNTIME DESTINATION ${destination}
+            LIBRARY DESTINATION ${destination}
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT import_libraries EXCLUDE_FROM_ALL)
-endif()
+endfunction()
 
+qlcpu_install_binary(QLCPU_PLC_KTR ${QLCPU_INSTALL_MODULEDIR})
+if(TARGET ${QLCPU_REFGEN_TARGET})
+    qlcpu_install_binary(${QLCPU_REFGEN_TARGET} ${QLCPU_INSTALL_CODEGENDIR} EXPORT)
+endif()
 if(TARGET ${QLCPU_HOST_TOOL_TARGET})
-    install(TARGETS ${QLCPU_HOST_TOOL_TARGET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    qlcpu_install_binary(${QLCPU_HOST_TOOL_TARGET} ${CMAKE_INSTALL_BINDIR} EXPORT)
 endif()
 
 # ---------------------------------------------------- headers and documents
@@ -116,7 +111,7 @@ install(FILES examples/host/CMakeLists.txt examples/host/main.cpp
 # build installed on Linux).
 if(QLCPU_SHIP_REGISTRY_FILE)
     install(CODE "
-        include(\"${CMAKE_CURRENT_LIST_DIR}/InstallRegistryFile.cmake\")
+        include(\"${CMAKE_CURRENT_LIST_DIR}/RegistryFile.cmake\")
         qlcpu_install_registry_file(\"\${CMAKE_INSTALL_PREFIX}\" \"${QLCPU_INSTALL_CODEGEN_PARENT}\"
             \"${QLCPU_INSTALL_DATADIR}\" \"${QLCPU_REGISTRY_TEMPLATE}\"
             \"$<TARGET_FILE_NAME:${QLCPU_REFGEN_TARGET}>\" ${QLCPU_PACKAGE_WINDOWS}
@@ -126,8 +121,9 @@ endif()
 
 # --------------------------------------------------------- package config
 
-qlcpu_library_file_name(QLCPU_MODULE_FILE_NAME QLCPU_PLC_KTR)
-set(QLCPU_PACKAGE_MODULE ${QLCPU_INSTALL_MODULEDIR}/${QLCPU_MODULE_FILE_NAME})
+# The module's file name is resolved when the build files are generated
+# ($<TARGET_FILE_NAME>): the configured files are staged and then generated.
+set(QLCPU_PACKAGE_MODULE ${QLCPU_INSTALL_MODULEDIR}/$<TARGET_FILE_NAME:QLCPU_PLC_KTR>)
 set(QLCPU_PACKAGE_CODEGEN_DIR ${QLCPU_INSTALL_CODEGENDIR})
 set(QLCPU_PACKAGE_REGISTRY_FILE ${QLCPU_INSTALL_DATADIR}/${QLCPU_REGISTRY_FILE_NAME})
 set(QLCPU_PACKAGE_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR})
@@ -135,10 +131,12 @@ set(QLCPU_PACKAGE_CXX_COMPILER "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VE
 set(QLCPU_PACKAGE_HOST_LIBRARIES "${CMAKE_DL_LIBS}")
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QLCPU_PLC_KTRConfig.cmake.in
-    ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfig.cmake
+    ${PROJECT_BINARY_DIR}/package/stage/QLCPU_PLC_KTRConfig.cmake
     INSTALL_DESTINATION ${QLCPU_INSTALL_CONFIGDIR}
     PATH_VARS QLCPU_PACKAGE_MODULE QLCPU_PACKAGE_CODEGEN_DIR QLCPU_PACKAGE_REGISTRY_FILE
               QLCPU_PACKAGE_INCLUDE_DIR)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfig.cmake
+     INPUT ${PROJECT_BINARY_DIR}/package/stage/QLCPU_PLC_KTRConfig.cmake)
 # The 32-bit Windows module serves 32-bit hosts only: the version file
 # checks the host's pointer size.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfigVersion.cmake
@@ -146,6 +144,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConf
 install(FILES ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfig.cmake
               ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfigVersion.cmake
         DESTINATION ${QLCPU_INSTALL_CONFIGDIR})
+install(EXPORT ${QLCPU_EXPORT_SET} NAMESPACE ${PROJECT_NAME}:: DESTINATION ${QLCPU_INSTALL_CONFIGDIR})
 
 # pkg-config resolves the prefix from the .pc file's own folder.
 file(RELATIVE_PATH QLCPU_PC_PREFIX_FROM_PCDIR /prefix/${QLCPU_INSTALL_PKGCONFIGDIR} /prefix)
@@ -155,7 +154,10 @@ if(CMAKE_DL_LIBS)
 else()
     set(QLCPU_PC_HOST_LIBS "")
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/QLCPU_PLC_KTR.pc.in ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTR.pc @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/QLCPU_PLC_KTR.pc.in
+               ${PROJECT_BINARY_DIR}/package/stage/QLCPU_PLC_KTR.pc @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTR.pc
+     INPUT ${PROJECT_BINARY_DIR}/package/stage/QLCPU_PLC_KTR.pc)
 install(FILES ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTR.pc DESTINATION ${QLCPU_INSTALL_PKGCONFIGDIR})
 
 # --------------------------------------------------------- release archive
@@ -191,7 +193,7 @@ set(QLCPU_PACKAGE_ROOT ${QLCPU_PACKAGE_ROOT_DEFAULT} CACHE STRING
 if(QLCPU_SHIP_REGISTRY_FILE)
     set(QLCPU_PACKAGE_REGISTRY_SCRIPT ${PROJECT_BINARY_DIR}/package/PackageRegistryFile.cmake)
     file(GENERATE OUTPUT ${QLCPU_PACKAGE_REGISTRY_SCRIPT} CONTENT "
-include(\"${CMAKE_CURRENT_LIST_DIR}/InstallRegistryFile.cmake\")
+include(\"${CMAKE_CURRENT_LIST_DIR}/RegistryFile.cmake\")
 qlcpu_registry_install_path(install_path \"${QLCPU_PACKAGE_ROOT}/${QLCPU_INSTALL_CODEGEN_PARENT}\"
     ${QLCPU_PACKAGE_WINDOWS})
 set(staged \"\${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${QLCPU_INSTALL_DATADIR}/${QLCPU_REGISTRY_FILE_NAME}\")

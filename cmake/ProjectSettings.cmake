@@ -1,4 +1,5 @@
-# Compile settings shared by every target of the project.
+# Compile settings shared by every target of the project. The warnings and
+# whether they are errors come from the presets (CMakePresets.json).
 
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
@@ -13,15 +14,13 @@ if(QLCPU_SANITIZE)
 endif()
 
 # The thread sanitizer (linux-tsan preset), for the load tests.
-option(QLCPU_SANITIZE_THREAD "Build with the thread sanitizer" OFF)
 if(QLCPU_SANITIZE_THREAD)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 endif()
 
-# Warnings are errors on the project's own targets.
+# What every target of the project's own gets beyond the directory settings.
 function(qlcpu_settings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
     # The sanitizer runtimes are linked into executables only: a library
     # leaves their symbols to the program, so it may not insist on having
     # every symbol defined (this comes after a target's --no-undefined).

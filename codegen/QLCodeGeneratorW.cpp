@@ -65,8 +65,6 @@ QLCodeGeneratorW::~QLCodeGeneratorW() {
     if (currentLibrary_ != nullptr) Close();
     // 2. Each library's object, then the library itself.
     ReleaseLibraries();
-    // 3. Nothing is selected any more.
-    currentLibrary_ = nullptr;
 }
 
 void QLCodeGeneratorW::ReleaseLibraries() {

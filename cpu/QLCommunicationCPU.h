@@ -21,30 +21,53 @@ public:
     // Flag bit 0 of Destroy: also release the object's memory.
     static constexpr uint32_t kDestroyRelease = 1;
 
-    virtual void Destroy(uint32_t flags);                                          // 0
-    virtual uint32_t DeviceConvert(ConvertRequest* request);                       // 1
-    virtual uint32_t RadixConvert(QLText text, int32_t radix, int32_t* value);     // 2
-    virtual uint32_t DeviceCheckConvert(CheckConvertRequest* request);             // 3
-    virtual uint32_t DeviceCheckConvertEX(CheckConvertRequest* request);           // 4
-    virtual uint32_t DeviceConvertEX(ConvertRequest* request);                     // 5
-    virtual void DeviceCheckTableMake2(const void* parameterList, uint32_t cpuCode); // 6
-    virtual void DeviceCheckTableMake(uint32_t a, uint32_t b, uint32_t d);         // 7
-    virtual uint32_t DevicePointTableSizeGet();                                    // 8
-    virtual uint32_t DevicePointTableAddressGet(void** address);                   // 9
-    virtual void DevicePointTableGet(void* destination);                           // 10
-    virtual void WorkDeviceTableMake(const void* source, uint32_t byteCount);      // 11
+    // Each operation under its slot number and the file that holds its body.
+    // 0: cpu/QLCommunicationCPU.cpp
+    virtual void Destroy(uint32_t flags);
+    // 1: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t DeviceConvert(ConvertRequest* request);
+    // 2: cpu/RadixConvert.cpp
+    virtual uint32_t RadixConvert(QLText text, int32_t radix, int32_t* value);
+    // 3: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t DeviceCheckConvert(CheckConvertRequest* request);
+    // 4: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t DeviceCheckConvertEX(CheckConvertRequest* request);
+    // 5: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t DeviceConvertEX(ConvertRequest* request);
+    // 6: cpu/QLCommunicationCPU.cpp
+    virtual void DeviceCheckTableMake2(const void* parameterList, uint32_t cpuCode);
+    // 7: cpu/QLCommunicationCPU.cpp
+    // The host's first, second and fourth values (the export drops the
+    // third); they mean nothing to any CPU type of this module.
+    virtual void DeviceCheckTableMake(uint32_t value1, uint32_t value2, uint32_t value4);
+    // 8: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t DevicePointTableSizeGet();
+    // 9: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t DevicePointTableAddressGet(void** address);
+    // 10: cpu/QLCommunicationCPU.cpp
+    virtual void DevicePointTableGet(void* destination);
+    // 11: cpu/QLCommunicationCPU.cpp
+    virtual void WorkDeviceTableMake(const void* source, uint32_t byteCount);
+    // 12: cpu/QLCommunicationCPU.cpp
     virtual uint32_t DeviceSequenceConvert(uint32_t lead, uint32_t* value1, uint32_t* value2,
-                                           uint32_t* value3, uint32_t* value4,
-                                           uint32_t trailing1, uint32_t trailing2); // 12
+                                           uint32_t* value3, uint32_t* value4, uint32_t trailing1,
+                                           uint32_t trailing2);
+    // 13: cpu/QLCommunicationCPU.cpp
     virtual void WorkDeviceConvert(uint32_t entryIndex, uint32_t offset, EdevCode* edev,
-                                   uint32_t* size);                                // 13
-    virtual uint32_t DeviceSizeCheckConvert(const QLText* text, DevCode* out);    // 14
-    virtual uint32_t WorkDeviceTableRead(uint32_t firstWord, uint32_t wordCount,
-                                         void* destination);                       // 15
-    virtual uint32_t GetNopCodeData();                                             // 16
-    virtual uint32_t SetCpuData(uint32_t selector, uint8_t* answer);               // 17
-    virtual uint32_t DeviceCheckConvertNoRangeCheck(CheckConvertRequest* request); // 18
-    virtual uint32_t DeviceCheckConvertNoRangeCheckEX(CheckConvertRequest* request); // 19
+                                   uint32_t* size);
+    // 14: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t DeviceSizeCheckConvert(const QLText* text, DevCode* out);
+    // 15: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t WorkDeviceTableRead(uint32_t firstWord, uint32_t wordCount, void* destination);
+    // 16: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t GetNopCodeData();
+    // 17: cpu/SetCpuData.cpp
+    virtual uint32_t SetCpuData(uint32_t selector, uint8_t* answer);
+    // 18: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t DeviceCheckConvertNoRangeCheck(CheckConvertRequest* request);
+    // 19: cpu/QLCommunicationCPU.cpp
+    virtual uint32_t DeviceCheckConvertNoRangeCheckEX(CheckConvertRequest* request);
+    // Slots 20 to 30 belong to the KTR class (QLCommunicationCPUKTR.h).
 
 protected:
     QLCommunicationCPU() = default;

@@ -3,9 +3,10 @@
 
 #include <new>
 
-// The member initialisers zero both tables, set the device point table size
-// to 232 and the extended file register counts and the NOP code cache to 0;
-// the bridge is created first and finds and loads the code generators.
+// Members are initialised in the order of their declaration: the extended
+// file register counts and the NOP code cache to 0, the device point table
+// size to 232, the device point table zeroed, then the bridge, which finds
+// and loads the code generators, and last the work device table zeroed.
 QLCommunicationCPUKTR::QLCommunicationCPUKTR() : codeGenerator_(new QLCodeGeneratorW) {}
 
 QLCommunicationCPUKTR::~QLCommunicationCPUKTR() {

@@ -17,52 +17,80 @@ public:
     // tables. Throws when memory runs out; the factory turns that into null.
     QLCommunicationCPUKTR();
 
-    void Destroy(uint32_t flags) override;                                         // 0
-    uint32_t DeviceConvert(ConvertRequest* request) override;                      // 1
-    uint32_t DeviceCheckConvert(CheckConvertRequest* request) override;            // 3
-    uint32_t DeviceCheckConvertEX(CheckConvertRequest* request) override;          // 4
-    uint32_t DeviceConvertEX(ConvertRequest* request) override;                    // 5
-    void DeviceCheckTableMake2(const void* parameterList, uint32_t cpuCode) override; // 6
-    uint32_t DevicePointTableSizeGet() override;                                   // 8
-    uint32_t DevicePointTableAddressGet(void** address) override;                  // 9
-    void DevicePointTableGet(void* destination) override;                          // 10
-    void WorkDeviceTableMake(const void* source, uint32_t byteCount) override;     // 11
+    // Each operation under its slot number and the file that holds its body.
+    // Slots 2 (RadixConvert), 7 (DeviceCheckTableMake) and 17 (SetCpuData)
+    // are the root class's.
+    // 0: cpu/QLCommunicationCPUKTR.cpp
+    void Destroy(uint32_t flags) override;
+    // 1: cpu/ConvertDispatch.cpp
+    uint32_t DeviceConvert(ConvertRequest* request) override;
+    // 3: check/DeviceCheckConvert.cpp
+    uint32_t DeviceCheckConvert(CheckConvertRequest* request) override;
+    // 4: check/DeviceCheckConvert.cpp
+    uint32_t DeviceCheckConvertEX(CheckConvertRequest* request) override;
+    // 5: cpu/ConvertDispatch.cpp
+    uint32_t DeviceConvertEX(ConvertRequest* request) override;
+    // 6: tables/ParameterList.cpp
+    void DeviceCheckTableMake2(const void* parameterList, uint32_t cpuCode) override;
+    // 8: tables/DevicePointTable.cpp
+    uint32_t DevicePointTableSizeGet() override;
+    // 9: tables/DevicePointTable.cpp
+    uint32_t DevicePointTableAddressGet(void** address) override;
+    // 10: tables/DevicePointTable.cpp
+    void DevicePointTableGet(void* destination) override;
+    // 11: tables/WorkDeviceTable.cpp
+    void WorkDeviceTableMake(const void* source, uint32_t byteCount) override;
+    // 12: tables/MonitorSequence.cpp
     uint32_t DeviceSequenceConvert(uint32_t lead, uint32_t* value1, uint32_t* value2,
                                    uint32_t* value3, uint32_t* value4, uint32_t trailing1,
-                                   uint32_t trailing2) override;                   // 12
+                                   uint32_t trailing2) override;
+    // 13: tables/WorkDeviceTable.cpp
     void WorkDeviceConvert(uint32_t entryIndex, uint32_t offset, EdevCode* edev,
-                           uint32_t* size) override;                               // 13
-    uint32_t DeviceSizeCheckConvert(const QLText* text, DevCode* out) override;    // 14
+                           uint32_t* size) override;
+    // 14: convert/DeviceSizeCheckConvert.cpp
+    uint32_t DeviceSizeCheckConvert(const QLText* text, DevCode* out) override;
+    // 15: tables/WorkDeviceTable.cpp
     uint32_t WorkDeviceTableRead(uint32_t firstWord, uint32_t wordCount,
-                                 void* destination) override;                      // 15
-    uint32_t GetNopCodeData() override;                                            // 16
-    uint32_t DeviceCheckConvertNoRangeCheck(CheckConvertRequest* request) override; // 18
-    uint32_t DeviceCheckConvertNoRangeCheckEX(CheckConvertRequest* request) override; // 19
+                                 void* destination) override;
+    // 16: tables/NopCode.cpp
+    uint32_t GetNopCodeData() override;
+    // 18: check/DeviceCheckConvert.cpp
+    uint32_t DeviceCheckConvertNoRangeCheck(CheckConvertRequest* request) override;
+    // 19: check/DeviceCheckConvert.cpp
+    uint32_t DeviceCheckConvertNoRangeCheckEX(CheckConvertRequest* request) override;
 
+    // 20: tables/ParameterList.cpp
     virtual void ParameterBlockSet(const void* block, int32_t byteLength, uint32_t unused1,
-                                   uint32_t unused2);                              // 20
-    virtual uint32_t ParameterListScan(uint32_t wordCount, const uint16_t* words,
-                                       uint32_t* count, const uint16_t*** entries); // 21
-    virtual uint32_t ExtendedFileRegisterConvert(QLText* text, int32_t* points);      // 22
+                                   uint32_t unused2);
+    // 21: tables/ParameterListScan.cpp
+    virtual uint32_t ParameterListScan(uint32_t wordCount, const uint16_t* words, uint32_t* count,
+                                       const uint16_t*** entries);
+    // 22: convert/ExtendedFileRegisterConvert.cpp
+    virtual uint32_t ExtendedFileRegisterConvert(QLText* text, int32_t* points);
+    // 23: convert/TextToEdevcode.cpp
     virtual uint32_t TextToEdevcode(const QLText* text, EdevCode* edev, int32_t* points,
-                                    uint32_t* deviceUnit, uint32_t* deviceAddress); // 23
+                                    uint32_t* deviceUnit, uint32_t* deviceAddress);
+    // 24: convert/TextToEdevcode.cpp
     virtual uint32_t TextToEdevcodeEX(const QLText* text, EdevCode* edev, int32_t* points,
-                                      uint32_t* deviceUnit, uint32_t* deviceAddress); // 24
-    virtual uint32_t TextToEdevcodeDetail(const QLText* text, EdevCode* edev,
-                                          int32_t* points, uint32_t* deviceUnit,
-                                          uint32_t* deviceAddress);                // 25
-    virtual uint32_t EdevcodeToText(const EdevCode* edev, QLText* text);          // 26
-    virtual uint32_t DeviceTextSplit(const wchar_t* text, int32_t* splitNumber,
-                                     QLText* devicePart);                          // 27
-    virtual uint32_t TextToEdevcodeNoRangeCheck(const QLText* text, EdevCode* edev,
-                                                int32_t* points, uint32_t* deviceUnit,
-                                                uint32_t* deviceAddress);          // 28
+                                      uint32_t* deviceUnit, uint32_t* deviceAddress);
+    // 25: convert/TextToEdevcode.cpp
+    virtual uint32_t TextToEdevcodeDetail(const QLText* text, EdevCode* edev, int32_t* points,
+                                          uint32_t* deviceUnit, uint32_t* deviceAddress);
+    // 26: convert/EdevcodeToText.cpp
+    virtual uint32_t EdevcodeToText(const EdevCode* edev, QLText* text);
+    // 27: convert/DeviceTextSplit.cpp
+    virtual uint32_t DeviceTextSplit(const wchar_t* text, int32_t* splitNumber, QLText* devicePart);
+    // 28: convert/TextToEdevcode.cpp
+    virtual uint32_t TextToEdevcodeNoRangeCheck(const QLText* text, EdevCode* edev, int32_t* points,
+                                                uint32_t* deviceUnit, uint32_t* deviceAddress);
+    // 29: convert/TextToEdevcode.cpp
     virtual uint32_t TextToEdevcodeNoRangeCheckEX(const QLText* text, EdevCode* edev,
                                                   int32_t* points, uint32_t* deviceUnit,
-                                                  uint32_t* deviceAddress);        // 29
+                                                  uint32_t* deviceAddress);
+    // 30: convert/TextToEdevcode.cpp
     virtual uint32_t TextToEdevcodeDetailNoRangeCheck(const QLText* text, EdevCode* edev,
                                                       int32_t* points, uint32_t* deviceUnit,
-                                                      uint32_t* deviceAddress);    // 30
+                                                      uint32_t* deviceAddress);
 
 protected:
     ~QLCommunicationCPUKTR();

@@ -26,7 +26,7 @@ QLCPU_API uint32_t DeviceCheckConvert(QLCommunicationCPU* cpu, CheckConvertReque
 QLCPU_API uint32_t DeviceCheckConvertEX(QLCommunicationCPU* cpu, CheckConvertRequest* request) { return cpu->DeviceCheckConvertEX(request); }
 QLCPU_API uint32_t DeviceConvertEX(QLCommunicationCPU* cpu, ConvertRequest* request) { return cpu->DeviceConvertEX(request); }
 QLCPU_API void DeviceCheckTableMake2(QLCommunicationCPU* cpu, const void* parameterList, uint32_t cpuCode) { cpu->DeviceCheckTableMake2(parameterList, cpuCode); }
-QLCPU_API void DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t a, uint32_t b, uint32_t, uint32_t d) { cpu->DeviceCheckTableMake(a, b, d); }
+QLCPU_API void DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t value1, uint32_t value2, uint32_t /*droppedValue3*/, uint32_t value4) { cpu->DeviceCheckTableMake(value1, value2, value4); }
 QLCPU_API uint32_t DevicePointTableSizeGet(QLCommunicationCPU* cpu) { return cpu->DevicePointTableSizeGet(); }
 QLCPU_API uint32_t DevicePointTableAddressGet(QLCommunicationCPU* cpu, void** address) { return cpu->DevicePointTableAddressGet(address); }
 QLCPU_API void DevicePointTableGet(QLCommunicationCPU* cpu, void* destination) { cpu->DevicePointTableGet(destination); }

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Installs what building and testing need on a Debian machine, once: the
-# mingw-w64 cross compiler, Wine with its 32-bit part, clang with its
-# sanitizer runtime, lld (clang and ld.lld build the win32 tests' host of the
-# MSVC ABI), GoogleTest sources, CLI11 and nlohmann-json, and Valgrind for the
-# benchmark's instruction counts (scripts/bench.sh --instructions). Does
-# nothing when everything is there.
+# Installs what building and testing need on a Debian machine, once; each
+# group of packages below says what it is for. Does nothing when everything
+# is there.
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang libclang-rt-dev lld googletest
-    g++-mingw-w64-i686 wine wine32:i386
+    # the builds: CMake, Ninja, g++, clang with its sanitizer runtime, GoogleTest
+    cmake ninja-build g++ clang libclang-rt-dev googletest
+    # the win32 build and its tests: mingw-w64, Wine with its 32-bit part;
+    # lld links the win32 tests' host of the MSVC ABI
+    g++-mingw-w64-i686 wine wine32:i386 lld
+    # qlhost: CLI11 and nlohmann-json
     libcli11-dev nlohmann-json3-dev
+    # scripts/bench.sh --instructions: callgrind
     valgrind
+    # scripts/lint.sh
+    clang-format-14 clang-tidy-14
 )
 
 installed() {

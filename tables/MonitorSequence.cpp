@@ -9,16 +9,12 @@ constexpr uint32_t kEntryCount = 1;
 
 } // namespace
 
-// Without a code generator object the answer is ERR_GENERATOR_NOT_OPEN, as
-// for a bridge without a selected library.
+// Without a selected library the bridge answers ERR_GENERATOR_NOT_OPEN and
+// the caller's values stay as they were.
 uint32_t QLCommunicationCPUKTR::DeviceSequenceConvert(uint32_t lead, uint32_t* value1,
                                                       uint32_t* value2, uint32_t* value3,
                                                       uint32_t* value4, uint32_t trailing1,
                                                       uint32_t trailing2) {
-    if (codeGenerator_ == nullptr) {
-        return ERR_GENERATOR_NOT_OPEN;
-    }
-
     // 1. The entry, from the four addresses in order.
     EDevListEntry entry{*value1, *value2, *value3, *value4};
 

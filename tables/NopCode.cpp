@@ -36,31 +36,23 @@ uint32_t QLCommunicationCPUKTR::GetNopCodeData() {
     PToMcodeRecord record{};
     uint32_t value = 0;
 
-    bool answered = false;
-    // 3. Without a code generator object there is nothing to ask.
-    if (codeGenerator_ != nullptr) {
-        // 4. Ask for the machine code of the P code.
-        record.Length = sizeof kNopPCode;
-        record.PCode = kNopPCode;
-        const uint32_t result = codeGenerator_->ChangePToMcode(&record, &value);
+    // 3. Ask for the machine code of the P code.
+    record.Length = sizeof kNopPCode;
+    record.PCode = kNopPCode;
+    const uint32_t result = codeGenerator_->ChangePToMcode(&record, &value);
 
-        // 5. The first four bytes of the buffer.
-        if (result == QL_OK && record.Buffer != nullptr) {
-            nopCodeCache_ = ReadMachineCode(record.Buffer);
-            answered = true;
-        }
-    }
-
-    // 6. Any failure gives the default.
-    if (!answered) {
+    // 4. The first four bytes of the buffer; any failure gives the default.
+    if (result == QL_OK && record.Buffer != nullptr) {
+        nopCodeCache_ = ReadMachineCode(record.Buffer);
+    } else {
         nopCodeCache_ = kDefaultNopCode;
     }
 
-    // 7. The buffer is ours to free, whatever the result.
+    // 5. The buffer is ours to free, whatever the result.
     if (record.Buffer != nullptr) {
         ql::platform::Current().freeTaskMemory(record.Buffer);
     }
 
-    // 8. The cache.
+    // 6. The cache.
     return nopCodeCache_;
 }

@@ -8,6 +8,7 @@
 #define QLCPU_TABLES_PARAMETERLISTENTRY_H
 
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 
 namespace ql::tables {
@@ -33,7 +34,8 @@ inline uint32_t ReadEntryLength(const uint16_t* entry) {
 
 inline uint16_t ReadEntryCode(const uint16_t* entry) {
     uint16_t code = 0;
-    std::memcpy(&code, reinterpret_cast<const uint8_t*>(entry) + kEntryCodeWord * 2, sizeof code);
+    std::memcpy(&code, reinterpret_cast<const uint8_t*>(entry) + std::size_t{kEntryCodeWord} * 2,
+                sizeof code);
     return code;
 }
 

@@ -2,6 +2,7 @@
 // entries of {first device number, size}. The host writes it whole and reads
 // it back; WorkDeviceConvert turns an entry and an offset into an EdevCode.
 // Calls outside the table are refused and touch nothing.
+#include <cstddef>
 #include <cstring>
 
 #include "cpu/QLCommunicationCPUKTR.h"
@@ -16,7 +17,7 @@ constexpr uint8_t kWorkDeviceCode = 0x3F;
 
 uint32_t ReadWord(const uint8_t* table, uint32_t word) {
     uint32_t value = 0;
-    std::memcpy(&value, table + word * kWordBytes, sizeof value);
+    std::memcpy(&value, table + std::size_t{word} * kWordBytes, sizeof value);
     return value;
 }
 
@@ -40,7 +41,8 @@ uint32_t QLCommunicationCPUKTR::WorkDeviceTableRead(uint32_t firstWord, uint32_t
     if (destination == nullptr || endWord > kWorkDeviceTableWords) {
         return ERR_TABLE_BOUNDS;
     }
-    std::memcpy(destination, workDeviceTable_ + firstWord * kWordBytes, wordCount * kWordBytes);
+    std::memcpy(destination, workDeviceTable_ + std::size_t{firstWord} * kWordBytes,
+                std::size_t{wordCount} * kWordBytes);
     return QL_OK;
 }
 

@@ -66,7 +66,9 @@ static_assert(offsetof(ConvertRequest, Type) == 0, "ConvertRequest layout");
 static_assert(offsetof(ConvertRequest, Parameters) == sizeof(void*), "ConvertRequest layout");
 static_assert(sizeof(ConvertRequest) == 2 * sizeof(void*), "ConvertRequest layout");
 
-enum : uint32_t {
+// Values of ConvertRequest::Type; the operations that take each are named
+// beside it.
+enum ConvertRequestType : uint32_t {
     kConvertTextToEdevcode = 0,               // DeviceConvert, DeviceConvertEX
     kConvertTextToEdevcodeDetail = 1,         // DeviceConvert
     kConvertEdevcodeToText = 3,               // DeviceConvert
@@ -182,7 +184,10 @@ QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertEX(QLCommunicationCPU* cpu, Chec
 QLCPU_API uint32_t QLCPU_CALL DeviceConvertEX(QLCommunicationCPU* cpu, ConvertRequest* request);
 // parameterList: a 32-bit word count n followed by n 16-bit words, or null.
 QLCPU_API void QLCPU_CALL DeviceCheckTableMake2(QLCommunicationCPU* cpu, const void* parameterList, uint32_t cpuCode);
-QLCPU_API void QLCPU_CALL DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+// Passes the first, second and fourth value to entry 7 and drops the third;
+// entry 7 does nothing for the KTR series, so the call has no effect.
+QLCPU_API void QLCPU_CALL DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t value1, uint32_t value2,
+                                    uint32_t droppedValue3, uint32_t value4);
 QLCPU_API uint32_t QLCPU_CALL DevicePointTableSizeGet(QLCommunicationCPU* cpu);
 QLCPU_API uint32_t QLCPU_CALL DevicePointTableAddressGet(QLCommunicationCPU* cpu, void** address);
 QLCPU_API void QLCPU_CALL DevicePointTableGet(QLCommunicationCPU* cpu, void* destination);

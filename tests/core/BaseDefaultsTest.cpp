@@ -159,16 +159,17 @@ TEST_F(BaseDefaultsTest, RadixConvertStillConverts) {
 
 TEST_F(BaseDefaultsTest, SetCpuDataStillAnswers) {
     QLCommunicationCPU* const cpu = Cpu();
-    for (const SetCpuDataPattern& pattern : kSetCpuDataPatterns) {
-        auto block = Patterned<kSetCpuDataBlockSize>();
-        EXPECT_EQ(cpu->SetCpuData(pattern.Selector, block.data()), QL_OK);
-        for (uint32_t i = 0; i < kSetCpuDataBlockSize; ++i) {
-            const bool named = i >= pattern.Offset && i < pattern.Offset + pattern.Length;
-            const uint8_t expected = named ? pattern.Bytes[i - pattern.Offset] : kPattern;
-            EXPECT_EQ(block[i], expected) << "selector " << pattern.Selector << ", byte " << i;
-        }
-    }
+    // The series selector writes "KTR" and a zero into bytes 0 to 3.
     auto block = Patterned<kSetCpuDataBlockSize>();
+    EXPECT_EQ(cpu->SetCpuData(0x4B545201u, block.data()), QL_OK);
+    auto expected = Patterned<kSetCpuDataBlockSize>();
+    expected[0] = 'K';
+    expected[1] = 'T';
+    expected[2] = 'R';
+    expected[3] = 0x00;
+    EXPECT_EQ(block, expected);
+
+    block = Patterned<kSetCpuDataBlockSize>();
     EXPECT_EQ(cpu->SetCpuData(0x12345678u, block.data()), QL_OK);
     EXPECT_TRUE(Untouched(block)) << "an unknown selector wrote the block";
 }

@@ -8,6 +8,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "cpu/QLCommunicationCPUKTR.h"
 
@@ -41,85 +44,100 @@ struct BaseProbe : QLCommunicationCPU {
     virtual void NextSlot() {}
 };
 
-using K = QLCommunicationCPUKTR;
-using B = QLCommunicationCPU;
-
-TEST(VirtualTableLayoutTest, EveryOperationSitsInItsSlot) {
-    const std::ptrdiff_t slots[] = {
-        SlotOf(&K::Destroy),
-        SlotOf(&K::DeviceConvert),
-        SlotOf(&K::RadixConvert),
-        SlotOf(&K::DeviceCheckConvert),
-        SlotOf(&K::DeviceCheckConvertEX),
-        SlotOf(&K::DeviceConvertEX),
-        SlotOf(&K::DeviceCheckTableMake2),
-        SlotOf(&K::DeviceCheckTableMake),
-        SlotOf(&K::DevicePointTableSizeGet),
-        SlotOf(&K::DevicePointTableAddressGet),
-        SlotOf(&K::DevicePointTableGet),
-        SlotOf(&K::WorkDeviceTableMake),
-        SlotOf(&K::DeviceSequenceConvert),
-        SlotOf(&K::WorkDeviceConvert),
-        SlotOf(&K::DeviceSizeCheckConvert),
-        SlotOf(&K::WorkDeviceTableRead),
-        SlotOf(&K::GetNopCodeData),
-        SlotOf(&K::SetCpuData),
-        SlotOf(&K::DeviceCheckConvertNoRangeCheck),
-        SlotOf(&K::DeviceCheckConvertNoRangeCheckEX),
-        SlotOf(&K::ParameterBlockSet),
-        SlotOf(&K::ParameterListScan),
-        SlotOf(&K::ExtendedFileRegisterConvert),
-        SlotOf(&K::TextToEdevcode),
-        SlotOf(&K::TextToEdevcodeEX),
-        SlotOf(&K::TextToEdevcodeDetail),
-        SlotOf(&K::EdevcodeToText),
-        SlotOf(&K::DeviceTextSplit),
-        SlotOf(&K::TextToEdevcodeNoRangeCheck),
-        SlotOf(&K::TextToEdevcodeNoRangeCheckEX),
-        SlotOf(&K::TextToEdevcodeDetailNoRangeCheck),
+// The positions of operations 0 to 19, which every CPU class has, as class
+// C compiles them.
+template <typename C>
+std::vector<std::ptrdiff_t> RootSlots() {
+    return {
+        SlotOf(&C::Destroy),
+        SlotOf(&C::DeviceConvert),
+        SlotOf(&C::RadixConvert),
+        SlotOf(&C::DeviceCheckConvert),
+        SlotOf(&C::DeviceCheckConvertEX),
+        SlotOf(&C::DeviceConvertEX),
+        SlotOf(&C::DeviceCheckTableMake2),
+        SlotOf(&C::DeviceCheckTableMake),
+        SlotOf(&C::DevicePointTableSizeGet),
+        SlotOf(&C::DevicePointTableAddressGet),
+        SlotOf(&C::DevicePointTableGet),
+        SlotOf(&C::WorkDeviceTableMake),
+        SlotOf(&C::DeviceSequenceConvert),
+        SlotOf(&C::WorkDeviceConvert),
+        SlotOf(&C::DeviceSizeCheckConvert),
+        SlotOf(&C::WorkDeviceTableRead),
+        SlotOf(&C::GetNopCodeData),
+        SlotOf(&C::SetCpuData),
+        SlotOf(&C::DeviceCheckConvertNoRangeCheck),
+        SlotOf(&C::DeviceCheckConvertNoRangeCheckEX),
     };
-    static_assert(sizeof slots / sizeof slots[0] == kVirtualOperationCount, "one per operation");
-    for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(kVirtualOperationCount); ++k) {
+}
+
+// The root class: operations 0 to 19.
+struct Root {
+    using Probe = BaseProbe;
+    static constexpr std::ptrdiff_t kOperations = 20;
+    static std::vector<std::ptrdiff_t> Slots() { return RootSlots<QLCommunicationCPU>(); }
+};
+
+// The KTR class: the root's operations, then its own 20 to 30.
+struct Ktr {
+    using Probe = KtrProbe;
+    static constexpr std::ptrdiff_t kOperations = kVirtualOperationCount;
+    static std::vector<std::ptrdiff_t> Slots() {
+        using K = QLCommunicationCPUKTR;
+        std::vector<std::ptrdiff_t> slots = RootSlots<K>();
+        for (const std::ptrdiff_t slot : {
+                 SlotOf(&K::ParameterBlockSet),
+                 SlotOf(&K::ParameterListScan),
+                 SlotOf(&K::ExtendedFileRegisterConvert),
+                 SlotOf(&K::TextToEdevcode),
+                 SlotOf(&K::TextToEdevcodeEX),
+                 SlotOf(&K::TextToEdevcodeDetail),
+                 SlotOf(&K::EdevcodeToText),
+                 SlotOf(&K::DeviceTextSplit),
+                 SlotOf(&K::TextToEdevcodeNoRangeCheck),
+                 SlotOf(&K::TextToEdevcodeNoRangeCheckEX),
+                 SlotOf(&K::TextToEdevcodeDetailNoRangeCheck),
+             }) {
+            slots.push_back(slot);
+        }
+        return slots;
+    }
+};
+
+template <typename Class>
+class VirtualTableLayoutTest : public ::testing::Test {};
+
+// Test names: the class's name.
+struct ClassName {
+    template <typename Class>
+    static std::string GetName(int) {
+        return std::is_same_v<Class, Root> ? "Root" : "Ktr";
+    }
+};
+
+using CpuClasses = ::testing::Types<Root, Ktr>;
+TYPED_TEST_SUITE(VirtualTableLayoutTest, CpuClasses, ClassName);
+
+TYPED_TEST(VirtualTableLayoutTest, EveryOperationSitsInItsSlot) {
+    const std::vector<std::ptrdiff_t> slots = TypeParam::Slots();
+    ASSERT_EQ(static_cast<std::ptrdiff_t>(slots.size()), TypeParam::kOperations);
+    for (std::ptrdiff_t k = 0; k < TypeParam::kOperations; ++k) {
         EXPECT_EQ(slots[k], k) << "operation " << k;
     }
-    EXPECT_EQ(SlotOf(&K::ParameterBlockSet), static_cast<std::ptrdiff_t>(kSlotParameterBlockSet));
 }
 
-TEST(VirtualTableLayoutTest, TableHoldsExactlyTheOperations) {
-    EXPECT_EQ(SlotOf(&KtrProbe::NextSlot), static_cast<std::ptrdiff_t>(kVirtualOperationCount));
-    EXPECT_EQ(SlotOf(&BaseProbe::NextSlot), 20);
+TYPED_TEST(VirtualTableLayoutTest, TableHoldsExactlyTheOperations) {
+    EXPECT_EQ(SlotOf(&TypeParam::Probe::NextSlot), TypeParam::kOperations);
 }
 
-TEST(VirtualTableLayoutTest, BaseOperationsSitInTheSameSlots) {
-    const std::ptrdiff_t slots[] = {
-        SlotOf(&B::Destroy),
-        SlotOf(&B::DeviceConvert),
-        SlotOf(&B::RadixConvert),
-        SlotOf(&B::DeviceCheckConvert),
-        SlotOf(&B::DeviceCheckConvertEX),
-        SlotOf(&B::DeviceConvertEX),
-        SlotOf(&B::DeviceCheckTableMake2),
-        SlotOf(&B::DeviceCheckTableMake),
-        SlotOf(&B::DevicePointTableSizeGet),
-        SlotOf(&B::DevicePointTableAddressGet),
-        SlotOf(&B::DevicePointTableGet),
-        SlotOf(&B::WorkDeviceTableMake),
-        SlotOf(&B::DeviceSequenceConvert),
-        SlotOf(&B::WorkDeviceConvert),
-        SlotOf(&B::DeviceSizeCheckConvert),
-        SlotOf(&B::WorkDeviceTableRead),
-        SlotOf(&B::GetNopCodeData),
-        SlotOf(&B::SetCpuData),
-        SlotOf(&B::DeviceCheckConvertNoRangeCheck),
-        SlotOf(&B::DeviceCheckConvertNoRangeCheckEX),
-    };
-    for (std::ptrdiff_t k = 0; k < 20; ++k) {
-        EXPECT_EQ(slots[k], k) << "operation " << k;
-    }
+TEST(VirtualTableLayout, ParameterBlockSetSitsWhereHostsCallIt) {
+    EXPECT_EQ(SlotOf(&QLCommunicationCPUKTR::ParameterBlockSet),
+              static_cast<std::ptrdiff_t>(kSlotParameterBlockSet));
 }
 
-TEST(VirtualTableLayoutTest, BaseHoldsNothingButTheTable) {
+TEST(VirtualTableLayout, BaseHoldsNothingButTheTable) {
     EXPECT_EQ(sizeof(QLCommunicationCPU), sizeof(void*));
 }
 
-}  // namespace
+} // namespace

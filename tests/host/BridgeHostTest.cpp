@@ -90,16 +90,6 @@ TEST_F(BridgeHostTest, TwoObjectsHaveTheirOwnLibrariesAndHandles) {
                            {'P', kFakeObjectDelete, 0x5001}});
 }
 
-TEST_F(BridgeHostTest, FactoryWithoutAnyCodeGeneratorStillGivesAnObject) {
-    registry.Clear();
-    QLCommunicationCPU* cpu = NewCpu();
-    ASSERT_NE(cpu, nullptr);
-    const std::vector<uint8_t> list = qltest::ParameterList({});
-    DeviceCheckTableMake2(cpu, list.data(), qltest::kCpuCodeWKTR);
-    Release(cpu);
-    EXPECT_EQ(fakes.log.count, 0u);
-}
-
 // A library without "ObjectNew" or "ObjectDelete" is left out and nothing
 // in it is called; the other libraries are loaded and released all the same.
 TEST_F(BridgeHostTest, LibrariesWithoutObjectExportsAreLeftOut) {

@@ -86,12 +86,18 @@ TEST_F(FactoryTest, DeviceCheckTableMakeChangesNothing) {
     EXPECT_EQ(fakes.log.count, callsBefore) << "no code generator call expected";
 }
 
-TEST(FactoryWithoutRegistryTest, ReturnsAnObjectWhenNoCodeGeneratorIsFound) {
-    qltest::TestRegistry registry;  // empty
-    QLCommunicationCPU* const cpu = CommunicationCPUKTR();
+// An empty registry: no library is loaded, and the object still works as
+// one without a selected code generator.
+TEST_F(FactoryTest, ReturnsAnObjectWhenNoCodeGeneratorIsRegistered) {
+    registry.Clear();
+    QLCommunicationCPU* const cpu = NewCpu();
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(DevicePointTableSizeGet(cpu), kDevicePointTableInitialSize);
-    DeleteCPU(cpu);
+    const std::vector<uint8_t> list = ParameterList({});
+    DeviceCheckTableMake2(cpu, list.data(), kCpuCodeWKTR);
+    EXPECT_EQ(SequenceThrough(cpu), ERR_GENERATOR_NOT_OPEN);
+    Release(cpu);
+    EXPECT_EQ(fakes.log.count, 0u) << "a code generator was called";
 }
 
 TEST_F(FactoryTest, ReturnsAnObjectWhenTheLibrariesAreMissing) {

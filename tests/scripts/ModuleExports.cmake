@@ -1,16 +1,14 @@
-# The module's binary surface: exactly the 21 exported functions under their
-# plain names, and (on Windows) imports from system DLLs only.
+# The module's binary surface: exactly the exported functions of the export
+# list under their plain names, and (on Windows) imports from system DLLs
+# only.
 #
-# Variables: MODULE (the built module), OBJDUMP (the toolchain's objdump,
-# may be empty on Linux), WIN32_BUILD (true for the Windows DLL).
+# Variables: MODULE (the built module), EXPORT_LIST (cpu/QLCPU_PLC_KTR.exports),
+# OBJDUMP (the toolchain's objdump, may be empty on Linux), WIN32_BUILD (true
+# for the Windows DLL).
 
-set(expected_exports
-    CommunicationCPUKTR DeleteCPU DeviceConvert RadixConvert DeviceCheckConvert
-    DeviceCheckConvertEX DeviceConvertEX DeviceCheckTableMake2 DeviceCheckTableMake
-    DevicePointTableSizeGet DevicePointTableAddressGet DevicePointTableGet
-    WorkDeviceTableMake DeviceSequenceConvert WorkDeviceConvert DeviceSizeCheckConvert
-    WorkDeviceTableRead GetNopCodeData SetCpuData DeviceCheckConvertNoRangeCheck
-    DeviceCheckConvertNoRangeCheckEX)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ExportList.cmake)
+qlcpu_read_export_list(expected_exports "${EXPORT_LIST}")
+list(LENGTH expected_exports export_count)
 set(system_dlls kernel32.dll advapi32.dll ole32.dll msvcrt.dll)
 
 if(NOT EXISTS "${MODULE}")
@@ -38,7 +36,7 @@ function(expect_same_names what actual)
             list(REMOVE_ITEM missing ${actual})
         endif()
         list(REMOVE_ITEM extra ${expected})
-        message(FATAL_ERROR "${what} differ from the 21 exports.\n"
+        message(FATAL_ERROR "${what} differ from the ${export_count} exports of ${EXPORT_LIST}.\n"
                             "missing: ${missing}\nunexpected: ${extra}")
     endif()
 endfunction()

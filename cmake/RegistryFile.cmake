@@ -1,9 +1,12 @@
-# The .reg file of an installed tree: the shipped registry file of the
-# reference code generator (its three code generator keys), with InstallPath
-# the bin folder that holds CodeGenerator/. `reg import` reads it on Windows;
-# on Linux QUORVALINK_REGISTRY names it. Run at install time (install(CODE))
-# and again when CPack stages an archive, so the path is that of the tree the
-# file lies in.
+# The one writer of .reg files: the shipped registry file of the reference
+# code generator (its three code generator keys) rewritten with InstallPath
+# the bin folder that holds CodeGenerator/ and the library's file name on
+# this system. `reg import` reads it on Windows; on Linux
+# QUORVALINK_REGISTRY names it. Written for the build tree when the project
+# is configured (refgen/), at install time (install(CODE)) and again when
+# CPack stages an archive (Install.cmake), so the path is always that of the
+# tree the file lies in. Included by the project and by those install-time
+# scripts.
 
 # The InstallPath value for <folder>, ending in the path separator. A Windows
 # build installed on Linux (a cross build) is run under Wine, which shows the
