@@ -8,13 +8,15 @@
 
 #include "check/DeviceNameTable.h"
 #include "convert/EdevCodeValues.h"
+#include "convert/SplitNumberExtension.h"
 #include "convert/TextObject.h"
 
 namespace ql::check {
 
 namespace {
 
-constexpr int32_t kNoSplitNumber = -1;
+using convert::kNoSplitNumber;
+
 constexpr wchar_t kPrefixEnd = L'\\';
 constexpr wchar_t kExtensionMark = L'#';
 // Room given to the two outputs of the kind check.

@@ -6,25 +6,40 @@
 #include <cstdint>
 
 #include "codegen/QLCodeGeneratorW.h"
+#include "convert/ConversionRules.h"
+#include "convert/TextConversion.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 
 namespace ql::check {
 
-// A conversion of device text into an EdevCode, one of the CPU object's
-// virtual operations; called through a pointer to member, it is reached
-// through the table of virtual operations.
-using TextConversion = uint32_t (QLCommunicationCPUKTR::*)(const QLText* text,
-                                                           EdevCode* edev, int32_t* points,
-                                                           uint32_t* deviceUnit,
-                                                           uint32_t* deviceAddress);
-
 // What distinguishes the four check conversions: the conversions behind
 // step 2, and which extension codes set the extension mark.
 struct CheckConversionRules {
-    TextConversion plain;  // Detail 0
-    TextConversion detail; // Detail not 0; null: no conversion at all
+    convert::TextConversion plain;   // Detail 0
+    convert::TextConversion detail;  // Detail not 0; null: no conversion at all
     bool marksNoRangeCheckExtension; // 218 sets the mark as well as 216
 };
+
+// The four are the plain and the EX check crossed with the range check on
+// or off. Only the plain check has a detail conversion; the range check
+// picks the conversions' twin and, off, lets 218 (the split number on a
+// record of the conversions without range check) set the mark.
+enum class CheckVariant { kPlain, kEX };
+
+constexpr CheckConversionRules CheckRulesFor(CheckVariant variant, convert::RangeCheck rangeCheck) {
+    using Cpu = QLCommunicationCPUKTR;
+    const bool checksRange = rangeCheck == convert::RangeCheck::kOn;
+    CheckConversionRules rules{};
+    if (variant == CheckVariant::kPlain) {
+        rules.plain = checksRange ? &Cpu::TextToEdevcode : &Cpu::TextToEdevcodeNoRangeCheck;
+        rules.detail = checksRange ? &Cpu::TextToEdevcodeDetail : &Cpu::TextToEdevcodeDetailNoRangeCheck;
+    } else {
+        rules.plain = checksRange ? &Cpu::TextToEdevcodeEX : &Cpu::TextToEdevcodeNoRangeCheckEX;
+        rules.detail = nullptr;
+    }
+    rules.marksNoRangeCheckExtension = !checksRange;
+    return rules;
+}
 
 class DeviceCheckConversion {
 public:

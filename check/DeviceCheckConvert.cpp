@@ -6,18 +6,17 @@
 namespace {
 
 using ql::check::CheckConversionRules;
+using ql::check::CheckRulesFor;
+using ql::check::CheckVariant;
 using ql::check::DeviceCheckConversion;
+using ql::convert::RangeCheck;
 
-using Cpu = QLCommunicationCPUKTR;
-
-constexpr CheckConversionRules kDeviceCheckConvertRules{
-    &Cpu::TextToEdevcode, &Cpu::TextToEdevcodeDetail, false};
-constexpr CheckConversionRules kDeviceCheckConvertEXRules{
-    &Cpu::TextToEdevcodeEX, nullptr, false};
-constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckRules{
-    &Cpu::TextToEdevcodeNoRangeCheck, &Cpu::TextToEdevcodeDetailNoRangeCheck, true};
-constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckEXRules{
-    &Cpu::TextToEdevcodeNoRangeCheckEX, nullptr, true};
+constexpr CheckConversionRules kDeviceCheckConvertRules = CheckRulesFor(CheckVariant::kPlain, RangeCheck::kOn);
+constexpr CheckConversionRules kDeviceCheckConvertEXRules = CheckRulesFor(CheckVariant::kEX, RangeCheck::kOn);
+constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckRules =
+    CheckRulesFor(CheckVariant::kPlain, RangeCheck::kOff);
+constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckEXRules =
+    CheckRulesFor(CheckVariant::kEX, RangeCheck::kOff);
 
 } // namespace
 

@@ -5,14 +5,16 @@
 #include <limits>
 #include <string_view>
 
+#include "convert/SplitNumberExtension.h"
 #include "convert/TextObject.h"
 
 #include "cpu/QLCommunicationCPUKTR.h"
 
 namespace {
 
+using ql::convert::kNoSplitNumber;
+
 constexpr wchar_t kSplitMark = L'\t';
-constexpr int32_t kNoSplitNumber = -1;
 
 // White space of the C locale.
 bool IsSpace(wchar_t c) {

@@ -106,8 +106,12 @@ uint32_t EdevTextConversion::Run(const QLText* text, EdevCode* edev, int32_t* po
     if (rules_.checksRange && *points != kNoPointsCheck) {
         DeviceRange range{0, 0};
         if (ReadRange(devicePart, record, range)) {
-            const PointsVerdict verdict =
-                CheckPoints(rules_.points, unit, record.DeviceCode, address, *points, range);
+            PointsRequest request{};
+            request.deviceUnit = unit;
+            request.deviceCode = record.DeviceCode;
+            request.address = address;
+            request.points = *points;
+            const PointsVerdict verdict = CheckPoints(rules_.points, request, range);
             if (!verdict.fits) {
                 *points = verdict.pointsThatFit;
                 return ERR_DEVICE_POINTS;
