@@ -43,13 +43,14 @@ constexpr CheckConversionRules CheckRulesFor(CheckVariant variant, convert::Rang
 
 class DeviceCheckConversion {
 public:
+    // devicePart is the object's working text for the split's device part.
     DeviceCheckConversion(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
-                          const CheckConversionRules& rules)
-        : cpu_(cpu), codeGenerator_(codeGenerator), rules_(rules) {}
+                          const CheckConversionRules& rules, QLText& devicePart)
+        : cpu_(cpu), codeGenerator_(codeGenerator), rules_(rules), devicePart_(devicePart) {}
 
     // Radix and NormalizedName are written only when the result is 0;
     // Points, DeviceUnit and DeviceAddress only by the conversion of step 2.
-    // Throws nothing: when memory for the working strings runs out, or the
+    // Throws nothing: when memory for the device part runs out, or the
     // allocator of NormalizedName fails, the result is ERR_DEVICE_NAME and
     // the two outputs are untouched.
     uint32_t Run(CheckConvertRequest& request);
@@ -61,14 +62,14 @@ private:
     };
 
     uint32_t Check(CheckConvertRequest& request);
-    uint32_t Convert(CheckConvertRequest& request, const QLText* devicePart,
-                     Converted& converted);
+    uint32_t Convert(CheckConvertRequest& request, Converted& converted);
     bool ReadNotationKind(uint8_t deviceCode, int16_t& notationKind);
     bool MarksExtension(uint8_t extensionCode) const;
 
     QLCommunicationCPUKTR& cpu_;
     QLCodeGeneratorW& codeGenerator_;
-    const CheckConversionRules rules_;
+    const CheckConversionRules& rules_;
+    QLText& devicePart_;
 };
 
 } // namespace ql::check

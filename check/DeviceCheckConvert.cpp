@@ -1,6 +1,7 @@
 // The four check conversions: one path (DeviceCheckConversion), a rule set
 // for each.
 #include "check/DeviceCheckConversion.h"
+#include "convert/TextObject.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 
 namespace {
@@ -20,21 +21,24 @@ constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckEXRules =
 
 } // namespace
 
+uint32_t QLCommunicationCPUKTR::CheckDeviceText(const CheckConversionRules& rules,
+                                                CheckConvertRequest* request) {
+    const ql::text::ReleaseLongBlockOnExit release(checkDevicePart_, kDeviceTextBufferChars);
+    return DeviceCheckConversion(*this, *codeGenerator_, rules, *checkDevicePart_.get()).Run(*request);
+}
+
 uint32_t QLCommunicationCPUKTR::DeviceCheckConvert(CheckConvertRequest* request) {
-    return DeviceCheckConversion(*this, *codeGenerator_, kDeviceCheckConvertRules).Run(*request);
+    return CheckDeviceText(kDeviceCheckConvertRules, request);
 }
 
 uint32_t QLCommunicationCPUKTR::DeviceCheckConvertEX(CheckConvertRequest* request) {
-    return DeviceCheckConversion(*this, *codeGenerator_, kDeviceCheckConvertEXRules)
-        .Run(*request);
+    return CheckDeviceText(kDeviceCheckConvertEXRules, request);
 }
 
 uint32_t QLCommunicationCPUKTR::DeviceCheckConvertNoRangeCheck(CheckConvertRequest* request) {
-    return DeviceCheckConversion(*this, *codeGenerator_, kDeviceCheckConvertNoRangeCheckRules)
-        .Run(*request);
+    return CheckDeviceText(kDeviceCheckConvertNoRangeCheckRules, request);
 }
 
 uint32_t QLCommunicationCPUKTR::DeviceCheckConvertNoRangeCheckEX(CheckConvertRequest* request) {
-    return DeviceCheckConversion(*this, *codeGenerator_, kDeviceCheckConvertNoRangeCheckEXRules)
-        .Run(*request);
+    return CheckDeviceText(kDeviceCheckConvertNoRangeCheckEXRules, request);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/DeviceAddress.h"
+#include "convert/DeviceTextBuffer.h"
 #include "convert/EdevCodeValues.h"
 #include "convert/TextObject.h"
 #include "convert/TextPrefix.h"
@@ -36,27 +37,28 @@ bool IsLinearExtendedFileRegister(std::wstring_view devicePart) {
 }  // namespace
 
 // Only steps 1 and 2 allocate (the device part, the rewrite), before any
-// output is written; they answer ERR_DEVICE_NAME when memory runs out.
+// output is written; they answer ERR_DEVICE_NAME when memory runs out. The
+// device part is the object's working text: of ordinary length it fits in
+// the block that an earlier call left.
 uint32_t EdevTextConversion::Run(const QLText* text, EdevCode* edev, int32_t* points,
                                  uint32_t* deviceUnit, uint32_t* deviceAddress) {
     // 1. Split.
     int32_t splitNumber = kNoSplitNumber;
-    ql::text::OwnedText devicePartText;
-    if (const uint32_t result = cpu_.DeviceTextSplit(ql::text::TerminatedChars(*text),
-                                                     &splitNumber, devicePartText.get());
+    if (const uint32_t result =
+            cpu_.DeviceTextSplit(ql::text::TerminatedChars(*text), &splitNumber, &devicePart_);
         result != QL_OK) {
         return result;
     }
 
     // 2. Extended file register rewrite.
-    if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(devicePartText.get(), points);
+    if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(&devicePart_, points);
         result != QL_OK) {
         return result;
     }
-    const std::wstring_view devicePart = devicePartText.view();
+    const std::wstring_view devicePart = ql::text::View(devicePart_);
 
     // 3. Length limit.
-    if (devicePart.size() >= kDeviceTextBufferChars) {
+    if (!DeviceTextBuffer::Fits(devicePart)) {
         return ERR_DEVICE_NAME;
     }
 
@@ -130,12 +132,12 @@ uint32_t EdevTextConversion::Run(const QLText* text, EdevCode* edev, int32_t* po
     return QL_OK;
 }
 
-// The device part goes to the code generator in a zeroed buffer of 100
-// characters; step 3 has made sure that it fits with its terminating zero.
+// Step 3 has made sure that the device part fits in the code generator's
+// buffer with its terminating zero.
 bool EdevTextConversion::ConvertText(std::wstring_view devicePart, EdevCode& record) {
-    wchar_t buffer[kDeviceTextBufferChars] = {};
-    devicePart.copy(buffer, kDeviceTextBufferChars - 1);
-    return codeGenerator_.ChangeTextToEdevcode(buffer, rules_.mode, &record) == QL_OK;
+    DeviceTextBuffer buffer;
+    buffer.Fill(devicePart);
+    return codeGenerator_.ChangeTextToEdevcode(buffer.chars(), rules_.mode, &record) == QL_OK;
 }
 
 // The notation of the detail entry is not read here.
@@ -190,8 +192,11 @@ void EdevTextConversion::WriteResult(const EdevCode& record, EdevCode* edev) con
     if (edev == nullptr) {
         return;
     }
-    const std::size_t size = rules_.writesWholeRecord ? sizeof(EdevCode) : kEdevCodeShortFormSize;
-    std::memcpy(edev, &record, size);
+    if (rules_.writesWholeRecord) {
+        std::memcpy(edev, &record, sizeof(EdevCode));
+    } else {
+        std::memcpy(edev, &record, kEdevCodeShortFormSize);
+    }
 }
 
 }  // namespace ql::convert

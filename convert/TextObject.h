@@ -5,6 +5,8 @@
 #define QLCPU_CONVERT_TEXTOBJECT_H
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "qlcpu_ktr/QLText.h"
@@ -15,11 +17,16 @@ namespace ql::text {
 const QLTextAllocator* ModuleAllocator();
 
 // The text's Length characters; empty for a null Data.
-std::wstring_view View(const QLText& text);
+inline std::wstring_view View(const QLText& text) {
+    return text.Data != nullptr ? std::wstring_view(text.Data, text.Length) : std::wstring_view();
+}
 
 // The text read as zero-terminated: its characters up to the first zero
 // among them. Never null.
-const wchar_t* TerminatedChars(const QLText& text);
+inline const wchar_t* TerminatedChars(const QLText& text) {
+    static constexpr wchar_t kEmpty[1] = {L'\0'};
+    return text.Data != nullptr ? text.Data : kEmpty;
+}
 
 // Gives the text these characters, growing it through its own allocator
 // when its capacity is too small (allocate, copy, release the old block).
@@ -27,7 +34,19 @@ const wchar_t* TerminatedChars(const QLText& text);
 // object; the text is then left exactly as it was. `chars` may lie inside
 // the text itself. An empty result keeps the block, and a text without a
 // block stays without one.
-bool Assign(QLText& text, std::wstring_view chars);
+inline bool Assign(QLText& text, std::wstring_view chars) {
+    if (chars.empty() && text.Data == nullptr) {
+        // A text without a block is already empty: nothing to allocate.
+        text.Length = 0;
+        return true;
+    }
+    return QLTextAssign(&text, chars.data(), chars.size());
+}
+
+// Assign with the pieces run together, written straight into the text (one
+// allocation at most, none when its capacity suffices). The pieces must not
+// lie inside the text.
+bool AssignJoined(QLText& text, std::initializer_list<std::wstring_view> pieces);
 
 // A text of the module's heap that releases its block when it goes.
 class OwnedText {
@@ -42,9 +61,79 @@ public:
     std::wstring_view view() const { return View(text_); }
     std::size_t size() const { return text_.Length; }
     bool assign(std::wstring_view chars) { return Assign(text_, chars); }
+    bool assignJoined(std::initializer_list<std::wstring_view> pieces) {
+        return AssignJoined(text_, pieces);
+    }
+    // Releases the block when it has room for `chars` characters or more:
+    // the text is then empty, without a block.
+    void releaseIfRoomFor(std::size_t chars) {
+        if (text_.Capacity >= chars && text_.Data != nullptr) {
+            releaseBlock();
+        }
+    }
 
 private:
+    void releaseBlock();
+
     QLText text_;
+};
+
+// For one call: a working text of an object keeps its block between calls,
+// so that texts of ordinary length cost no allocation, but gives up a block
+// of `chars` characters or more when the call ends.
+class ReleaseLongBlockOnExit {
+public:
+    ReleaseLongBlockOnExit(OwnedText& text, std::size_t chars) : text_(text), chars_(chars) {}
+    ~ReleaseLongBlockOnExit() { text_.releaseIfRoomFor(chars_); }
+    ReleaseLongBlockOnExit(const ReleaseLongBlockOnExit&) = delete;
+    ReleaseLongBlockOnExit& operator=(const ReleaseLongBlockOnExit&) = delete;
+
+private:
+    OwnedText& text_;
+    const std::size_t chars_;
+};
+
+// A working text of the module's own whose characters lie in a buffer on
+// the stack while they fit in `N`, else on the module's heap.
+template <std::size_t N>
+class LocalText {
+public:
+    LocalText() : text_{local_, 0, 0, ModuleAllocator()} { local_[0] = L'\0'; }
+    LocalText(const LocalText&) = delete;
+    LocalText& operator=(const LocalText&) = delete;
+
+    // The pieces run together. False when memory for the heap runs out.
+    bool assignJoined(std::initializer_list<std::wstring_view> pieces) {
+        std::size_t length = 0;
+        for (const std::wstring_view piece : pieces) {
+            length += piece.size();
+        }
+        if (length > N) {
+            if (!heap_.assignJoined(pieces)) {
+                return false;
+            }
+            text_ = *heap_.get();
+            return true;
+        }
+        wchar_t* out = local_;
+        for (const std::wstring_view piece : pieces) {
+            for (const wchar_t c : piece) {
+                *out++ = c;
+            }
+        }
+        *out = L'\0';
+        text_ = QLText{local_, static_cast<uint32_t>(length), static_cast<uint32_t>(length),
+                       ModuleAllocator()};
+        return true;
+    }
+
+    const QLText& get() const { return text_; }
+    std::wstring_view view() const { return View(text_); }
+
+private:
+    wchar_t local_[N + 1];
+    QLText text_;
+    OwnedText heap_;
 };
 
 } // namespace ql::text

@@ -5,10 +5,14 @@
 #include <cstdint>
 
 #include "codegen/QLCodeGeneratorW.h"
+#include "convert/TextObject.h"
 #include "cpu/QLCommunicationCPU.h"
 
 namespace ql::convert {
 struct ConversionRules;
+}
+namespace ql::check {
+struct CheckConversionRules;
 }
 
 class QLCommunicationCPUKTR : public QLCommunicationCPU {
@@ -71,6 +75,9 @@ protected:
     uint32_t ConvertDeviceText(const ql::convert::ConversionRules& rules, const QLText* text,
                                EdevCode* edev, int32_t* points, uint32_t* deviceUnit,
                                uint32_t* deviceAddress);
+    // The shared path of slots 3, 4, 18 and 19 under one rule set.
+    uint32_t CheckDeviceText(const ql::check::CheckConversionRules& rules,
+                             CheckConvertRequest* request);
 
     // Members in the order of the object's layout.
     int32_t extendedFileRegisterBlocks_ = 0;
@@ -80,6 +87,13 @@ protected:
     uint8_t devicePointTable_[kDevicePointTableDataSize] = {};
     QLCodeGeneratorW* codeGenerator_ = nullptr;
     uint8_t workDeviceTable_[kWorkDeviceTableSize] = {};
+    // Working texts of the conversions, kept from call to call (calls on
+    // one object come one at a time) so that a designation of ordinary
+    // length costs no allocation, and given up after a call that made them
+    // long: the device part of a text conversion (also the size check's
+    // copy of its text), and the device part of a check conversion.
+    ql::text::OwnedText devicePart_;
+    ql::text::OwnedText checkDevicePart_;
 };
 
 #endif
