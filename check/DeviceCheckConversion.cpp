@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <iterator>
 #include <string_view>
 
 #include "check/DeviceNameTable.h"
@@ -27,12 +28,8 @@ constexpr std::size_t kNotationAreaBytes = 8;
 constexpr uint8_t kSingleCharacterDevices[] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA6, 0xA7};
 
 bool IsSingleCharacterDevice(uint8_t deviceCode) {
-    for (const uint8_t code : kSingleCharacterDevices) {
-        if (code == deviceCode) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(std::begin(kSingleCharacterDevices), std::end(kSingleCharacterDevices), deviceCode) !=
+           std::end(kSingleCharacterDevices);
 }
 
 // Notation kinds 2 to 5 are decimal, 6 hexadecimal, 7 octal; any other
@@ -79,10 +76,12 @@ bool AssignName(QLText& normalizedName, int32_t splitNumber, std::wstring_view d
     // 8. Assemble.
     const std::wstring_view mark = extensionMark ? std::wstring_view(kExtensionMark) : std::wstring_view();
     if (splitNumber == kNoSplitNumber) {
-        return text::AssignJoined(normalizedName, {prefix, mark, name});
+        const std::wstring_view pieces[] = {prefix, mark, name};
+        return text::AssignJoined(normalizedName, pieces);
     }
     const convert::DecimalText split(splitNumber);
-    return text::AssignJoined(normalizedName, {split.view(), prefix, mark, name});
+    const std::wstring_view pieces[] = {split.view(), prefix, mark, name};
+    return text::AssignJoined(normalizedName, pieces);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #ifndef QLCPU_CONVERT_DEVICETEXTBUFFER_H
 #define QLCPU_CONVERT_DEVICETEXTBUFFER_H
 
+#include <string>
 #include <string_view>
 
 #include "qlcpu_ktr/QLCodeGenerator.h"
@@ -20,11 +21,8 @@ public:
     // after the zero are not written: a code generator reads the text up to
     // its zero.
     void Fill(std::wstring_view text) {
-        wchar_t* out = chars_;
-        for (const wchar_t c : text) {
-            *out++ = c;
-        }
-        *out = L'\0';
+        std::char_traits<wchar_t>::copy(chars_, text.data(), text.size());
+        chars_[text.size()] = L'\0';
     }
 
     const wchar_t* chars() const { return chars_; }

@@ -16,10 +16,6 @@ void QLTEXT_CALL ModuleRelease(void*, void* block) { ::operator delete(block); }
 
 constexpr QLTextAllocator kModuleAllocator{&ModuleAllocate, &ModuleRelease, nullptr};
 
-// The most characters a text object holds: its block of (characters + 1)
-// wide characters must be counted in 32 bits.
-constexpr std::size_t kLongestText = UINT32_MAX / sizeof(wchar_t) - 1;
-
 } // namespace
 
 const QLTextAllocator* ModuleAllocator() { return &kModuleAllocator; }
@@ -27,10 +23,11 @@ const QLTextAllocator* ModuleAllocator() { return &kModuleAllocator; }
 // The rules of QLTextAssign, for several pieces: a block of (length + 1)
 // wide characters when the text grows, the old block released only after
 // the characters are in place.
-bool AssignJoined(QLText& text, std::initializer_list<std::wstring_view> pieces) {
+bool AssignJoined(QLText& text, const std::wstring_view* pieces, std::size_t count) {
+    const std::wstring_view* const end = pieces + count;
     std::size_t length = 0;
-    for (const std::wstring_view piece : pieces) {
-        length += piece.size();
+    for (const std::wstring_view* piece = pieces; piece != end; ++piece) {
+        length += piece->size();
     }
     if (length > kLongestText) {
         return false;
@@ -49,11 +46,9 @@ bool AssignJoined(QLText& text, std::initializer_list<std::wstring_view> pieces)
         }
     }
     wchar_t* out = data;
-    for (const std::wstring_view piece : pieces) {
-        if (!piece.empty()) {
-            std::char_traits<wchar_t>::copy(out, piece.data(), piece.size());
-            out += piece.size();
-        }
+    for (const std::wstring_view* piece = pieces; piece != end; ++piece) {
+        std::char_traits<wchar_t>::copy(out, piece->data(), piece->size());
+        out += piece->size();
     }
     *out = L'\0';
     if (grows) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "qlcpu_ktr/QLText.h"
@@ -15,6 +16,10 @@ namespace ql::text {
 
 // The module's heap, for the texts it owns. Never given to a host's text.
 const QLTextAllocator* ModuleAllocator();
+
+// The most characters a text object holds: its block of (characters + 1)
+// wide characters must be counted in 32 bits.
+constexpr std::size_t kLongestText = UINT32_MAX / sizeof(wchar_t) - 1;
 
 // The text's Length characters; empty for a null Data.
 inline std::wstring_view View(const QLText& text) {
@@ -40,13 +45,45 @@ inline bool Assign(QLText& text, std::wstring_view chars) {
         text.Length = 0;
         return true;
     }
+    if (text.Data != nullptr && chars.size() <= text.Capacity && chars.size() <= kLongestText) {
+        // The block has room: the characters move into it as QLTextAssign
+        // moves them, in one block copy that may overlap.
+        std::char_traits<wchar_t>::move(text.Data, chars.data(), chars.size());
+        text.Data[chars.size()] = L'\0';
+        text.Length = static_cast<uint32_t>(chars.size());
+        return true;
+    }
     return QLTextAssign(&text, chars.data(), chars.size());
 }
 
 // Assign with the pieces run together, written straight into the text (one
 // allocation at most, none when its capacity suffices). The pieces must not
 // lie inside the text.
-bool AssignJoined(QLText& text, std::initializer_list<std::wstring_view> pieces);
+bool AssignJoined(QLText& text, const std::wstring_view* pieces, std::size_t count);
+
+inline bool AssignJoined(QLText& text, std::initializer_list<std::wstring_view> pieces) {
+    return AssignJoined(text, pieces.begin(), pieces.size());
+}
+
+// The same for a fixed number of pieces, inline while the block has room.
+template <std::size_t N>
+inline bool AssignJoined(QLText& text, const std::wstring_view (&pieces)[N]) {
+    std::size_t length = 0;
+    for (const std::wstring_view piece : pieces) {
+        length += piece.size();
+    }
+    if (text.Data == nullptr || length > text.Capacity || length > kLongestText) {
+        return AssignJoined(text, pieces, N);
+    }
+    wchar_t* out = text.Data;
+    for (const std::wstring_view piece : pieces) {
+        std::char_traits<wchar_t>::copy(out, piece.data(), piece.size());
+        out += piece.size();
+    }
+    *out = L'\0';
+    text.Length = static_cast<uint32_t>(length);
+    return true;
+}
 
 // A text of the module's heap that releases its block when it goes.
 class OwnedText {
@@ -62,7 +99,7 @@ public:
     std::size_t size() const { return text_.Length; }
     bool assign(std::wstring_view chars) { return Assign(text_, chars); }
     bool assignJoined(std::initializer_list<std::wstring_view> pieces) {
-        return AssignJoined(text_, pieces);
+        return AssignJoined(text_, pieces.begin(), pieces.size());
     }
     // Releases the block when it has room for `chars` characters or more:
     // the text is then empty, without a block.
