@@ -80,8 +80,8 @@ bool WriteLinearForm(QLText& text, int64_t total, std::wstring_view suffix) {
 uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(QLText* text, int32_t* points) {
     const std::wstring_view whole = ql::text::View(*text);
 
-    // 1. to 3. Only "ER" text with a backslash is block-addressed: without
-    // a backslash, or with a part before it that does not begin with "ER",
+    // 1., 3. Only "ER" text with a backslash is block-addressed: without a
+    // backslash, or with a part before it that does not begin with "ER",
     // there is nothing to rewrite. That part begins with "ER" exactly when
     // the whole text does and the backslash comes after those two
     // characters, so the search is made only in "ER" text, behind the "ER".
@@ -93,7 +93,8 @@ uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(QLText* text, int32_
         return QL_OK;
     }
 
-    // 2. The block part before the backslash, the number part after it.
+    // 2. The block part before the backslash (it begins with "ER"), the
+    // number part after it.
     const std::wstring_view blockPart = whole.substr(0, static_cast<std::size_t>(separator - whole.begin()));
     std::wstring_view numberPart = whole.substr(blockPart.size() + 1);
 
