@@ -4,7 +4,7 @@
 #ifndef QLCPU_CONVERT_DEVICETEXTBUFFER_H
 #define QLCPU_CONVERT_DEVICETEXTBUFFER_H
 
-#include <string>
+#include <cstring>
 #include <string_view>
 
 #include "qlcpu_ktr/QLCodeGenerator.h"
@@ -21,7 +21,9 @@ public:
     // after the zero are not written: a code generator reads the text up to
     // its zero.
     void Fill(std::wstring_view text) {
-        std::char_traits<wchar_t>::copy(chars_, text.data(), text.size());
+        if (!text.empty()) {  // an empty view may have no characters at all
+            std::memcpy(chars_, text.data(), text.size() * sizeof(wchar_t));
+        }
         chars_[text.size()] = L'\0';
     }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -48,7 +49,9 @@ inline bool Assign(QLText& text, std::wstring_view chars) {
     if (text.Data != nullptr && chars.size() <= text.Capacity && chars.size() <= kLongestText) {
         // The block has room: the characters move into it as QLTextAssign
         // moves them, in one block copy that may overlap.
-        std::char_traits<wchar_t>::move(text.Data, chars.data(), chars.size());
+        if (!chars.empty()) {  // an empty view may have no characters at all
+            std::memmove(text.Data, chars.data(), chars.size() * sizeof(wchar_t));
+        }
         text.Data[chars.size()] = L'\0';
         text.Length = static_cast<uint32_t>(chars.size());
         return true;
