@@ -23,7 +23,7 @@ constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckEXRules =
 
 uint32_t QLCommunicationCPUKTR::CheckDeviceText(const CheckConversionRules& rules,
                                                 CheckConvertRequest* request) {
-    const ql::text::ReleaseLongBlockOnExit release(checkDevicePart_, kDeviceTextBufferChars);
+    const ql::text::ReleaseLongTextOnExit release(checkDevicePart_);
     return DeviceCheckConversion(*this, *codeGenerator_, rules, *checkDevicePart_.get()).Run(*request);
 }
 

@@ -56,22 +56,22 @@ DevCode BuildOutput(const DevCode& record) {
 
 // `localText` is a working text of the object's.
 uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
-                        const QLText& text, ql::text::OwnedText& localText, DevCode* out) {
+                        const QLText& text, QLText& localText, DevCode* out) {
     using ql::convert::DeviceTextBuffer;
 
     // 1. The whole text, a split number and tab included, in a copy of the
     // module's own.
-    if (!localText.assign(ql::text::View(text))) {
+    if (!ql::text::Assign(localText, ql::text::View(text))) {
         return ERR_DEVICE_NAME;
     }
 
     // 2. Extended file register rewrite.
     int32_t points = kNoPoints;
-    if (const uint32_t result = cpu.ExtendedFileRegisterConvert(localText.get(), &points);
+    if (const uint32_t result = cpu.ExtendedFileRegisterConvert(&localText, &points);
         result != QL_OK) {
         return result;
     }
-    const std::wstring_view local = localText.view();
+    const std::wstring_view local = ql::text::View(localText);
 
     // 3. Length limit.
     if (!DeviceTextBuffer::Fits(local)) {
@@ -107,6 +107,6 @@ uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenera
 // When memory for the copy of the text or its rewrite runs out, the result
 // is ERR_DEVICE_NAME and nothing is written.
 uint32_t QLCommunicationCPUKTR::DeviceSizeCheckConvert(const QLText* text, DevCode* out) {
-    const ql::text::ReleaseLongBlockOnExit release(devicePart_, kDeviceTextBufferChars);
-    return SizeCheckSteps(*this, *codeGenerator_, *text, devicePart_, out);
+    const ql::text::ReleaseLongTextOnExit release(devicePart_);
+    return SizeCheckSteps(*this, *codeGenerator_, *text, *devicePart_.get(), out);
 }

@@ -64,9 +64,4 @@ OwnedText::OwnedText() : text_{nullptr, 0, 0, &kModuleAllocator} {}
 
 OwnedText::~OwnedText() { kModuleAllocator.Release(nullptr, text_.Data); }
 
-void OwnedText::releaseBlock() {
-    kModuleAllocator.Release(nullptr, text_.Data);
-    text_ = QLText{nullptr, 0, 0, &kModuleAllocator};
-}
-
 } // namespace ql::text

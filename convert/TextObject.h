@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -104,33 +105,60 @@ public:
     bool assignJoined(std::initializer_list<std::wstring_view> pieces) {
         return AssignJoined(text_, pieces.begin(), pieces.size());
     }
-    // Releases the block when it has room for `chars` characters or more:
-    // the text is then empty, without a block.
-    void releaseIfRoomFor(std::size_t chars) {
-        if (text_.Capacity >= chars && text_.Data != nullptr) {
-            releaseBlock();
+private:
+    QLText text_;
+};
+
+// A working text of an object, kept from call to call: its characters lie
+// in a buffer inside the object while they fit in `Room`, so that texts up
+// to that length never allocate; a longer text grows into a block of the
+// module's heap (the buffer is then left alone, not released), which
+// releaseLongText gives up after the call, so that no block of a long text
+// stays with the object.
+template <std::size_t Room>
+class WorkingText {
+public:
+    WorkingText() : allocator_{&Allocate, &Release, this}, text_{local_, 0, Room, &allocator_} { local_[0] = L'\0'; }
+    ~WorkingText() { releaseLongText(); }
+    WorkingText(const WorkingText&) = delete;
+    WorkingText& operator=(const WorkingText&) = delete;
+
+    QLText* get() { return &text_; }
+
+    // Back to the buffer inside the object, empty, if the text had grown
+    // out of it.
+    void releaseLongText() {
+        if (text_.Data != local_) {
+            ::operator delete(text_.Data);
+            text_ = QLText{local_, 0, Room, &allocator_};
+            local_[0] = L'\0';
         }
     }
 
 private:
-    void releaseBlock();
+    static void* QLTEXT_CALL Allocate(void*, uint32_t bytes) { return ::operator new(bytes, std::nothrow); }
+    static void QLTEXT_CALL Release(void* context, void* block) {
+        if (block != static_cast<WorkingText*>(context)->local_) {
+            ::operator delete(block);
+        }
+    }
 
+    wchar_t local_[Room + 1];
+    QLTextAllocator allocator_;
     QLText text_;
 };
 
-// For one call: a working text of an object keeps its block between calls,
-// so that texts of ordinary length cost no allocation, but gives up a block
-// of `chars` characters or more when the call ends.
-class ReleaseLongBlockOnExit {
+// For one call: gives up a working text's long block when the call ends.
+template <std::size_t Room>
+class ReleaseLongTextOnExit {
 public:
-    ReleaseLongBlockOnExit(OwnedText& text, std::size_t chars) : text_(text), chars_(chars) {}
-    ~ReleaseLongBlockOnExit() { text_.releaseIfRoomFor(chars_); }
-    ReleaseLongBlockOnExit(const ReleaseLongBlockOnExit&) = delete;
-    ReleaseLongBlockOnExit& operator=(const ReleaseLongBlockOnExit&) = delete;
+    explicit ReleaseLongTextOnExit(WorkingText<Room>& text) : text_(text) {}
+    ~ReleaseLongTextOnExit() { text_.releaseLongText(); }
+    ReleaseLongTextOnExit(const ReleaseLongTextOnExit&) = delete;
+    ReleaseLongTextOnExit& operator=(const ReleaseLongTextOnExit&) = delete;
 
 private:
-    OwnedText& text_;
-    const std::size_t chars_;
+    WorkingText<Room>& text_;
 };
 
 // A working text of the module's own whose characters lie in a buffer on

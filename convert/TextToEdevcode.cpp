@@ -11,7 +11,7 @@ uint32_t QLCommunicationCPUKTR::ConvertDeviceText(const ConversionRules& rules,
                                                   const QLText* text, EdevCode* edev,
                                                   int32_t* points, uint32_t* deviceUnit,
                                                   uint32_t* deviceAddress) {
-    const ql::text::ReleaseLongBlockOnExit release(devicePart_, kDeviceTextBufferChars);
+    const ql::text::ReleaseLongTextOnExit release(devicePart_);
     return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_, rules,
                               *devicePart_.get())
         .Run(text, edev, points, deviceUnit, deviceAddress);

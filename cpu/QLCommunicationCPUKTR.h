@@ -2,6 +2,7 @@
 #ifndef QLCPU_CPU_QLCOMMUNICATIONCPUKTR_H
 #define QLCPU_CPU_QLCOMMUNICATIONCPUKTR_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "codegen/QLCodeGeneratorW.h"
@@ -88,12 +89,14 @@ protected:
     QLCodeGeneratorW* codeGenerator_ = nullptr;
     uint8_t workDeviceTable_[kWorkDeviceTableSize] = {};
     // Working texts of the conversions, kept from call to call (calls on
-    // one object come one at a time) so that a designation of ordinary
-    // length costs no allocation, and given up after a call that made them
-    // long: the device part of a text conversion (also the size check's
-    // copy of its text), and the device part of a check conversion.
-    ql::text::OwnedText devicePart_;
-    ql::text::OwnedText checkDevicePart_;
+    // one object come one at a time), with room inside the object for the
+    // longest text that the code generator takes, so that no designation of
+    // that length allocates; one that grows longer gives up its block when
+    // the call ends: the device part of a text conversion (also the size
+    // check's copy of its text), and the device part of a check conversion.
+    static constexpr std::size_t kLongestDeviceText = kDeviceTextBufferChars - 1;
+    ql::text::WorkingText<kLongestDeviceText> devicePart_;
+    ql::text::WorkingText<kLongestDeviceText> checkDevicePart_;
 };
 
 #endif
