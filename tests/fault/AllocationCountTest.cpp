@@ -1,9 +1,9 @@
 // Heap allocations per conversion, through the reference code generator:
-// once an object has converted a designation, converting one of ordinary
-// length again allocates nothing of the module's own, and a check
-// conversion allocates at most the block of the host's normalized name.
-// A text of 100 000 characters costs one allocation and leaves no block of
-// its size with the object.
+// once an object has converted a designation, converting any designation
+// of fewer than 100 characters allocates nothing of the module's own, and
+// a check conversion allocates at most the block of the host's normalized
+// name. A text of 100 000 characters costs one allocation (one per split in
+// a check conversion) and leaves no block of its size with the object.
 //
 // Counted: every operator new of the process (the module's, the reference
 // code generator's) and every Allocate of the host's texts.
@@ -46,12 +46,16 @@ void QLTEXT_CALL CountingRelease(void*, void* block) { std::free(block); }
 
 const QLTextAllocator kHostAllocator{&CountingAllocate, &CountingRelease, nullptr};
 
+// Each shape with and without a split number, and texts of 99 characters,
+// the longest the code generator takes.
 std::vector<std::wstring> Designations() {
     std::vector<std::wstring> designations;
     for (const wchar_t* shape : kShapes) {
         designations.emplace_back(shape);
         designations.push_back(std::wstring(L"5\t") + shape);
     }
+    designations.push_back(L"D" + std::wstring(98, L'1'));
+    designations.push_back(L"5\tD" + std::wstring(96, L'1'));
     return designations;
 }
 
@@ -126,6 +130,7 @@ const struct {
     uint32_t type;
 } kTextConversions[] = {{false, 0}, {false, 1}, {false, 10}, {false, 11}, {true, 0}, {true, 10}};
 
+// Each designation's first call on an object that has converted another.
 TEST_F(AllocationCount, TextConversionsAllocateNothingOnceTheObjectHasConverted) {
     for (const std::wstring& designation : Designations()) {
         const qltext::Text text(designation, &kHostAllocator);
@@ -133,12 +138,11 @@ TEST_F(AllocationCount, TextConversionsAllocateNothingOnceTheObjectHasConverted)
             SCOPED_TRACE(::testing::Message() << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert")
                                               << " type " << conversion.type << " "
                                               << ::testing::PrintToString(designation));
-            const Count count =
-                CountOfSecondCall([&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
+            const Count count = CountOf([&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
             EXPECT_EQ(count.allocations, 0u);
         }
         SCOPED_TRACE(::testing::PrintToString(designation));
-        const Count count = CountOfSecondCall([&] {
+        const Count count = CountOf([&] {
             DevCode dev{};
             DeviceSizeCheckConvert(cpu, text.get(), &dev);
         });
@@ -154,7 +158,7 @@ TEST_F(AllocationCount, CheckConversionsAllocateAtMostTheHostsName) {
             for (uint32_t detail : {0u, 1u}) {
                 SCOPED_TRACE(::testing::Message() << conversion.name << " detail " << detail << " "
                                                   << ::testing::PrintToString(designation));
-                const Count fresh = CountOfSecondCall([&] {
+                const Count fresh = CountOf([&] {
                     qltext::CheckRequest request(designation, 1, detail, &kHostAllocator);
                     g_hostAllocations = 0;  // the request's own text
                     conversion.convert(cpu, request.get());
@@ -191,11 +195,9 @@ TEST_F(AllocationCount, ALongTextCostsOneBlockAndLeavesNoneBehind) {
     EXPECT_LE(count.allocations, 1u) << "DeviceSizeCheckConvert";
     EXPECT_EQ(count.live, 0) << "DeviceSizeCheckConvert";
 
-    // A designation of ordinary length after the long one finds the
-    // object's working texts as a first call does: it may allocate them
-    // again, once.
+    // A designation of ordinary length after the long one allocates
+    // nothing again.
     const qltext::Text shortText(L"D100", &kHostAllocator);
-    EXPECT_LE(CountOf([&] { ConvertText(cpu, false, 0, shortText.get()); }).allocations, 1u);
     EXPECT_EQ(CountOf([&] { ConvertText(cpu, false, 0, shortText.get()); }).allocations, 0u);
 }
 
