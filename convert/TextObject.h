@@ -1,6 +1,7 @@
 // The module's side of the text object: reading a text as characters,
-// assigning to one through its own allocator, and texts of the module's
-// own heap for its working copies.
+// assigning to one through its own allocator, and the module's own texts
+// for its working copies (on its heap, in a buffer on the stack or inside
+// the CPU object while the characters fit there).
 #ifndef QLCPU_CONVERT_TEXTOBJECT_H
 #define QLCPU_CONVERT_TEXTOBJECT_H
 
