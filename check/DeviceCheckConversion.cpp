@@ -1,22 +1,25 @@
 #include "check/DeviceCheckConversion.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <string>
+#include <iterator>
 #include <string_view>
-#include <utility>
 
 #include "check/DeviceNameTable.h"
+#include "convert/DecimalText.h"
 #include "convert/EdevCodeValues.h"
+#include "convert/SplitNumberExtension.h"
 #include "convert/TextObject.h"
 
 namespace ql::check {
 
 namespace {
 
-constexpr int32_t kNoSplitNumber = -1;
+using convert::kNoSplitNumber;
+
 constexpr wchar_t kPrefixEnd = L'\\';
-constexpr wchar_t kExtensionMark = L'#';
+constexpr wchar_t kExtensionMark[] = L"#";
 // Room given to the two outputs of the kind check.
 constexpr std::size_t kKindAreaBytes = 16;
 constexpr std::size_t kNotationAreaBytes = 8;
@@ -25,12 +28,8 @@ constexpr std::size_t kNotationAreaBytes = 8;
 constexpr uint8_t kSingleCharacterDevices[] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA6, 0xA7};
 
 bool IsSingleCharacterDevice(uint8_t deviceCode) {
-    for (const uint8_t code : kSingleCharacterDevices) {
-        if (code == deviceCode) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(std::begin(kSingleCharacterDevices), std::end(kSingleCharacterDevices), deviceCode) !=
+           std::end(kSingleCharacterDevices);
 }
 
 // Notation kinds 2 to 5 are decimal, 6 hexadecimal, 7 octal; any other
@@ -56,44 +55,42 @@ bool RadixOfNotation(int16_t notationKind, uint32_t& radix) {
 
 // The device part up to and including its first backslash, or nothing.
 std::wstring_view PrefixOf(std::wstring_view devicePart) {
-    const std::wstring_view::size_type end = devicePart.find(kPrefixEnd);
-    if (end == std::wstring_view::npos) {
+    const auto end = std::find(devicePart.begin(), devicePart.end(), kPrefixEnd);
+    if (end == devicePart.end()) {
         return std::wstring_view();
     }
-    return devicePart.substr(0, end + 1);
+    return devicePart.substr(0, static_cast<std::size_t>(end - devicePart.begin()) + 1);
 }
 
 // 6. to 8.: split number, prefix, extension mark and device name, run
-// together. The device number is not part of the name.
-std::wstring AssembleName(int32_t splitNumber, std::wstring_view devicePart,
-                          bool extensionMark, uint8_t deviceCode) {
+// together straight into the host's text. The device number is not part of
+// the name.
+bool AssignName(QLText& normalizedName, int32_t splitNumber, std::wstring_view devicePart,
+                bool extensionMark, uint8_t deviceCode) {
     // 6. Prefix.
     const std::wstring_view prefix = PrefixOf(devicePart);
 
     // 7. Name; a device code without a row has the empty name.
-    const wchar_t* const name = DeviceNameOf(deviceCode);
+    const std::wstring_view name = DeviceNameOf(deviceCode);
 
-    // 8. Assemble, reserving the whole length once.
-    const std::wstring split =
-        splitNumber != kNoSplitNumber ? std::to_wstring(splitNumber) : std::wstring();
-    std::wstring normalized;
-    normalized.reserve(split.size() + prefix.size() + (extensionMark ? 1 : 0) +
-                       std::char_traits<wchar_t>::length(name));
-    normalized += split;
-    normalized += prefix;
-    if (extensionMark) {
-        normalized += kExtensionMark;
+    // 8. Assemble.
+    const std::wstring_view mark = extensionMark ? std::wstring_view(kExtensionMark) : std::wstring_view();
+    if (splitNumber == kNoSplitNumber) {
+        const std::wstring_view pieces[] = {prefix, mark, name};
+        return text::AssignJoined(normalizedName, pieces);
     }
-    normalized += name;
-    return normalized;
+    const convert::DecimalText split(splitNumber);
+    const std::wstring_view pieces[] = {split.view(), prefix, mark, name};
+    return text::AssignJoined(normalizedName, pieces);
 }
 
 } // namespace
 
 uint32_t DeviceCheckConversion::Run(CheckConvertRequest& request) {
-    // The working strings are the only allocations of the module's own; when
-    // they fail the text counts as unusable. The outputs are assigned last,
-    // so they stay untouched.
+    // The device part is the only allocation of the module's own (none for
+    // a text of ordinary length); when it fails the text counts as
+    // unusable. An exception from a derived CPU type's operation is treated
+    // the same. The outputs are assigned last, so they stay untouched.
     try {
         return Check(request);
     } catch (const std::exception&) {
@@ -104,16 +101,15 @@ uint32_t DeviceCheckConversion::Run(CheckConvertRequest& request) {
 uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
     // 1. Split.
     int32_t splitNumber = kNoSplitNumber;
-    ql::text::OwnedText devicePart;
     uint32_t result = cpu_.DeviceTextSplit(ql::text::TerminatedChars(request.DeviceText),
-                                           &splitNumber, devicePart.get());
+                                           &splitNumber, &devicePart_);
     if (result != QL_OK) {
         return result;
     }
 
     // 2. Convert.
     Converted converted;
-    result = Convert(request, devicePart.get(), converted);
+    result = Convert(request, converted);
     if (result != QL_OK) {
         return result;
     }
@@ -130,20 +126,19 @@ uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
         return ERR_DEVICE_NAME;
     }
 
-    std::wstring normalized;
+    // The name goes into the host's text through its own allocator; when
+    // that fails, neither output is written.
+    bool assigned = false;
     if (request.Detail == 0 && IsSingleCharacterDevice(converted.deviceCode)) {
         // 5. Single-character devices: the first character of the text
         // itself, split number included (nothing for an empty text).
-        normalized = ql::text::View(request.DeviceText).substr(0, 1);
+        assigned = ql::text::Assign(request.NormalizedName, ql::text::View(request.DeviceText).substr(0, 1));
     } else {
         // 6. to 8.
-        normalized = AssembleName(splitNumber, devicePart.view(), converted.extensionMark,
-                                  converted.deviceCode);
+        assigned = AssignName(request.NormalizedName, splitNumber, ql::text::View(devicePart_),
+                              converted.extensionMark, converted.deviceCode);
     }
-
-    // The name goes into the host's text through its own allocator; when
-    // that fails, neither output is written.
-    if (!ql::text::Assign(request.NormalizedName, normalized)) {
+    if (!assigned) {
         return ERR_DEVICE_NAME;
     }
     request.Radix = radix;
@@ -154,8 +149,8 @@ uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
 // request's Points, DeviceUnit and DeviceAddress. Its result passes through
 // unchanged. A member without a detail conversion converts nothing when
 // Detail is not 0: device code 0, no mark.
-uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request, const QLText* devicePart,
-                                        Converted& converted) {
+uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request, Converted& converted) {
+    const QLText* const devicePart = &devicePart_;
     EdevCode record{};
     if (request.Detail == 0) {
         const uint32_t result = (cpu_.*rules_.plain)(devicePart, &record, &request.Points,

@@ -6,35 +6,51 @@
 #include <cstdint>
 
 #include "codegen/QLCodeGeneratorW.h"
+#include "convert/ConversionRules.h"
+#include "convert/TextConversion.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 
 namespace ql::check {
 
-// A conversion of device text into an EdevCode, one of the CPU object's
-// virtual operations; called through a pointer to member, it is reached
-// through the table of virtual operations.
-using TextConversion = uint32_t (QLCommunicationCPUKTR::*)(const QLText* text,
-                                                           EdevCode* edev, int32_t* points,
-                                                           uint32_t* deviceUnit,
-                                                           uint32_t* deviceAddress);
-
 // What distinguishes the four check conversions: the conversions behind
 // step 2, and which extension codes set the extension mark.
 struct CheckConversionRules {
-    TextConversion plain;  // Detail 0
-    TextConversion detail; // Detail not 0; null: no conversion at all
+    convert::TextConversion plain;   // Detail 0
+    convert::TextConversion detail;  // Detail not 0; null: no conversion at all
     bool marksNoRangeCheckExtension; // 218 sets the mark as well as 216
 };
 
+// The four are the plain and the EX check crossed with the range check on
+// or off. Only the plain check has a detail conversion; the range check
+// picks the conversions' twin and, off, lets 218 (the split number on a
+// record of the conversions without range check) set the mark.
+enum class CheckVariant { kPlain, kEX };
+
+constexpr CheckConversionRules CheckRulesFor(CheckVariant variant, convert::RangeCheck rangeCheck) {
+    using Cpu = QLCommunicationCPUKTR;
+    const bool checksRange = rangeCheck == convert::RangeCheck::kOn;
+    CheckConversionRules rules{};
+    if (variant == CheckVariant::kPlain) {
+        rules.plain = checksRange ? &Cpu::TextToEdevcode : &Cpu::TextToEdevcodeNoRangeCheck;
+        rules.detail = checksRange ? &Cpu::TextToEdevcodeDetail : &Cpu::TextToEdevcodeDetailNoRangeCheck;
+    } else {
+        rules.plain = checksRange ? &Cpu::TextToEdevcodeEX : &Cpu::TextToEdevcodeNoRangeCheckEX;
+        rules.detail = nullptr;
+    }
+    rules.marksNoRangeCheckExtension = !checksRange;
+    return rules;
+}
+
 class DeviceCheckConversion {
 public:
+    // devicePart is the object's working text for the split's device part.
     DeviceCheckConversion(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
-                          const CheckConversionRules& rules)
-        : cpu_(cpu), codeGenerator_(codeGenerator), rules_(rules) {}
+                          const CheckConversionRules& rules, QLText& devicePart)
+        : cpu_(cpu), codeGenerator_(codeGenerator), rules_(rules), devicePart_(devicePart) {}
 
     // Radix and NormalizedName are written only when the result is 0;
     // Points, DeviceUnit and DeviceAddress only by the conversion of step 2.
-    // Throws nothing: when memory for the working strings runs out, or the
+    // Throws nothing: when memory for the device part runs out, or the
     // allocator of NormalizedName fails, the result is ERR_DEVICE_NAME and
     // the two outputs are untouched.
     uint32_t Run(CheckConvertRequest& request);
@@ -46,14 +62,14 @@ private:
     };
 
     uint32_t Check(CheckConvertRequest& request);
-    uint32_t Convert(CheckConvertRequest& request, const QLText* devicePart,
-                     Converted& converted);
+    uint32_t Convert(CheckConvertRequest& request, Converted& converted);
     bool ReadNotationKind(uint8_t deviceCode, int16_t& notationKind);
     bool MarksExtension(uint8_t extensionCode) const;
 
     QLCommunicationCPUKTR& cpu_;
     QLCodeGeneratorW& codeGenerator_;
-    const CheckConversionRules rules_;
+    const CheckConversionRules& rules_;
+    QLText& devicePart_;
 };
 
 } // namespace ql::check

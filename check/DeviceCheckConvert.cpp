@@ -1,41 +1,44 @@
 // The four check conversions: one path (DeviceCheckConversion), a rule set
 // for each.
 #include "check/DeviceCheckConversion.h"
+#include "convert/TextObject.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 
 namespace {
 
 using ql::check::CheckConversionRules;
+using ql::check::CheckRulesFor;
+using ql::check::CheckVariant;
 using ql::check::DeviceCheckConversion;
+using ql::convert::RangeCheck;
 
-using Cpu = QLCommunicationCPUKTR;
-
-constexpr CheckConversionRules kDeviceCheckConvertRules{
-    &Cpu::TextToEdevcode, &Cpu::TextToEdevcodeDetail, false};
-constexpr CheckConversionRules kDeviceCheckConvertEXRules{
-    &Cpu::TextToEdevcodeEX, nullptr, false};
-constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckRules{
-    &Cpu::TextToEdevcodeNoRangeCheck, &Cpu::TextToEdevcodeDetailNoRangeCheck, true};
-constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckEXRules{
-    &Cpu::TextToEdevcodeNoRangeCheckEX, nullptr, true};
+constexpr CheckConversionRules kDeviceCheckConvertRules = CheckRulesFor(CheckVariant::kPlain, RangeCheck::kOn);
+constexpr CheckConversionRules kDeviceCheckConvertEXRules = CheckRulesFor(CheckVariant::kEX, RangeCheck::kOn);
+constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckRules =
+    CheckRulesFor(CheckVariant::kPlain, RangeCheck::kOff);
+constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckEXRules =
+    CheckRulesFor(CheckVariant::kEX, RangeCheck::kOff);
 
 } // namespace
 
+uint32_t QLCommunicationCPUKTR::CheckDeviceText(const CheckConversionRules& rules,
+                                                CheckConvertRequest* request) {
+    const ql::text::ReleaseLongTextOnExit release(checkDevicePart_);
+    return DeviceCheckConversion(*this, *codeGenerator_, rules, *checkDevicePart_.get()).Run(*request);
+}
+
 uint32_t QLCommunicationCPUKTR::DeviceCheckConvert(CheckConvertRequest* request) {
-    return DeviceCheckConversion(*this, *codeGenerator_, kDeviceCheckConvertRules).Run(*request);
+    return CheckDeviceText(kDeviceCheckConvertRules, request);
 }
 
 uint32_t QLCommunicationCPUKTR::DeviceCheckConvertEX(CheckConvertRequest* request) {
-    return DeviceCheckConversion(*this, *codeGenerator_, kDeviceCheckConvertEXRules)
-        .Run(*request);
+    return CheckDeviceText(kDeviceCheckConvertEXRules, request);
 }
 
 uint32_t QLCommunicationCPUKTR::DeviceCheckConvertNoRangeCheck(CheckConvertRequest* request) {
-    return DeviceCheckConversion(*this, *codeGenerator_, kDeviceCheckConvertNoRangeCheckRules)
-        .Run(*request);
+    return CheckDeviceText(kDeviceCheckConvertNoRangeCheckRules, request);
 }
 
 uint32_t QLCommunicationCPUKTR::DeviceCheckConvertNoRangeCheckEX(CheckConvertRequest* request) {
-    return DeviceCheckConversion(*this, *codeGenerator_, kDeviceCheckConvertNoRangeCheckEXRules)
-        .Run(*request);
+    return CheckDeviceText(kDeviceCheckConvertNoRangeCheckEXRules, request);
 }

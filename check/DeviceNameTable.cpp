@@ -3,10 +3,12 @@
 // ending in a colon keep the colon in the normalized name.
 #include "check/DeviceNameTable.h"
 
+#include <iterator>
+
 namespace ql::check {
 
 // clang-format off
-const DeviceNameRow kDeviceNameTable[kDeviceNameRows + 1] = {
+constexpr DeviceNameRow kDeviceNameTable[kDeviceNameRows + 1] = {
     {L"M",    0x01,   1, 10},
     {L"SM",   0x02,   1, 10},
     {L"L",    0x03,   1, 10},
@@ -48,17 +50,45 @@ const DeviceNameRow kDeviceNameTable[kDeviceNameRows + 1] = {
 };
 // clang-format on
 
-const wchar_t* DeviceNameOf(uint8_t deviceCode) {
+namespace {
+
+constexpr std::size_t kDeviceCodes = 256;
+
+// The name of each device code, looked up once when the module is built:
+// by the rule of DeviceNameOf, the first row whose low 8 bits match, the
+// search ending at the first row with low 8 bits 0.
+struct NameIndex {
+    std::wstring_view names[kDeviceCodes];
+};
+
+constexpr std::size_t NameLength(const DeviceNameRow& row) {
+    std::size_t length = 0;
+    while (length < std::size(row.Name) && row.Name[length] != L'\0') {
+        ++length;
+    }
+    return length;
+}
+
+constexpr NameIndex BuildNameIndex() {
+    NameIndex index{};
+    bool named[kDeviceCodes] = {};
     for (const DeviceNameRow& row : kDeviceNameTable) {
         const uint8_t low = static_cast<uint8_t>(row.Code & 0xFFu);
         if (low == 0) {
             break;
         }
-        if (low == deviceCode) {
-            return row.Name;
+        if (!named[low]) {
+            named[low] = true;
+            index.names[low] = std::wstring_view(row.Name, NameLength(row));
         }
     }
-    return L"";
+    return index;
 }
+
+constexpr NameIndex kNameIndex = BuildNameIndex();
+
+} // namespace
+
+std::wstring_view DeviceNameOf(uint8_t deviceCode) { return kNameIndex.names[deviceCode]; }
 
 } // namespace ql::check

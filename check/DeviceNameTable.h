@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace ql::check {
 
@@ -23,8 +24,8 @@ extern const DeviceNameRow kDeviceNameTable[kDeviceNameRows + 1];
 
 // The name of the first row whose code's low 8 bits equal deviceCode; the
 // search ends at the first row whose low 8 bits are 0, so device code 0 and
-// codes without a row give the empty name. Never null.
-const wchar_t* DeviceNameOf(uint8_t deviceCode);
+// codes without a row give the empty name.
+std::wstring_view DeviceNameOf(uint8_t deviceCode);
 
 } // namespace ql::check
 

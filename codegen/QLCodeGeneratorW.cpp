@@ -104,22 +104,10 @@ void QLCodeGeneratorW::EmptyEntryCache() {
     for (void*& entry : entryCache_) entry = nullptr;
 }
 
-void* QLCodeGeneratorW::Bind(const EntryPoint& entry) {
-    void*& cached = entryCache_[entry.position];
-    if (cached == nullptr) cached = ql::platform::Current().findSymbol(currentLibrary_, entry.name);
-    return cached;
-}
-
-template <typename Function, typename... Args>
-uint32_t QLCodeGeneratorW::Call(const EntryPoint& entry, Args... args) {
-    // 1. Nothing selected.
-    if (currentLibrary_ == nullptr) return ERR_GENERATOR_NOT_OPEN;
-    // 2. Bind. An entry point the library does not export is not called
-    //    (and nothing is cached for it).
-    void* address = Bind(entry);
-    if (address == nullptr) return ERR_NOT_SUPPORTED;
-    // 3. Call with the current object first; the result passes unchanged.
-    return AsFunction<Function>(address)(currentObject_, args...);
+void* QLCodeGeneratorW::BindFromLibrary(const EntryPoint& entry) {
+    void* const found = ql::platform::Current().findSymbol(currentLibrary_, entry.name);
+    entryCache_[entry.position] = found;
+    return found;
 }
 
 // --------------------------------------------------------------- Open
@@ -156,41 +144,8 @@ uint32_t QLCodeGeneratorW::ChangePToMcode(PToMcodeRecord* record, uint32_t* valu
     return Call<PFN_ChangePToMcode>(ql::codegen::kEntryChangePToMcode, record, value);
 }
 
-uint32_t QLCodeGeneratorW::ChangeTextToDevcode(const wchar_t* text, uint32_t mode, DevCode* out) {
-    return Call<PFN_ChangeTextToDevcode>(ql::codegen::kEntryChangeTextToDevcode, text, mode, out);
-}
-
-uint32_t QLCodeGeneratorW::ChangeTextToEdevcode(const wchar_t* text, uint32_t mode, EdevCode* out) {
-    return Call<PFN_ChangeTextToEdevcode>(ql::codegen::kEntryChangeTextToEdevcode, text, mode, out);
-}
-
-uint32_t QLCodeGeneratorW::ChangeEdevToTextcode(EdevCode* edev, uint32_t mode, wchar_t* text) {
-    return Call<PFN_ChangeEdevToTextcode>(ql::codegen::kEntryChangeEdevToTextcode, edev, mode, text);
-}
-
 uint32_t QLCodeGeneratorW::ChangeEDevListToMonitorSequence(uint32_t lead, EDevListEntry* list, uint32_t count,
                                                            uint32_t trailing1, uint32_t trailing2) {
     return Call<PFN_ChangeEDevListToMonitorSequence>(ql::codegen::kEntryChangeEDevListToMonitorSequence, lead,
                                                      list, count, trailing1, trailing2);
-}
-
-uint32_t QLCodeGeneratorW::CheckDeviceKind(DevCode* dev, DevKindInfo* out) {
-    return Call<PFN_CheckDeviceKind>(ql::codegen::kEntryCheckDeviceKind, dev, out);
-}
-
-uint32_t QLCodeGeneratorW::CheckEDeviceKind(EdevCode* edev, EdevKindInfo* out) {
-    return Call<PFN_CheckEDeviceKind>(ql::codegen::kEntryCheckEDeviceKind, edev, out);
-}
-
-uint32_t QLCodeGeneratorW::CheckEDeviceKindDetail(EdevCode* edev, EdevKindDetailInfo* kind,
-                                                  EdevNotationInfo* notation) {
-    return Call<PFN_CheckEDeviceKindDetail>(ql::codegen::kEntryCheckEDeviceKindDetail, edev, kind, notation);
-}
-
-uint32_t QLCodeGeneratorW::CheckEDeviceRange(EdevCode* edev, EdevRangeInfo* out) {
-    return Call<PFN_CheckEDeviceRange>(ql::codegen::kEntryCheckEDeviceRange, edev, out);
-}
-
-uint32_t QLCodeGeneratorW::ReadEDeviceRange(EdevCode* edev, uint64_t* rangeSize, uint64_t* rangeExtra) {
-    return Call<PFN_ReadEDeviceRange>(ql::codegen::kEntryReadEDeviceRange, edev, rangeSize, rangeExtra);
 }

@@ -9,6 +9,7 @@
 #include "codegen/LibraryChoice.h"
 #include "platform/ClassLibrary.h"
 #include "platform/Platform.h"
+#include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
 class QLCodeGeneratorW : public CCmdTarget {
@@ -27,7 +28,8 @@ public:
     // The wrappers: the selected library's result unchanged, or
     // ERR_GENERATOR_NOT_OPEN while no library is selected. An entry point
     // that the selected library does not export is not called: the wrapper
-    // (and Open) answers ERR_NOT_SUPPORTED.
+    // (and Open) answers ERR_NOT_SUPPORTED. The wrappers of the conversions
+    // are defined below, inline: they run on every conversion.
     uint32_t Close();
     uint32_t SetParameterBlock(const uint16_t* const* entries, uint32_t count);
     uint32_t ChangePToMcode(PToMcodeRecord* record, uint32_t* value);
@@ -54,6 +56,9 @@ private:
     // The entry point's address from the cache, looked up in the current
     // library when not yet bound; null when the library lacks it.
     void* Bind(const ql::codegen::EntryPoint& entry);
+    // The lookup of Bind for an entry point not in the cache; caches a
+    // found address.
+    void* BindFromLibrary(const ql::codegen::EntryPoint& entry);
     // Calls the entry point with the current object first.
     template <typename Function, typename... Args>
     uint32_t Call(const ql::codegen::EntryPoint& entry, Args... args);
@@ -69,5 +74,59 @@ private:
     CodegenHandle objectWPQ_ = 0;
     void* entryCache_[kEntryCacheSize] = {};
 };
+
+// ------------------------------------------------ binding and calling
+
+inline void* QLCodeGeneratorW::Bind(const ql::codegen::EntryPoint& entry) {
+    void* const cached = entryCache_[entry.position];
+    return cached != nullptr ? cached : BindFromLibrary(entry);
+}
+
+template <typename Function, typename... Args>
+uint32_t QLCodeGeneratorW::Call(const ql::codegen::EntryPoint& entry, Args... args) {
+    // 1. Nothing selected.
+    if (currentLibrary_ == nullptr) return ERR_GENERATOR_NOT_OPEN;
+    // 2. Bind. An entry point the library does not export is not called
+    //    (and nothing is cached for it).
+    void* address = Bind(entry);
+    if (address == nullptr) return ERR_NOT_SUPPORTED;
+    // 3. Call with the current object first; the result passes unchanged.
+    return reinterpret_cast<Function>(address)(currentObject_, args...);
+}
+
+// ------------------------------------------- wrappers of the conversions
+
+inline uint32_t QLCodeGeneratorW::ChangeTextToDevcode(const wchar_t* text, uint32_t mode, DevCode* out) {
+    return Call<PFN_ChangeTextToDevcode>(ql::codegen::kEntryChangeTextToDevcode, text, mode, out);
+}
+
+inline uint32_t QLCodeGeneratorW::ChangeTextToEdevcode(const wchar_t* text, uint32_t mode, EdevCode* out) {
+    return Call<PFN_ChangeTextToEdevcode>(ql::codegen::kEntryChangeTextToEdevcode, text, mode, out);
+}
+
+inline uint32_t QLCodeGeneratorW::ChangeEdevToTextcode(EdevCode* edev, uint32_t mode, wchar_t* text) {
+    return Call<PFN_ChangeEdevToTextcode>(ql::codegen::kEntryChangeEdevToTextcode, edev, mode, text);
+}
+
+inline uint32_t QLCodeGeneratorW::CheckDeviceKind(DevCode* dev, DevKindInfo* out) {
+    return Call<PFN_CheckDeviceKind>(ql::codegen::kEntryCheckDeviceKind, dev, out);
+}
+
+inline uint32_t QLCodeGeneratorW::CheckEDeviceKind(EdevCode* edev, EdevKindInfo* out) {
+    return Call<PFN_CheckEDeviceKind>(ql::codegen::kEntryCheckEDeviceKind, edev, out);
+}
+
+inline uint32_t QLCodeGeneratorW::CheckEDeviceKindDetail(EdevCode* edev, EdevKindDetailInfo* kind,
+                                                         EdevNotationInfo* notation) {
+    return Call<PFN_CheckEDeviceKindDetail>(ql::codegen::kEntryCheckEDeviceKindDetail, edev, kind, notation);
+}
+
+inline uint32_t QLCodeGeneratorW::CheckEDeviceRange(EdevCode* edev, EdevRangeInfo* out) {
+    return Call<PFN_CheckEDeviceRange>(ql::codegen::kEntryCheckEDeviceRange, edev, out);
+}
+
+inline uint32_t QLCodeGeneratorW::ReadEDeviceRange(EdevCode* edev, uint64_t* rangeSize, uint64_t* rangeExtra) {
+    return Call<PFN_ReadEDeviceRange>(ql::codegen::kEntryReadEDeviceRange, edev, rangeSize, rangeExtra);
+}
 
 #endif

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/DeviceTextBuffer.h"
 #include "convert/TextObject.h"
-
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
@@ -54,33 +54,35 @@ DevCode BuildOutput(const DevCode& record) {
     return out;
 }
 
+// `localText` is a working text of the object's.
 uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
-                        const QLText& text, DevCode* out) {
+                        const QLText& text, QLText& localText, DevCode* out) {
+    using ql::convert::DeviceTextBuffer;
+
     // 1. The whole text, a split number and tab included, in a copy of the
     // module's own.
-    ql::text::OwnedText localText;
-    if (!localText.assign(ql::text::View(text))) {
+    if (!ql::text::Assign(localText, ql::text::View(text))) {
         return ERR_DEVICE_NAME;
     }
 
     // 2. Extended file register rewrite.
     int32_t points = kNoPoints;
-    if (const uint32_t result = cpu.ExtendedFileRegisterConvert(localText.get(), &points);
+    if (const uint32_t result = cpu.ExtendedFileRegisterConvert(&localText, &points);
         result != QL_OK) {
         return result;
     }
-    const std::wstring_view local = localText.view();
+    const std::wstring_view local = ql::text::View(localText);
 
     // 3. Length limit.
-    if (local.size() >= kDeviceTextBufferChars) {
+    if (!DeviceTextBuffer::Fits(local)) {
         return ERR_DEVICE_NAME;
     }
 
     // 4. Conversion.
-    wchar_t buffer[kDeviceTextBufferChars] = {};
-    local.copy(buffer, kDeviceTextBufferChars - 1);
+    DeviceTextBuffer buffer;
+    buffer.Fill(local);
     DevCodeArea area{};
-    if (codeGenerator.ChangeTextToDevcode(buffer, kCodegenModeRangeCheck, &area.record) !=
+    if (codeGenerator.ChangeTextToDevcode(buffer.chars(), kCodegenModeRangeCheck, &area.record) !=
         QL_OK) {
         return ERR_DEVICE_NUMBER;
     }
@@ -105,5 +107,6 @@ uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenera
 // When memory for the copy of the text or its rewrite runs out, the result
 // is ERR_DEVICE_NAME and nothing is written.
 uint32_t QLCommunicationCPUKTR::DeviceSizeCheckConvert(const QLText* text, DevCode* out) {
-    return SizeCheckSteps(*this, *codeGenerator_, *text, out);
+    const ql::text::ReleaseLongTextOnExit release(devicePart_);
+    return SizeCheckSteps(*this, *codeGenerator_, *text, *devicePart_.get(), out);
 }

@@ -9,15 +9,15 @@ namespace {
 // Kind 5 names its unit by the device code; other devices of kind 5 are
 // refused.
 uint32_t Kind5DeviceUnit(uint8_t deviceCode) {
-    switch (deviceCode) {
-        case kDeviceKind5Unit4A:
-        case kDeviceKind5Unit4B:
+    for (const uint8_t code : kKind5DevicesOfUnit4) {
+        if (code == deviceCode) {
             return 4;
-        case kDeviceKind5Unit3:
-            return 3;
-        default:
-            return kDeviceUnitRefused;
+        }
     }
+    if (deviceCode == kKind5DeviceOfUnit3) {
+        return 3;
+    }
+    return kDeviceUnitRefused;
 }
 
 // Kinds 1 to 8, common to both tables.

@@ -24,9 +24,10 @@ constexpr uint8_t kExtensionNoRangeCheckSplitNumber = 218;  // 0xDA
 
 // DeviceCode values with a rule of their own.
 constexpr uint8_t kDeviceFourPointsPerNumber = 0x22;
-constexpr uint8_t kDeviceKind5Unit4A = 0x52;
-constexpr uint8_t kDeviceKind5Unit4B = 0x5A;
-constexpr uint8_t kDeviceKind5Unit3 = 0x56;  // "LCN"
+// The devices of kind 5 with device unit 4, and the one with device unit 3;
+// any other device of kind 5 is refused.
+constexpr uint8_t kKind5DevicesOfUnit4[] = {0x52, 0x5A};
+constexpr uint8_t kKind5DeviceOfUnit3 = 0x56;  // "LCN"
 constexpr uint8_t kDeviceRefused[] = {0x50, 0x51, 0x58, 0x59};
 
 }  // namespace ql::convert

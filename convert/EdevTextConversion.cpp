@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "convert/DeviceAddress.h"
+#include "convert/DeviceTextBuffer.h"
 #include "convert/EdevCodeValues.h"
 #include "convert/TextObject.h"
 #include "convert/TextPrefix.h"
@@ -35,28 +36,98 @@ bool IsLinearExtendedFileRegister(std::wstring_view devicePart) {
 
 }  // namespace
 
+// The steps that call the code generator, inline in Run.
+
+// Step 3 has made sure that the device part fits in the code generator's
+// buffer with its terminating zero.
+inline bool EdevTextConversion::ConvertText(std::wstring_view devicePart, EdevCode& record) {
+    DeviceTextBuffer buffer;
+    buffer.Fill(devicePart);
+    return codeGenerator_.ChangeTextToEdevcode(buffer.chars(), rules_.mode, &record) == QL_OK;
+}
+
+// The notation of the detail entry is not read here.
+inline bool EdevTextConversion::ClassifyDevice(EdevCode& record, int16_t& kind) {
+    if (rules_.kindEntry == KindEntry::kKindDetail) {
+        EdevKindDetailInfo detail{};
+        EdevNotationInfo notation{};
+        if (codeGenerator_.CheckEDeviceKindDetail(&record, &detail, &notation) != QL_OK) {
+            return false;
+        }
+        kind = detail.Kind;
+        return true;
+    }
+    EdevKindInfo info{};
+    if (codeGenerator_.CheckEDeviceKind(&record, &info) != QL_OK) {
+        return false;
+    }
+    kind = info.Kind;
+    return true;
+}
+
+// Linear extended file register text is checked against the object's
+// extended file register size, anything else by the code generator.
+inline bool EdevTextConversion::DeviceNumberInRange(std::wstring_view devicePart, EdevCode& record) {
+    if (IsLinearExtendedFileRegister(devicePart)) {
+        return LinearDeviceNumber(record) < static_cast<uint32_t>(extendedFileRegisterPoints_);
+    }
+    EdevRangeInfo info{};
+    return codeGenerator_.CheckEDeviceRange(&record, &info) == QL_OK &&
+           info.OutOfRange != kOutOfRange;
+}
+
+// False when there is no range to check the points against. Any result of
+// "ReadEDeviceRange" other than GEN_NO_RANGE goes on with the values read.
+inline bool EdevTextConversion::ReadRange(std::wstring_view devicePart, EdevCode& record,
+                                   DeviceRange& range) {
+    if (IsLinearExtendedFileRegister(devicePart)) {
+        range.size = static_cast<uint64_t>(static_cast<int64_t>(extendedFileRegisterPoints_));
+        range.extra = 0;
+        return true;
+    }
+    uint64_t size = 0;
+    uint64_t extra = 0;
+    const uint32_t result = codeGenerator_.ReadEDeviceRange(&record, &size, &extra);
+    range = DeviceRange{size, extra};
+    return result != GEN_NO_RANGE;
+}
+
+// The short form is the record's first 10 bytes: a caller may pass a buffer
+// of just that size, so nothing past it is written.
+inline void EdevTextConversion::WriteResult(const EdevCode& record, EdevCode* edev) const {
+    if (edev == nullptr) {
+        return;
+    }
+    if (rules_.writesWholeRecord) {
+        std::memcpy(edev, &record, sizeof(EdevCode));
+    } else {
+        std::memcpy(edev, &record, kEdevCodeShortFormSize);
+    }
+}
+
 // Only steps 1 and 2 allocate (the device part, the rewrite), before any
-// output is written; they answer ERR_DEVICE_NAME when memory runs out.
+// output is written; they answer ERR_DEVICE_NAME when memory runs out. The
+// device part is the object's working text: of ordinary length it fits in
+// the block that an earlier call left.
 uint32_t EdevTextConversion::Run(const QLText* text, EdevCode* edev, int32_t* points,
                                  uint32_t* deviceUnit, uint32_t* deviceAddress) {
     // 1. Split.
     int32_t splitNumber = kNoSplitNumber;
-    ql::text::OwnedText devicePartText;
-    if (const uint32_t result = cpu_.DeviceTextSplit(ql::text::TerminatedChars(*text),
-                                                     &splitNumber, devicePartText.get());
+    if (const uint32_t result =
+            cpu_.DeviceTextSplit(ql::text::TerminatedChars(*text), &splitNumber, &devicePart_);
         result != QL_OK) {
         return result;
     }
 
     // 2. Extended file register rewrite.
-    if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(devicePartText.get(), points);
+    if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(&devicePart_, points);
         result != QL_OK) {
         return result;
     }
-    const std::wstring_view devicePart = devicePartText.view();
+    const std::wstring_view devicePart = ql::text::View(devicePart_);
 
     // 3. Length limit.
-    if (devicePart.size() >= kDeviceTextBufferChars) {
+    if (!DeviceTextBuffer::Fits(devicePart)) {
         return ERR_DEVICE_NAME;
     }
 
@@ -106,8 +177,12 @@ uint32_t EdevTextConversion::Run(const QLText* text, EdevCode* edev, int32_t* po
     if (rules_.checksRange && *points != kNoPointsCheck) {
         DeviceRange range{0, 0};
         if (ReadRange(devicePart, record, range)) {
-            const PointsVerdict verdict =
-                CheckPoints(rules_.points, unit, record.DeviceCode, address, *points, range);
+            PointsRequest request{};
+            request.deviceUnit = unit;
+            request.deviceCode = record.DeviceCode;
+            request.address = address;
+            request.points = *points;
+            const PointsVerdict verdict = CheckPoints(rules_.points, request, range);
             if (!verdict.fits) {
                 *points = verdict.pointsThatFit;
                 return ERR_DEVICE_POINTS;
@@ -124,70 +199,6 @@ uint32_t EdevTextConversion::Run(const QLText* text, EdevCode* edev, int32_t* po
     // 13. Result.
     WriteResult(record, edev);
     return QL_OK;
-}
-
-// The device part goes to the code generator in a zeroed buffer of 100
-// characters; step 3 has made sure that it fits with its terminating zero.
-bool EdevTextConversion::ConvertText(std::wstring_view devicePart, EdevCode& record) {
-    wchar_t buffer[kDeviceTextBufferChars] = {};
-    devicePart.copy(buffer, kDeviceTextBufferChars - 1);
-    return codeGenerator_.ChangeTextToEdevcode(buffer, rules_.mode, &record) == QL_OK;
-}
-
-// The notation of the detail entry is not read here.
-bool EdevTextConversion::ClassifyDevice(EdevCode& record, int16_t& kind) {
-    if (rules_.kindEntry == KindEntry::kKindDetail) {
-        EdevKindDetailInfo detail{};
-        EdevNotationInfo notation{};
-        if (codeGenerator_.CheckEDeviceKindDetail(&record, &detail, &notation) != QL_OK) {
-            return false;
-        }
-        kind = detail.Kind;
-        return true;
-    }
-    EdevKindInfo info{};
-    if (codeGenerator_.CheckEDeviceKind(&record, &info) != QL_OK) {
-        return false;
-    }
-    kind = info.Kind;
-    return true;
-}
-
-// Linear extended file register text is checked against the object's
-// extended file register size, anything else by the code generator.
-bool EdevTextConversion::DeviceNumberInRange(std::wstring_view devicePart, EdevCode& record) {
-    if (IsLinearExtendedFileRegister(devicePart)) {
-        return LinearDeviceNumber(record) < static_cast<uint32_t>(extendedFileRegisterPoints_);
-    }
-    EdevRangeInfo info{};
-    return codeGenerator_.CheckEDeviceRange(&record, &info) == QL_OK &&
-           info.OutOfRange != kOutOfRange;
-}
-
-// False when there is no range to check the points against. Any result of
-// "ReadEDeviceRange" other than GEN_NO_RANGE goes on with the values read.
-bool EdevTextConversion::ReadRange(std::wstring_view devicePart, EdevCode& record,
-                                   DeviceRange& range) {
-    if (IsLinearExtendedFileRegister(devicePart)) {
-        range.size = static_cast<uint64_t>(static_cast<int64_t>(extendedFileRegisterPoints_));
-        range.extra = 0;
-        return true;
-    }
-    uint64_t size = 0;
-    uint64_t extra = 0;
-    const uint32_t result = codeGenerator_.ReadEDeviceRange(&record, &size, &extra);
-    range = DeviceRange{size, extra};
-    return result != GEN_NO_RANGE;
-}
-
-// The short form is the record's first 10 bytes: a caller may pass a buffer
-// of just that size, so nothing past it is written.
-void EdevTextConversion::WriteResult(const EdevCode& record, EdevCode* edev) const {
-    if (edev == nullptr) {
-        return;
-    }
-    const std::size_t size = rules_.writesWholeRecord ? sizeof(EdevCode) : kEdevCodeShortFormSize;
-    std::memcpy(edev, &record, size);
 }
 
 }  // namespace ql::convert

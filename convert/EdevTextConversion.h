@@ -16,15 +16,18 @@ namespace ql::convert {
 
 // One conversion of device text, run under one rule set. The pre-processing
 // operations are reached through the CPU object's virtual operations, the
-// code generator through the object's bridge.
+// code generator through the object's bridge; the device part is kept in a
+// working text of the object's.
 class EdevTextConversion {
 public:
     EdevTextConversion(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
-                       int32_t extendedFileRegisterPoints, const ConversionRules& rules)
+                       int32_t extendedFileRegisterPoints, const ConversionRules& rules,
+                       QLText& devicePart)
         : cpu_(cpu),
           codeGenerator_(codeGenerator),
           extendedFileRegisterPoints_(extendedFileRegisterPoints),
-          rules_(rules) {}
+          rules_(rules),
+          devicePart_(devicePart) {}
 
     // text, points, deviceUnit and deviceAddress must be valid; edev may be
     // null. After a failure *edev is untouched, *deviceUnit is written once
@@ -45,7 +48,8 @@ private:
     QLCommunicationCPUKTR& cpu_;
     QLCodeGeneratorW& codeGenerator_;
     const int32_t extendedFileRegisterPoints_;
-    const ConversionRules rules_;
+    const ConversionRules& rules_;
+    QLText& devicePart_;
 };
 
 }  // namespace ql::convert

@@ -2,13 +2,14 @@
 // register text "ER<block>\R<number>[suffix]" into the linear form
 // "ZR<block * 32768 + number>[suffix]", checking the numbers and the point
 // count against the object's extended file register sizes.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <new>
-#include <string>
+#include <iterator>
 #include <string_view>
 
+#include "convert/DecimalText.h"
 #include "convert/TextObject.h"
-
 #include "convert/TextPrefix.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 
@@ -17,10 +18,17 @@ using ql::convert::StartsWith;
 namespace {
 
 constexpr wchar_t kBlockSeparator = L'\\';
-constexpr std::wstring_view kBlockPrefix = L"ER";
+constexpr wchar_t kBlockPrefix[] = L"ER";
+constexpr std::size_t kBlockPrefixLength = std::size(kBlockPrefix) - 1;
 constexpr wchar_t kNumberPrefix = L'R';
-constexpr wchar_t kLinearPrefix[] = L"ZR";
+constexpr std::wstring_view kLinearPrefix = L"ZR";
 constexpr int32_t kDecimal = 10;
+
+// Digit runs up to this length are copied for RadixConvert on the stack,
+// longer ones on the module's heap; a linear form up to this length is
+// assembled on the stack.
+constexpr std::size_t kShortDigitRun = 31;
+constexpr std::size_t kShortLinearForm = 63;
 
 // Device numbers per block (the block number shifted left by 15), the
 // largest number inside a block and the largest end inside a block.
@@ -39,27 +47,27 @@ std::wstring_view::size_type SuffixStart(std::wstring_view numberPart) {
 }
 
 // Converts decimal text through the object's RadixConvert, which takes a
-// text object of its own: a copy on the module's heap. False when memory
-// for the copy runs out; otherwise *result is RadixConvert's answer.
+// text object of its own: a copy of the module's. False when memory for the
+// copy runs out; otherwise *result is RadixConvert's answer.
 bool ConvertDecimal(QLCommunicationCPUKTR& cpu, std::wstring_view digits, int32_t* value,
                     uint32_t& result) {
-    ql::text::OwnedText copy;
-    if (!copy.assign(digits)) {
+    ql::text::LocalText<kShortDigitRun> copy;
+    if (!copy.assignJoined({digits})) {
         return false;
     }
-    result = cpu.RadixConvert(*copy.get(), kDecimal, value);
+    result = cpu.RadixConvert(copy.get(), kDecimal, value);
     return true;
 }
 
-// "ZR<total><suffix>" into the text, through the text's own allocator.
+// "ZR<total><suffix>" into the text, through the text's own allocator. The
+// suffix lies in the text itself: the form is assembled apart first.
 bool WriteLinearForm(QLText& text, int64_t total, std::wstring_view suffix) {
-    try {
-        std::wstring linear = kLinearPrefix + std::to_wstring(total);
-        linear.append(suffix);
-        return ql::text::Assign(text, linear);
-    } catch (const std::bad_alloc&) {
+    const ql::convert::DecimalText digits(total);
+    ql::text::LocalText<kShortLinearForm> linear;
+    if (!linear.assignJoined({kLinearPrefix, digits.view(), suffix})) {
         return false;
     }
+    return ql::text::Assign(text, linear.view());
 }
 
 } // namespace
@@ -72,20 +80,23 @@ bool WriteLinearForm(QLText& text, int64_t total, std::wstring_view suffix) {
 uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(QLText* text, int32_t* points) {
     const std::wstring_view whole = ql::text::View(*text);
 
-    // 1. No backslash: nothing to rewrite.
-    const std::wstring_view::size_type separator = whole.find(kBlockSeparator);
-    if (separator == std::wstring_view::npos) {
+    // 1., 3. Only "ER" text with a backslash is block-addressed: without a
+    // backslash, or with a part before it that does not begin with "ER",
+    // there is nothing to rewrite. That part begins with "ER" exactly when
+    // the whole text does and the backslash comes after those two
+    // characters, so the search is made only in "ER" text, behind the "ER".
+    if (!StartsWith(whole, kBlockPrefix)) {
+        return QL_OK;
+    }
+    const auto separator = std::find(whole.begin() + kBlockPrefixLength, whole.end(), kBlockSeparator);
+    if (separator == whole.end()) {
         return QL_OK;
     }
 
-    // 2. The block part before the backslash, the number part after it.
-    const std::wstring_view blockPart = whole.substr(0, separator);
-
-    // 3. Only "ER" text is block-addressed.
-    if (!StartsWith(blockPart, kBlockPrefix)) {
-        return QL_OK;
-    }
-    std::wstring_view numberPart = whole.substr(separator + 1);
+    // 2. The block part before the backslash (it begins with "ER"), the
+    // number part after it.
+    const std::wstring_view blockPart = whole.substr(0, static_cast<std::size_t>(separator - whole.begin()));
+    std::wstring_view numberPart = whole.substr(blockPart.size() + 1);
 
     // 4. The number inside the block is written "R<number>".
     if (numberPart.empty() || numberPart.front() != kNumberPrefix) {
@@ -95,7 +106,7 @@ uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(QLText* text, int32_
     // 5., 6. The block number, in decimal.
     int32_t block = 0;
     uint32_t blockResult = QL_OK;
-    if (!ConvertDecimal(*this, blockPart.substr(kBlockPrefix.size()), &block, blockResult)) {
+    if (!ConvertDecimal(*this, blockPart.substr(kBlockPrefixLength), &block, blockResult)) {
         return ERR_DEVICE_NAME;
     }
     if (blockResult != QL_OK) {

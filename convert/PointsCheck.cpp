@@ -35,17 +35,17 @@ PointsVerdict Verdict(uint64_t end, uint64_t limit, int32_t pointsThatFit) {
 
 }  // namespace
 
-PointsVerdict CheckPoints(const PointsRules& rules, uint32_t deviceUnit, uint8_t deviceCode,
-                          uint32_t address, int32_t points, const DeviceRange& range) {
-    const uint64_t a = SignExtend(address);
-    const uint64_t p = SignExtend(points);
-    const uint32_t left = static_cast<uint32_t>(range.size) - address;
+PointsVerdict CheckPoints(const PointsRules& rules, const PointsRequest& request,
+                          const DeviceRange& range) {
+    const uint64_t a = SignExtend(request.address);
+    const uint64_t p = SignExtend(request.points);
+    const uint32_t left = static_cast<uint32_t>(range.size) - request.address;
 
-    if (rules.bitDevice && deviceUnit == kDeviceUnitBit) {
+    if (rules.bitDevice && request.deviceUnit == kDeviceUnitBit) {
         return Verdict(p * kBitDevicePointWidth + a, range.size + range.extra,
                        AsSigned(left) / static_cast<int32_t>(kBitDevicePointWidth));
     }
-    if (rules.fourPerNumber && deviceCode == kDeviceFourPointsPerNumber) {
+    if (rules.fourPerNumber && request.deviceCode == kDeviceFourPointsPerNumber) {
         return Verdict(a * kPointsPerNumber + p, range.size * kPointsPerNumber,
                        AsSigned(left * static_cast<uint32_t>(kPointsPerNumber)));
     }

@@ -22,6 +22,15 @@ struct DeviceRange {
     uint64_t extra;  // added to size to form the end limit
 };
 
+// What is checked: the requested points from the device address on, for
+// a device of this unit and code.
+struct PointsRequest {
+    uint32_t deviceUnit;
+    uint8_t deviceCode;
+    uint32_t address;
+    int32_t points;
+};
+
 struct PointsVerdict {
     bool fits;
     int32_t pointsThatFit;  // meaningful only when !fits
@@ -32,8 +41,8 @@ struct PointsVerdict {
 // and the comparison is unsigned, so a negative count fits only while the
 // end stays non-negative. The points that fit are computed in 32 bits from
 // the lower half of the range size.
-PointsVerdict CheckPoints(const PointsRules& rules, uint32_t deviceUnit, uint8_t deviceCode,
-                          uint32_t address, int32_t points, const DeviceRange& range);
+PointsVerdict CheckPoints(const PointsRules& rules, const PointsRequest& request,
+                          const DeviceRange& range);
 
 }  // namespace ql::convert
 

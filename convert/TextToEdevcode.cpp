@@ -2,6 +2,7 @@
 // runs the shared steps of EdevTextConversion under its own rule set.
 #include "convert/ConversionRules.h"
 #include "convert/EdevTextConversion.h"
+#include "convert/TextObject.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 
 using namespace ql::convert;
@@ -10,7 +11,9 @@ uint32_t QLCommunicationCPUKTR::ConvertDeviceText(const ConversionRules& rules,
                                                   const QLText* text, EdevCode* edev,
                                                   int32_t* points, uint32_t* deviceUnit,
                                                   uint32_t* deviceAddress) {
-    return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_, rules)
+    const ql::text::ReleaseLongTextOnExit release(devicePart_);
+    return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_, rules,
+                              *devicePart_.get())
         .Run(text, edev, points, deviceUnit, deviceAddress);
 }
 

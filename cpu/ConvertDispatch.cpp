@@ -1,9 +1,12 @@
 // DeviceConvert and DeviceConvertEX: pick the conversion by the request's
 // type and call it through the table of virtual operations with elements of
 // the request's parameter array. They convert nothing themselves.
+#include "convert/TextConversion.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 
 namespace {
+
+using ql::convert::TextConversion;
 
 // Elements of the parameter array; element 0 is never read.
 enum ConvertElement : unsigned {
@@ -20,9 +23,6 @@ T* Element(const ConvertRequest* request, ConvertElement element) {
 }
 
 // Calls a conversion that takes elements 1 to 5 in order.
-using TextConversion = uint32_t (QLCommunicationCPUKTR::*)(const QLText*, EdevCode*,
-                                                           int32_t*, uint32_t*, uint32_t*);
-
 uint32_t CallTextConversion(QLCommunicationCPUKTR* cpu, TextConversion conversion,
                             const ConvertRequest* request) {
     return (cpu->*conversion)(Element<const QLText>(request, kElementText),

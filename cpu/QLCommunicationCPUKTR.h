@@ -2,13 +2,18 @@
 #ifndef QLCPU_CPU_QLCOMMUNICATIONCPUKTR_H
 #define QLCPU_CPU_QLCOMMUNICATIONCPUKTR_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "codegen/QLCodeGeneratorW.h"
+#include "convert/TextObject.h"
 #include "cpu/QLCommunicationCPU.h"
 
 namespace ql::convert {
 struct ConversionRules;
+}
+namespace ql::check {
+struct CheckConversionRules;
 }
 
 class QLCommunicationCPUKTR : public QLCommunicationCPU {
@@ -99,6 +104,9 @@ protected:
     uint32_t ConvertDeviceText(const ql::convert::ConversionRules& rules, const QLText* text,
                                EdevCode* edev, int32_t* points, uint32_t* deviceUnit,
                                uint32_t* deviceAddress);
+    // The shared path of slots 3, 4, 18 and 19 under one rule set.
+    uint32_t CheckDeviceText(const ql::check::CheckConversionRules& rules,
+                             CheckConvertRequest* request);
 
     // Members in the order of the object's layout.
     int32_t extendedFileRegisterBlocks_ = 0;
@@ -108,6 +116,15 @@ protected:
     uint8_t devicePointTable_[kDevicePointTableDataSize] = {};
     QLCodeGeneratorW* codeGenerator_ = nullptr;
     uint8_t workDeviceTable_[kWorkDeviceTableSize] = {};
+    // Working texts of the conversions, kept from call to call (calls on
+    // one object come one at a time), with room inside the object for the
+    // longest text that the code generator takes, so that no designation of
+    // that length allocates; one that grows longer gives up its block when
+    // the call ends: the device part of a text conversion (also the size
+    // check's copy of its text), and the device part of a check conversion.
+    static constexpr std::size_t kLongestDeviceText = kDeviceTextBufferChars - 1;
+    ql::text::WorkingText<kLongestDeviceText> devicePart_;
+    ql::text::WorkingText<kLongestDeviceText> checkDevicePart_;
 };
 
 #endif

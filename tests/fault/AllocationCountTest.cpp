@@ -1,0 +1,216 @@
+// Heap allocations per conversion, through the reference code generator:
+// once an object has converted a designation, converting any designation
+// of fewer than 100 characters allocates nothing of the module's own, and
+// a check conversion allocates at most the block of the host's normalized
+// name. A text of 100 000 characters costs one allocation (one per split in
+// a check conversion) and leaves no block of its size with the object.
+//
+// Counted: every operator new of the process (the module's, the reference
+// code generator's) and every Allocate of the host's texts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CountingAllocator.h"
+#include "support/TestSupport.h"
+
+#ifndef QLCPU_REFGEN_NAME
+#error "QLCPU_REFGEN_NAME is the base name of the reference code generator"
+#endif
+
+namespace {
+
+using qlfault::CountedAllocations;
+using qlfault::CountingScope;
+using qlfault::LiveAllocations;
+
+constexpr uint32_t kCpuCode = 0x215;
+
+// One designation of each shape: word, bit, hexadecimal bit, link direct,
+// module buffer, extended file register, block-addressed extended file
+// register (refused by this module's sizes).
+const wchar_t* const kShapes[] = {L"D100",     L"D12280",        L"X1F0",    L"M8000",   L"U3\\G10",
+                                  L"U3E0\\G10000", L"J2\\W10", L"ZR100000", L"ER1\\R10"};
+
+// The host's text allocator, counting its blocks.
+uint64_t g_hostAllocations = 0;
+
+void* QLTEXT_CALL CountingAllocate(void*, uint32_t bytes) {
+    ++g_hostAllocations;
+    return std::malloc(bytes);
+}
+void QLTEXT_CALL CountingRelease(void*, void* block) { std::free(block); }
+
+const QLTextAllocator kHostAllocator{&CountingAllocate, &CountingRelease, nullptr};
+
+// Each shape with and without a split number, and texts of 99 characters,
+// the longest the code generator takes.
+std::vector<std::wstring> Designations() {
+    std::vector<std::wstring> designations;
+    for (const wchar_t* shape : kShapes) {
+        designations.emplace_back(shape);
+        designations.push_back(std::wstring(L"5\t") + shape);
+    }
+    designations.push_back(L"D" + std::wstring(98, L'1'));
+    designations.push_back(L"5\tD" + std::wstring(96, L'1'));
+    return designations;
+}
+
+using CheckConvert = uint32_t (*)(QLCommunicationCPU*, CheckConvertRequest*);
+
+const struct {
+    const char* name;
+    CheckConvert convert;
+} kCheckConversions[] = {
+    {"DeviceCheckConvert", DeviceCheckConvert},
+    {"DeviceCheckConvertEX", DeviceCheckConvertEX},
+    {"DeviceCheckConvertNoRangeCheck", DeviceCheckConvertNoRangeCheck},
+    {"DeviceCheckConvertNoRangeCheckEX", DeviceCheckConvertNoRangeCheckEX},
+};
+
+class AllocationCount : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registry.RegisterCodeGenerators(QLCPU_REFGEN_NAME, QLCPU_REFGEN_NAME, QLCPU_REFGEN_NAME);
+        cpu = CommunicationCPUKTR();
+        ASSERT_NE(cpu, nullptr);
+        DeviceCheckTableMake2(cpu, nullptr, kCpuCode);
+        // The reference code generator converts: the counts are not of
+        // failures alone.
+        const qltext::Text text(L"D100");
+        DevCode dev{};
+        ASSERT_EQ(DeviceSizeCheckConvert(cpu, text.get(), &dev), QL_OK);
+    }
+    void TearDown() override { DeleteCPU(cpu); }
+
+    // Allocations and blocks still allocated after one call.
+    struct Count {
+        uint64_t allocations;
+        int64_t live;
+    };
+    template <typename Call>
+    static Count CountOf(Call call) {
+        g_hostAllocations = 0;
+        CountingScope scope;
+        call();
+        return Count{CountedAllocations() + g_hostAllocations, LiveAllocations()};
+    }
+
+    // A call after a first one of the same shape on the object.
+    template <typename Call>
+    static Count CountOfSecondCall(Call call) {
+        call();
+        return CountOf(call);
+    }
+
+    qltest::TestRegistry registry;
+    QLCommunicationCPU* cpu = nullptr;
+};
+
+// The text conversions, for every request type with a row.
+void ConvertText(QLCommunicationCPU* cpu, bool ex, uint32_t type, const QLText* text) {
+    EdevCode edev{};
+    int32_t points = 1;
+    uint32_t unit = 0;
+    uint32_t address = 0;
+    void* parameters[6] = {nullptr, const_cast<QLText*>(text), &edev, &points, &unit, &address};
+    ConvertRequest request{type, parameters};
+    if (ex) {
+        DeviceConvertEX(cpu, &request);
+    } else {
+        DeviceConvert(cpu, &request);
+    }
+}
+
+const struct {
+    bool ex;
+    uint32_t type;
+} kTextConversions[] = {{false, 0}, {false, 1}, {false, 10}, {false, 11}, {true, 0}, {true, 10}};
+
+// Each designation's first call on an object that has converted another.
+TEST_F(AllocationCount, TextConversionsAllocateNothingOnceTheObjectHasConverted) {
+    for (const std::wstring& designation : Designations()) {
+        const qltext::Text text(designation, &kHostAllocator);
+        for (const auto& conversion : kTextConversions) {
+            SCOPED_TRACE(::testing::Message() << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert")
+                                              << " type " << conversion.type << " "
+                                              << ::testing::PrintToString(designation));
+            const Count count = CountOf([&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
+            EXPECT_EQ(count.allocations, 0u);
+        }
+        SCOPED_TRACE(::testing::PrintToString(designation));
+        const Count count = CountOf([&] {
+            DevCode dev{};
+            DeviceSizeCheckConvert(cpu, text.get(), &dev);
+        });
+        EXPECT_EQ(count.allocations, 0u) << "DeviceSizeCheckConvert";
+    }
+}
+
+// A request of its own for each call: the normalized name needs a block of
+// the host's. A request used again: its block has room.
+TEST_F(AllocationCount, CheckConversionsAllocateAtMostTheHostsName) {
+    for (const std::wstring& designation : Designations()) {
+        for (const auto& conversion : kCheckConversions) {
+            for (uint32_t detail : {0u, 1u}) {
+                SCOPED_TRACE(::testing::Message() << conversion.name << " detail " << detail << " "
+                                                  << ::testing::PrintToString(designation));
+                const Count fresh = CountOf([&] {
+                    qltext::CheckRequest request(designation, 1, detail, &kHostAllocator);
+                    g_hostAllocations = 0;  // the request's own text
+                    conversion.convert(cpu, request.get());
+                });
+                EXPECT_LE(fresh.allocations, 1u) << "fresh request";
+
+                qltext::CheckRequest request(designation, 1, detail, &kHostAllocator);
+                const Count reused = CountOfSecondCall([&] {
+                    request->Points = 1;
+                    conversion.convert(cpu, request.get());
+                });
+                EXPECT_EQ(reused.allocations, 0u) << "reused request";
+            }
+        }
+    }
+}
+
+// Long enough that any copy of it is a block of its own.
+std::wstring LongText() { return L"D" + std::wstring(99999, L'1'); }
+
+TEST_F(AllocationCount, ALongTextCostsOneBlockAndLeavesNoneBehind) {
+    const qltext::Text text(LongText(), &kHostAllocator);
+    for (const auto& conversion : kTextConversions) {
+        SCOPED_TRACE(::testing::Message() << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert") << " type "
+                                          << conversion.type);
+        const Count count = CountOfSecondCall([&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
+        EXPECT_LE(count.allocations, 1u);
+        EXPECT_EQ(count.live, 0);
+    }
+    const Count count = CountOfSecondCall([&] {
+        DevCode dev{};
+        DeviceSizeCheckConvert(cpu, text.get(), &dev);
+    });
+    EXPECT_LE(count.allocations, 1u) << "DeviceSizeCheckConvert";
+    EXPECT_EQ(count.live, 0) << "DeviceSizeCheckConvert";
+
+    // A designation of ordinary length after the long one allocates
+    // nothing again.
+    const qltext::Text shortText(L"D100", &kHostAllocator);
+    EXPECT_EQ(CountOf([&] { ConvertText(cpu, false, 0, shortText.get()); }).allocations, 0u);
+}
+
+// The check conversions split twice (the check, then the conversion it
+// calls), each into a device part of its own.
+TEST_F(AllocationCount, ALongTextInACheckConversionCostsOneBlockPerSplitAndLeavesNoneBehind) {
+    for (const auto& conversion : kCheckConversions) {
+        SCOPED_TRACE(conversion.name);
+        qltext::CheckRequest request(LongText(), 1, 0, &kHostAllocator);
+        const Count count = CountOfSecondCall([&] { conversion.convert(cpu, request.get()); });
+        EXPECT_LE(count.allocations, 2u);
+        EXPECT_EQ(count.live, 0);
+    }
+}
+
+} // namespace
