@@ -42,7 +42,7 @@ TEST(DeviceNameTableTest, CodesWithoutARowGetTheEmptyName) {
     for (const unsigned code : {0x00u, 0x05u, 0x12u, 0x3Eu, 0x57u, 0xA0u, 0xA4u, 0xA7u, 0xECu,
                                 0xFFu}) {
         SCOPED_TRACE(code);
-        EXPECT_STREQ(DeviceNameOf(static_cast<uint8_t>(code)), L"");
+        EXPECT_EQ(DeviceNameOf(static_cast<uint8_t>(code)), L"");
     }
 }
 
@@ -55,7 +55,7 @@ TEST(DeviceNameTableTest, EachNameHasOneCodeAndTheTableEndsWithAnEmptyRow) {
         EXPECT_EQ(entry.Name[4], L'\0');
         EXPECT_TRUE(names.insert(entry.Name).second) << "a name twice";
         EXPECT_TRUE(codes.insert(entry.Code & 0xFFu).second) << "a code twice";
-        EXPECT_STREQ(DeviceNameOf(static_cast<uint8_t>(entry.Code & 0xFFu)), entry.Name);
+        EXPECT_EQ(DeviceNameOf(static_cast<uint8_t>(entry.Code & 0xFFu)), entry.Name);
     }
     EXPECT_EQ(names.size(), 37u);
     const auto& end = kDeviceNameTable[kDeviceNameRows];
