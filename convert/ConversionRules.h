@@ -27,6 +27,7 @@ enum class RangeCheck { kOn, kOff };
 
 struct ConversionRules {
     uint32_t mode;                    // 4. mode value for "ChangeTextToEdevcode"
+    bool zeroFillsBuffer;             // 4. the text buffer filled with zeros before the copy
     bool refusesAttributesAndDevices; // 5., 6. attributes and device codes refused
     KindEntry kindEntry;              // 7., 8. kind entry and its unit table
     bool bitDeviceNeedsMultipleOf16;  // 8. kind 1 needs a device number 16*n
@@ -55,6 +56,9 @@ constexpr ConversionRules RulesFor(Variant variant, RangeCheck rangeCheck) {
     // By the range check: the code generator's mode, steps 9 and 11, and the
     // extension code 211 that only the conversions without range check give.
     rules.mode = checksRange ? kCodegenModeRangeCheck : kCodegenModeNoRangeCheck;
+    // The conversions without range check hand over a buffer of zeros with
+    // the text copied in; the others only the text and its zero.
+    rules.zeroFillsBuffer = !checksRange;
     rules.checksRange = checksRange;
     rules.splitNumber.acceptsNoRangeCheckExtension = !checksRange;
     // By the variant: the detail variant accepts what the code generator

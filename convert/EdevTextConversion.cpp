@@ -42,6 +42,9 @@ bool IsLinearExtendedFileRegister(std::wstring_view devicePart) {
 // buffer with its terminating zero.
 inline bool EdevTextConversion::ConvertText(std::wstring_view devicePart, EdevCode& record) {
     DeviceTextBuffer buffer;
+    if (rules_.zeroFillsBuffer) {
+        buffer.Clear();
+    }
     buffer.Fill(devicePart);
     return codeGenerator_.ChangeTextToEdevcode(buffer.chars(), rules_.mode, &record) == QL_OK;
 }

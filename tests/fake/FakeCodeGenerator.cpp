@@ -201,6 +201,12 @@ extern "C" QL_EXPORT uint32_t ChangeTextToEdevcode(uintptr_t h, const wchar_t* t
                                           EdevCode* out) {
     CountCall(kFakeChangeTextToEdevcode, h);
     RecordText(text, mode);
+    g_state.lastBufferZeroAfterText = true;
+    if (text != nullptr) {
+        for (size_t i = g_state.lastTextLength + 1; i < kDeviceTextBufferChars; ++i) {
+            g_state.lastBufferZeroAfterText = g_state.lastBufferZeroAfterText && text[i] == L'\0';
+        }
+    }
     if (out != nullptr) {
         std::memcpy(out, &g_state.edevAnswer, sizeof(EdevCode));
     }

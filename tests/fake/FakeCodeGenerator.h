@@ -111,6 +111,9 @@ struct FakeState {
     wchar_t lastText[kEdevTextBufferChars];
     size_t lastTextLength;
     uint32_t lastMode;
+    // "ChangeTextToEdevcode": whether its 100-character buffer held only
+    // zeros after the text's terminating zero.
+    bool lastBufferZeroAfterText;
     // Record entries: the record each got (EdevCode entries share lastEdev).
     EdevCode lastEdev;            // ChangeEdevToTextcode, Check*, ReadEDeviceRange
     DevCode lastDev;              // CheckDeviceKind

@@ -185,6 +185,21 @@ TEST_P(EachConversion, WithoutAnOpenedCodeGeneratorTheNameIsRefused) {
     EXPECT_EQ(o.points, 5);
 }
 
+// The conversions without range check hand the code generator a buffer of
+// zeros with the text copied in: after a long text, a short one leaves
+// nothing of it behind its terminating zero.
+TEST_P(EachConversion, ZerosTheBufferBehindTheTextWithoutRangeCheck) {
+    const Conversion& c = GetParam();
+    gen().edevAnswer = Device(0x20, 100);
+    for (const std::wstring& text : {L"D" + std::wstring(98, L'7'), std::wstring(L"D1")}) {
+        ASSERT_EQ(Run(c, text).result, QL_OK);
+    }
+    EXPECT_EQ(gen().lastTextLength, 2u);
+    if (!c.rangeCheck) {
+        EXPECT_TRUE(gen().lastBufferZeroAfterText);
+    }
+}
+
 // A device part of 99 characters reaches the code generator whole; at 100
 // the call ends before it. A split number in front does not count.
 TEST_P(EachConversion, LimitsTheDevicePartTo99Characters) {
