@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on a Debian machine, once: the
 # mingw-w64 cross compiler, Wine with its 32-bit part, clang with its
-# sanitizer runtime, GoogleTest sources, CLI11 and nlohmann-json. Does nothing
-# when everything is there.
+# sanitizer runtime, GoogleTest sources, CLI11 and nlohmann-json, llvm
+# (llvm-profdata and llvm-cov, for scripts/coverage.sh) and valgrind (for
+# scripts/memcheck.sh). Does nothing when everything is there.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang libclang-rt-dev googletest
     g++-mingw-w64-i686 wine wine32:i386
     libcli11-dev nlohmann-json3-dev
+    llvm valgrind
 )
 
 installed() {
