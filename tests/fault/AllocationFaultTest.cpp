@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ struct RegistryCase {
     const char* name;
     bool codeGenerators;  // the three fakes registered, or an empty registry
 };
+
+// By name: GoogleTest's fallback prints the struct's bytes, padding included.
+void PrintTo(const RegistryCase& c, std::ostream* os) { *os << c.name; }
 
 class FactoryAllocationFault : public ::testing::TestWithParam<RegistryCase> {
 protected:

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct ValueCase {
     std::function<void(TestRegistry&)> write;
     uint32_t loaded;  // libraries the factory loads, or kAnyCount
 };
+
+// By name: GoogleTest's fallback prints the struct's bytes, padding included.
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 
 // An empty install path leaves a relative library path, which the
 // platform's own search resolves (Windows looks in the program's folder).
@@ -148,6 +152,8 @@ struct FileCase {
     std::function<std::string()> contents;
     bool loadsAll;  // true: the three libraries; false: none
 };
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 const FileCase kFileCases[] = {
     {"Standard", StandardFile, true},
