@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -141,6 +142,43 @@ std::string StandardFile() {
     return file;
 }
 
+// The standard file with its first `from` replaced by `to`.
+std::string StandardWith(const std::string& from, const std::string& to) {
+    std::string file = StandardFile();
+    const size_t at = file.find(from);
+    return at == std::string::npos ? file : file.replace(at, from.size(), to);
+}
+
+std::string StandardAnd(const std::string& more) { return StandardFile() + "\r\n" + more + "\r\n"; }
+
+const std::string kInstallPathLine = "\"InstallPath\"=\"";
+const std::string kKeyPrefix = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\";
+
+// The install path as a hex list of UTF-16 bytes with its terminator,
+// digits in upper and lower case by turns.
+std::string InstallPathAsHexList() {
+    static const char upper[] = "0123456789ABCDEF";
+    static const char lower[] = "0123456789abcdef";
+    std::string list;
+    bool upperCase = true;
+    for (const uint8_t byte : Utf16(InstallPath(), true)) {
+        const char* digits = upperCase ? upper : lower;
+        if (!list.empty()) list += ",";
+        list += digits[byte >> 4];
+        list += digits[byte & 0xF];
+        upperCase = !upperCase;
+    }
+    return list;
+}
+
+// The install path line replaced by this one.
+std::string InstallPathLine(const std::string& line) {
+    std::string file = StandardFile();
+    const size_t at = file.find(kInstallPathLine);
+    const size_t end = file.find("\r\n", at);
+    return file.replace(at, end - at, line);
+}
+
 std::string Utf16LeWithMark(const std::string& utf8) {
     std::string out = "\xFF\xFE";
     for (const uint8_t byte : qltest::ToUtf16Le(qltest::FromUtf8(utf8))) out.push_back(static_cast<char>(byte));
@@ -150,14 +188,14 @@ std::string Utf16LeWithMark(const std::string& utf8) {
 struct FileCase {
     const char* name;
     std::function<std::string()> contents;
-    bool loadsAll;  // true: the three libraries; false: none
+    uint32_t loaded;  // libraries the factory loads
 };
 
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 const FileCase kFileCases[] = {
-    {"Standard", StandardFile, true},
-    {"Utf16WithByteOrderMark", [] { return Utf16LeWithMark(StandardFile()); }, true},
+    {"Standard", StandardFile, 3},
+    {"Utf16WithByteOrderMark", [] { return Utf16LeWithMark(StandardFile()); }, 3},
     {"LineFeedsOnly",
      [] {
          std::string file = StandardFile();
@@ -165,14 +203,14 @@ const FileCase kFileCases[] = {
          for (char c : file) if (c != '\r') out.push_back(c);
          return out;
      },
-     true},
-    {"Empty", [] { return std::string(); }, false},
-    {"HeaderOnly", [] { return std::string("Windows Registry Editor Version 5.00\r\n"); }, false},
-    {"NoHeader", [] { return StandardFile().substr(StandardFile().find('[')); }, false},
-    {"TruncatedMidValue", [] { const std::string f = StandardFile(); return f.substr(0, f.find("InstallPath") + 20); }, false},
-    {"UnterminatedSection", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE"); }, false},
-    {"OddUtf16ByteCount", [] { return Utf16LeWithMark(StandardFile()).substr(0, 101); }, false},
-    {"NulBytes", [] { return std::string(4096, '\0'); }, false},
+     3},
+    {"Empty", [] { return std::string(); }, 0},
+    {"HeaderOnly", [] { return std::string("Windows Registry Editor Version 5.00\r\n"); }, 0},
+    {"NoHeader", [] { return StandardFile().substr(StandardFile().find('[')); }, 0},
+    {"TruncatedMidValue", [] { const std::string f = StandardFile(); return f.substr(0, f.find("InstallPath") + 20); }, 0},
+    {"UnterminatedSection", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE"); }, 0},
+    {"OddUtf16ByteCount", [] { return Utf16LeWithMark(StandardFile()).substr(0, 101); }, 0},
+    {"NulBytes", [] { return std::string(4096, '\0'); }, 0},
     {"BinaryNoise",
      [] {
          std::string noise(1 << 16, '\0');
@@ -183,15 +221,37 @@ const FileCase kFileCases[] = {
          }
          return noise;
      },
-     false},
-    {"InvalidUtf8", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[\xC3\x28\xFF]\r\n\"\xE2\x82\"=\"\xF0\x28\"\r\n"); }, false},
+     0},
+    {"InvalidUtf8", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[\xC3\x28\xFF]\r\n\"\xE2\x82\"=\"\xF0\x28\"\r\n"); }, 0},
+    // One line away from the standard file, each.
+    {"FirstByteFFWithoutFE", [] { return "\xFF" + StandardFile(); }, 0},
+    {"BlanksAfterAQuotedValue", [] { return StandardWith(".so\"\r\n", ".so\" \t \r\n"); }, 3},
+    {"InstallPathAsHexListInBothCases",
+     [] { return InstallPathLine("\"InstallPath\"=hex(1):" + InstallPathAsHexList()); }, 3},
+    {"HexByteOfThreeDigits", [] { return InstallPathLine("\"InstallPath\"=hex:2f0,00"); }, 0},
+    {"HexByteWithANonDigit", [] { return InstallPathLine("\"InstallPath\"=hex:2G,00"); }, 0},
+    {"HexTypeWithoutItsClose", [] { return InstallPathLine("\"InstallPath\"=hex(1,2f,00"); }, 0},
+    {"BackslashEndsTheQuotedText", [] { return InstallPathLine("\"InstallPath\"=\"/x\\"); }, 0},
+    {"ValueNameWithoutItsClosingQuote", [] { return InstallPathLine("\"InstallPath"); }, 0},
+    {"DefaultValuesBesideTheNamedOne",
+     [] { return StandardWith(kInstallPathLine, "@=hex:01,\\\r\n  02\r\n@=\"default\"\r\n" + kInstallPathLine); }, 3},
+    {"SectionWithoutItsClosingBracket", [] { return StandardWith("CurrentVersion]", "CurrentVersion"); }, 0},
+    {"RootKeySection",
+     [] { return StandardWith("\r\n\r\n", "\r\n\r\n[HKEY_LOCAL_MACHINE]\r\n\"x\"=\"y\"\r\n\r\n"); }, 3},
+    {"WpqKeyDeletedAfterwards", [] { return StandardAnd("[-" + kKeyPrefix.substr(1) + "CodeGeneratorWPQ]"); }, 2},
+    {"TreeDeletedAfterwards", [] { return StandardAnd("[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL]"); }, 0},
+    {"EverythingDeletedAfterwards", [] { return StandardAnd("[-HKEY_LOCAL_MACHINE]"); }, 0},
+    {"WpqNameRemovedAfterwards",
+     [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWPQ]\r\n\"CodeGeneratorName\"=-"); }, 2},
+    {"WktrNameReplacedAfterwards",
+     [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWKTR]\r\n\"codegeneratorname\"=\"NoSuchLibrary.so\""); }, 2},
     {"StrayBackslashEscapes",
      [] {
          return std::string("Windows Registry Editor Version 5.00\r\n\r\n"
                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
                             "\"InstallPath\"=\"\\q\\\\\\\"\r\n\"\\\"=\"\"\"\r\n");
      },
-     false},
+     0},
 };
 
 class RegistryFileForm : public ::testing::TestWithParam<FileCase> {
@@ -204,13 +264,23 @@ TEST_P(RegistryFileForm, FactoryBuildsAndReleasesEverything) {
     LibraryCounter libraries;
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     ASSERT_NE(cpu, nullptr);
-    if (GetParam().loadsAll) {
-        EXPECT_EQ(libraries.Loaded(), 3u);
-    } else {
-        EXPECT_EQ(libraries.Loaded(), 0u);
-    }
+    EXPECT_EQ(libraries.Loaded(), GetParam().loaded);
     DeleteCPU(cpu);
     EXPECT_EQ(libraries.Held(), 0);
+}
+
+// A registry "file" that is a directory reads as an empty registry.
+TEST(RegistryFileRead, ADirectoryInPlaceOfTheFileIsAnEmptyRegistry) {
+    TestRegistry registry;
+    registry.SetFileContents(StandardFile());
+    const std::string directory = Utf8(qltest::ExecutableDirectory());
+    ASSERT_EQ(setenv("QUORVALINK_REGISTRY", directory.c_str(), 1), 0);
+    LibraryCounter libraries;
+    QLCommunicationCPU* cpu = CommunicationCPUKTR();
+    ASSERT_NE(cpu, nullptr);
+    EXPECT_EQ(libraries.Loaded(), 0u);
+    DeleteCPU(cpu);
+    setenv("QUORVALINK_REGISTRY", registry.FilePath().c_str(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryFileForm, ::testing::ValuesIn(kFileCases),
