@@ -5,6 +5,7 @@
 // object, uses what it could load, and releases all of it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cwchar>
 #include <map>
@@ -165,6 +166,33 @@ TEST_P(RegistryFaultTest, LoadsWhatWasFoundBeforeTheFaultAndReleasesAll) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, RegistryFaultTest, ::testing::ValuesIn(kRegistryFaults),
                          [](const ::testing::TestParamInfo<RegistryFault>& info) { return info.param.name; });
+
+#if SIZE_MAX <= UINT32_MAX
+
+// A size query that reports a value of 4 GiB: where size_t has 32 bits no
+// buffer can be sized for it, so the factory gives no object, and it leaves
+// none of the libraries it had loaded before.
+int32_t HugeSizeQuery(RegistryKey key, const wchar_t* name, wchar_t* buffer, uint32_t* byteSize) {
+    if (buffer == nullptr && std::wcscmp(name, kName) == 0) {
+        *byteSize = UINT32_MAX;
+        return ql::platform::kRegistrySuccess;
+    }
+    return g_next.queryValue(key, name, buffer, byteSize);
+}
+
+TEST(RegistryValueSize, AValueNoBufferCanHoldGivesNoObject) {
+    qltest::TestRegistry registry;
+    registry.RegisterCodeGenerators();
+    LibraryCounter libraries;
+    qltest::PlatformOverride platform;
+    g_next = platform.Saved();
+    platform.Table().queryValue = HugeSizeQuery;
+    EXPECT_EQ(CommunicationCPUKTR(), nullptr);
+    EXPECT_EQ(libraries.Loaded(), 2u);
+    EXPECT_EQ(libraries.Held(), 0);
+}
+
+#endif
 
 // ---------------------------------------------- failing symbol lookups
 
