@@ -16,6 +16,11 @@ namespace {
 
 using qlfault::LibraryCounter;
 
+// On Windows a DLL that links winpthreads statically (the module and the
+// reference generator always; the fakes in a Debug build with --coverage)
+// takes a TLS index at each load and never gives it back: after about 1085
+// loads TlsAlloc fails and winpthreads aborts the process (status 3). The
+// fakes of the presets link no winpthreads, so 3 x 1000 loads pass.
 #if defined(_WIN32)
 constexpr int kCycles = 1000;  // each load is slow under Wine
 #else
