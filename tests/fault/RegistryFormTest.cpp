@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -123,6 +124,52 @@ TEST_P(RegistryValueForm, FactoryBuildsAndReleasesEverything) {
 
 INSTANTIATE_TEST_SUITE_P(Values, RegistryValueForm, ::testing::ValuesIn(kValueCases),
                          [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
+
+// A path from wide text and back: UTF-8 bytes on Linux, where the C locale
+// of the test would refuse the conversion, wide text on Windows.
+std::filesystem::path PathOf(const std::wstring& text) {
+#if defined(_WIN32)
+    return std::filesystem::path(text);
+#else
+    return std::filesystem::path(qltest::ToUtf8(text));
+#endif
+}
+
+std::wstring TextOf(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    return path.wstring();
+#else
+    return qltest::FromUtf8(path.string());
+#endif
+}
+
+// An install path of characters beyond ASCII: two- and three-byte ones in
+// UTF-8, below and above the surrogate range. The three libraries are
+// copied there and load from it.
+TEST(RegistryValueText, InstallPathBeyondAsciiLoadsItsLibraries) {
+    namespace fs = std::filesystem;
+    const fs::path folder = PathOf(qltest::ExecutableDirectory());
+    const fs::path installPath = folder / PathOf(L"fault_\u00DCn\u00EF_\u65E5\u672C_\uFF71");
+    const fs::path codeGenerators = installPath / "CodeGenerator";
+    fs::create_directories(codeGenerators);
+    for (const wchar_t* name : {L"FakeGenW", L"FakeGenWKTR", L"FakeGenWPQ"}) {
+        const fs::path file = PathOf(qltest::LibraryFileName(name));
+        fs::copy_file(folder / "CodeGenerator" / file, codeGenerators / file, fs::copy_options::overwrite_existing);
+    }
+    {
+        TestRegistry registry;
+        registry.RegisterCodeGenerators();
+        registry.SetString(qltest::kKeyCurrentVersion, L"InstallPath", TextOf(installPath) + qltest::PathSeparator());
+        LibraryCounter libraries;
+        QLCommunicationCPU* cpu = CommunicationCPUKTR();
+        ASSERT_NE(cpu, nullptr);
+        EXPECT_EQ(libraries.Loaded(), 3u);
+        DeleteCPU(cpu);
+        EXPECT_EQ(libraries.Held(), 0);
+    }
+    std::error_code ignored;
+    fs::remove_all(installPath, ignored);
+}
 
 #if !defined(_WIN32)
 
