@@ -292,6 +292,14 @@ const FileCase kFileCases[] = {
      [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWPQ]\r\n\"CodeGeneratorName\"=-"); }, 2},
     {"WktrNameReplacedAfterwards",
      [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWKTR]\r\n\"codegeneratorname\"=\"NoSuchLibrary.so\""); }, 2},
+    {"TruncatedUtf8SequenceAtTheEnd", [] { return StandardFile() + "\xE6\x97"; }, 3},
+    {"ValueNamesBeyondZ", [] { return StandardWith(kInstallPathLine, "\"~{|}\"=\"x\"\r\n" + kInstallPathLine); }, 3},
+    {"HexByteBelowTheDigits", [] { return InstallPathLine("\"InstallPath\"=hex:2/,00"); }, 0},
+    {"HexListWithAnEmptyItem", [] { return InstallPathLine("\"InstallPath\"=hex:,2f,00"); }, 0},
+    {"ValueWithoutData", [] { return InstallPathLine("\"InstallPath\"="); }, 0},
+    {"CommentLines", [] { return StandardWith(kInstallPathLine, "; a comment\r\n  ;another\r\n" + kInstallPathLine); }, 3},
+    {"BracketAloneAndEmptySection", [] { return StandardAnd("[\r\n[]"); }, 3},
+    {"AbsentValueRemoved", [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWPQ]\r\n\"NoSuchValue\"=-"); }, 3},
     {"StrayBackslashEscapes",
      [] {
          return std::string("Windows Registry Editor Version 5.00\r\n\r\n"
