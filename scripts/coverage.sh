@@ -18,7 +18,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 build=build/coverage
-flags="-fprofile-instr-generate -fcoverage-mapping"
+# Atomic counter updates: the threaded load test would otherwise lose
+# increments, and a branch's counts derived from them would come out wrong.
+flags="-fprofile-instr-generate -fcoverage-mapping -fprofile-update=atomic"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
