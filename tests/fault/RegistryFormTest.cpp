@@ -293,7 +293,12 @@ const FileCase kFileCases[] = {
     {"WktrNameReplacedAfterwards",
      [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWKTR]\r\n\"codegeneratorname\"=\"NoSuchLibrary.so\""); }, 2},
     {"TruncatedUtf8SequenceAtTheEnd", [] { return StandardFile() + "\xE6\x97"; }, 3},
-    {"ValueNamesBeyondZ", [] { return StandardWith(kInstallPathLine, "\"~{|}\"=\"x\"\r\n" + kInstallPathLine); }, 3},
+    {"NamesBeyondZ",
+     [] {
+         return StandardWith(kInstallPathLine, "\"InstallPat~\"=\"x\"\r\n" + kInstallPathLine) +
+                "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\~{|}]\r\n";
+     },
+     3},
     {"HexByteBelowTheDigits", [] { return InstallPathLine("\"InstallPath\"=hex:2/,00"); }, 0},
     {"HexListWithAnEmptyItem", [] { return InstallPathLine("\"InstallPath\"=hex:,2f,00"); }, 0},
     {"ValueWithoutData", [] { return InstallPathLine("\"InstallPath\"="); }, 0},
