@@ -80,6 +80,7 @@ void QLCodeGeneratorW::ReleaseLibraries() {
     }
 }
 
+// Every enumerator has its case: only W's leaves the switch.
 LibraryHandle& QLCodeGeneratorW::LibraryOf(Library library) {
     switch (library) {
     case Library::WKTR: return libraryWKTR_;
@@ -89,6 +90,7 @@ LibraryHandle& QLCodeGeneratorW::LibraryOf(Library library) {
     return libraryW_;
 }
 
+// Every enumerator has its case: only W's leaves the switch.
 CodegenHandle& QLCodeGeneratorW::ObjectOf(Library library) {
     switch (library) {
     case Library::WKTR: return objectWKTR_;

@@ -60,6 +60,7 @@ std::optional<std::wstring> ReadGrowing(RegistryKey key, const wchar_t* valueNam
     //    bytes.
     std::vector<wchar_t> buffer;
     const uint64_t chars = GrowingBufferChars(byteSize);
+    // Only where size_t has 32 bits (win32) can a value outgrow a vector.
     if (chars > buffer.max_size()) throw std::bad_alloc();
     buffer.resize(static_cast<size_t>(chars));
     // 3. The value, told the buffer's size in bytes of UTF-16 text.

@@ -10,6 +10,8 @@
 QLCommunicationCPUKTR::QLCommunicationCPUKTR() : codeGenerator_(new QLCodeGeneratorW) {}
 
 QLCommunicationCPUKTR::~QLCommunicationCPUKTR() {
+    // Never null here: a constructor that cannot make the bridge runs no
+    // destructor.
     if (codeGenerator_ != nullptr) {
         codeGenerator_->Close();
         delete codeGenerator_;

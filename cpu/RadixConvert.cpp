@@ -25,6 +25,9 @@ bool IsHexadecimalDigit(wchar_t c) {
 }
 
 // Value of a character as a digit of any radix up to 36; 36 for none.
+// RadixConvert calls it only for characters of a digit class (decimal or
+// hexadecimal), so the tests beyond 'F' and 'f' and the last return never
+// decide there.
 uint32_t DigitValue(wchar_t c) {
     if (IsDecimalDigit(c)) {
         return static_cast<uint32_t>(c - L'0');

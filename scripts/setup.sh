@@ -12,8 +12,10 @@ packages=(
     g++-mingw-w64-i686 wine wine32:i386 lld
     # qlhost: CLI11 and nlohmann-json
     libcli11-dev nlohmann-json3-dev
-    # scripts/bench.sh --instructions: callgrind
+    # scripts/bench.sh --instructions (callgrind), scripts/memcheck.sh
     valgrind
+    # scripts/coverage.sh: llvm-profdata and llvm-cov
+    llvm
     # scripts/lint.sh
     clang-format-14 clang-tidy-14
 )

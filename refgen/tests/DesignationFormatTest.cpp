@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "refgen/DesignationFormat.h"
@@ -79,6 +80,10 @@ struct ForeignRecord {
     uint32_t deviceNumber;
     uint32_t extensionNumber;
 };
+
+// By its description: GoogleTest's fallback prints the struct's bytes,
+// padding included.
+void PrintTo(const ForeignRecord& c, std::ostream* os) { *os << c.what; }
 
 class DesignationFormatForeign : public ::testing::TestWithParam<ForeignRecord> {};
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -73,6 +74,9 @@ struct ValidCase {
     uint32_t station;
 };
 
+// By text: GoogleTest's fallback prints the struct's bytes, padding included.
+void PrintTo(const ValidCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
 class DesignationParserValid : public ::testing::TestWithParam<ValidCase> {};
 
 TEST_P(DesignationParserValid, Parses) {
@@ -123,6 +127,8 @@ struct HostileCase {
     const wchar_t* text;
     ParseError error;
 };
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
 
 class DesignationParserHostile : public ::testing::TestWithParam<HostileCase> {};
 

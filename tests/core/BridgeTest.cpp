@@ -15,6 +15,7 @@
 #include "codegen/QLCodeGeneratorW.h"
 #include "codegen/RegistryRead.h"
 #include "platform/Platform.h"
+#include "support/PlatformOverride.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -83,9 +84,9 @@ void HookUnload(LibraryHandle library) {
 // Routes the platform table through the hooks for its lifetime.
 class PlatformHooks {
 public:
-    PlatformHooks() : saved_(ql::platform::Current()) {
+    PlatformHooks() {
         g_record = &record;
-        ql::platform::Calls& calls = ql::platform::Current();
+        ql::platform::Calls& calls = platform_.Table();
         calls.openKey = HookOpenKey;
         calls.queryValue = HookQueryValue;
         calls.closeKey = HookCloseKey;
@@ -93,17 +94,14 @@ public:
         calls.findSymbol = HookSymbol;
         calls.freeLibrary = HookUnload;
     }
-    ~PlatformHooks() {
-        ql::platform::Current() = saved_;
-        g_record = nullptr;
-    }
+    ~PlatformHooks() { g_record = nullptr; }
     PlatformHooks(const PlatformHooks&) = delete;
     PlatformHooks& operator=(const PlatformHooks&) = delete;
 
     PlatformRecord record;
 
 private:
-    const ql::platform::Calls saved_;
+    qltest::PlatformOverride platform_;
 };
 
 // ------------------------------------------------------------ fixture

@@ -45,6 +45,9 @@ TEST_F(DeviceTextSplitTest, SplitsTheDecimalNumberBeforeTheFirstTab) {
         // The number is read as the standard conversion reads the text: the
         // white space it skips may run through the first tab.
         {L" \t5\tD1", 5, L"5\tD1"},
+        // ... or to the end of the text.
+        {L" \t", 0, L""},
+        {L"\n7\tD0", 7, L"D0"},
         // Beyond the 32-bit range: the nearest limit, on every platform.
         {L"2147483647\tD0", kMax, L"D0"},
         {L"2147483648\tD0", kMax, L"D0"},

@@ -9,6 +9,7 @@
 
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "platform/Platform.h"
+#include "support/PlatformOverride.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -29,10 +30,9 @@ protected:
         registry.RegisterCodeGenerators();
         fakes.Reset();
         g_freed.clear();
-        g_nativeFree = ql::platform::Current().freeTaskMemory;
-        ql::platform::Current().freeTaskMemory = &CountingFree;
+        g_nativeFree = platform.Saved().freeTaskMemory;
+        platform.Table().freeTaskMemory = &CountingFree;
     }
-    void TearDown() override { ql::platform::Current().freeTaskMemory = g_nativeFree; }
 
     FakeState& gen() { return fakes.wktr.State(); }
 
@@ -49,6 +49,7 @@ protected:
 
     qltest::TestRegistry registry;
     qltest::Fakes fakes;
+    qltest::PlatformOverride platform;
 };
 
 TEST_F(NopCodeFreeTest, BufferOfASuccessfulAnswerIsFreedOnce) {

@@ -136,6 +136,7 @@ extern "C" QL_EXPORT uint32_t ObjectDelete(uintptr_t h) {
 }
 #endif
 
+#if !defined(FAKE_OMIT_OPEN)
 extern "C" QL_EXPORT uint32_t Open(uintptr_t h, uint32_t cpuCode, const uint16_t* const* entries,
                           uint32_t count) {
     CountCall(kFakeOpen, h);
@@ -144,11 +145,14 @@ extern "C" QL_EXPORT uint32_t Open(uintptr_t h, uint32_t cpuCode, const uint16_t
     RecordEntries(entries, count, g_state.openEntries, &g_state.openEntriesNull);
     return ResultOf(kFakeOpen);
 }
+#endif
 
+#if !defined(FAKE_OMIT_CLOSE)
 extern "C" QL_EXPORT uint32_t Close(uintptr_t h) {
     CountCall(kFakeClose, h);
     return ResultOf(kFakeClose);
 }
+#endif
 
 // ------------------------------------------------------------ the entries
 

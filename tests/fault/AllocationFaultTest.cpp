@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +30,9 @@ struct RegistryCase {
     const char* name;
     bool codeGenerators;  // the three fakes registered, or an empty registry
 };
+
+// By name: GoogleTest's fallback prints the struct's bytes, padding included.
+void PrintTo(const RegistryCase& c, std::ostream* os) { *os << c.name; }
 
 class FactoryAllocationFault : public ::testing::TestWithParam<RegistryCase> {
 protected:
@@ -387,6 +392,139 @@ TEST_F(OperationAllocationFault, ExtendedFileRegisterRewriteFailsAsDeviceName) {
         SweepTextConversion(*this, &cpu, "DeviceConvert", DeviceConvert, type, L"ER1\\R100", 1);
         SweepTextConversion(*this, &cpu, "DeviceConvertEX", DeviceConvertEX, type, L"ER1\\R100", 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The block's entries are found with the same scan as the device check
+// table's: when its array cannot be allocated, the block is still copied
+// and the code generator is handed no entries.
+TEST_F(OperationAllocationFault, ParameterBlockSetHandsOverNoEntriesWhenTheArrayFails) {
+    QLCommunicationCPU* cpu = OpenedCpu();
+    const std::vector<uint16_t> words = qltest::ParameterWords({{0x0307, 1, 2}, {0x3401, 7}});
+    const int32_t bytes = static_cast<int32_t>(words.size() * 2);
+    FakeState& gen = fakes.wktr.State();
+    AtEveryAllocation("ParameterBlockSet", [&] { QLCallParameterBlockSet(cpu, words.data(), bytes); },
+                      [&](bool failed, uint64_t n) {
+                          EXPECT_EQ(DevicePointTableSizeGet(cpu), static_cast<uint32_t>(bytes)) << "allocation " << n;
+                          std::vector<uint8_t> table(static_cast<size_t>(bytes));
+                          DevicePointTableGet(cpu, table.data());
+                          EXPECT_EQ(std::memcmp(table.data(), words.data(), table.size()), 0) << "allocation " << n;
+                          EXPECT_EQ(gen.blockCount, failed ? 0u : 2u) << "allocation " << n;
+                          EXPECT_EQ(gen.blockEntriesNull, failed) << "allocation " << n;
+                          if (!failed) {
+                              EXPECT_EQ(gen.blockEntries[1], words.data() + 5) << "allocation " << n;
+                          }
+                      });
+}
+
+// What an operation answered and wrote, gathered in storage of the
+// test's that needs no allocation while the operation runs.
+struct Answer {
+    uint8_t bytes[2 * kWorkDeviceTableSize];
+    size_t size = 0;
+    template <typename T>
+    void add(const T& part) {
+        std::memcpy(bytes + size, &part, sizeof part);
+        size += sizeof part;
+    }
+    bool operator==(const Answer& other) const {
+        return size == other.size && std::memcmp(bytes, other.bytes, size) == 0;
+    }
+};
+
+// Everything else a host calls works in the object's own tables and on the
+// caller's memory: none of it allocates, so memory exhaustion cannot change
+// an answer. Each call runs with the first allocation failing and must
+// reach none, and answers as it does without the fault.
+TEST_F(OperationAllocationFault, TableSequenceRadixAndNopOperationsAllocateNothing) {
+    QLCommunicationCPU* cpu = OpenedCpu();
+    fakes.wktr.State().seqOut = EDevListEntry{9, 8, 7, 6};
+    const uint8_t code[4] = {0x12, 0x34, 0x56, 0x78};
+    std::memcpy(fakes.wktr.State().mcodeBytes, code, sizeof code);
+    std::vector<uint8_t> work(kWorkDeviceTableSize);
+    for (size_t i = 0; i < work.size(); ++i) work[i] = static_cast<uint8_t>(i * 7);
+    const qltext::Text digits(L"7FFF");
+
+    using Operation = std::pair<const char*, std::function<void(Answer&)>>;
+    const Operation operations[] = {
+        {"RadixConvert",
+         [&](Answer& out) {
+             int32_t value = -1;
+             out.add(RadixConvert(cpu, *digits.get(), 16, &value));
+             out.add(value);
+         }},
+        {"WorkDeviceTableMake and Read",
+         [&](Answer& out) {
+             WorkDeviceTableMake(cpu, work.data(), kWorkDeviceTableSize);
+             uint8_t back[kWorkDeviceTableSize];
+             out.add(WorkDeviceTableRead(cpu, 0, kWorkDeviceTableWords, back));
+             out.add(back);
+         }},
+        {"WorkDeviceConvert",
+         [&](Answer& out) {
+             EdevCode edev{};
+             uint32_t size = 0;
+             WorkDeviceConvert(cpu, 3, 10, &edev, &size);
+             out.add(edev);
+             out.add(size);
+         }},
+        {"DeviceSequenceConvert",
+         [&](Answer& out) {
+             uint32_t values[4] = {1, 2, 3, 4};
+             out.add(DeviceSequenceConvert(cpu, 5, &values[0], &values[1], &values[2], &values[3], 6, 7));
+             out.add(values);
+         }},
+        {"GetNopCodeData", [&](Answer& out) { out.add(GetNopCodeData(cpu)); }},
+        {"DevicePointTable",
+         [&](Answer& out) {
+             void* address = nullptr;
+             uint8_t table[kDevicePointTableDataSize] = {};
+             out.add(DevicePointTableSizeGet(cpu));
+             out.add(DevicePointTableAddressGet(cpu, &address));
+             DevicePointTableGet(cpu, table);
+             out.add(table);
+         }},
+        {"SetCpuData",
+         [&](Answer& out) {
+             uint8_t answer[kSetCpuDataBlockSize] = {};
+             out.add(SetCpuData(cpu, kSetCpuDataSeries, answer));
+             out.add(answer);
+         }},
+        {"DeviceCheckTableMake",
+         [&](Answer& out) {
+             DeviceCheckTableMake(cpu, 1, 2, 3, 4);
+             out.add(DevicePointTableSizeGet(cpu));
+         }},
+    };
+    for (const Operation& operation : operations) {
+        Answer expected;
+        operation.second(expected);
+        Answer answered;
+        {
+            CountingScope scope(1);
+            operation.second(answered);
+            EXPECT_FALSE(InjectedFailure()) << operation.first << " allocated";
+        }
+        EXPECT_TRUE(answered == expected) << operation.first;
+    }
+}
+
+// DeleteCPU allocates nothing, so it cannot fail for want of memory, and
+// it releases every block the factory and the operations made.
+TEST_F(OperationAllocationFault, DeleteCpuAllocatesNothingAndReleasesAll) {
+    const std::vector<uint8_t> list = qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}}));
+    CountingScope scope;
+    QLCommunicationCPU* cpu = CommunicationCPUKTR();
+    ASSERT_NE(cpu, nullptr);
+    DeviceCheckTableMake2(cpu, list.data(), qltest::kCpuCodeWKTR);
+    const uint64_t made = qlfault::CountedAllocations();
+    DeleteCPU(cpu);
+    EXPECT_GT(made, 0u);
+    EXPECT_EQ(qlfault::CountedAllocations(), made);
+    EXPECT_EQ(LiveAllocations(), 0);
 }
 
 } // namespace

@@ -115,7 +115,9 @@ TEST_P(LibraryWithoutExports, IsNeverCalledThroughAMissingEntry) {
 INSTANTIATE_TEST_SUITE_P(Exports, LibraryWithoutExports,
                          ::testing::Values(MissingExport{"NoObjectNew", L"FakeGenNoObjectNew"},
                                            MissingExport{"NoObjectDelete", L"FakeGenNoObjectDelete"},
-                                           MissingExport{"NoEntryPoints", L"FakeGenNoEntries"}),
+                                           MissingExport{"NoEntryPoints", L"FakeGenNoEntries"},
+                                           MissingExport{"NoOpen", L"FakeGenNoOpen"},
+                                           MissingExport{"NoClose", L"FakeGenNoClose"}),
                          [](const ::testing::TestParamInfo<MissingExport>& info) { return info.param.name; });
 
 // A library without its conversion entry points is loaded, and its
@@ -146,6 +148,52 @@ TEST(LibraryWithoutEntryPoints, ConversionsReportFailure) {
     EXPECT_EQ(GetNopCodeData(cpu), 0xE040u);
     DeleteCPU(cpu);
     EXPECT_EQ(noEntries.State().calls[kFakeObjectDelete], 1u);
+}
+
+// A library that lacks only "Open" is loaded, its object made, and it is
+// selected all the same: its conversions serve, and DeleteCPU closes it
+// (the object and then the bridge, as for any selected library) and deletes
+// its object.
+TEST(LibraryWithoutOpen, IsSelectedAndServes) {
+    TestRegistry registry;
+    registry.RegisterCodeGenerators(L"FakeGenW", L"FakeGenNoOpen", L"FakeGenWPQ");
+    qltest::FakeLibrary noOpen(L"FakeGenNoOpen");
+    noOpen.Reset();
+    LibraryCounter libraries;
+    QLCommunicationCPU* cpu = CommunicationCPUKTR();
+    ASSERT_NE(cpu, nullptr);
+    EXPECT_EQ(libraries.Loaded(), 3u);
+    EXPECT_EQ(noOpen.State().calls[kFakeObjectNew], 1u);
+    const std::vector<uint8_t> list = qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}}));
+    DeviceCheckTableMake2(cpu, list.data(), qltest::kCpuCodeWKTR);
+    EXPECT_EQ(DevicePointTableSizeGet(cpu), 5u * 2 + 4);
+    noOpen.State().seqOut = EDevListEntry{9, 8, 7, 6};
+    uint32_t values[4] = {1, 2, 3, 4};
+    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0), QL_OK);
+    EXPECT_EQ(values[0], 9u);
+    EXPECT_EQ(noOpen.State().calls[kFakeChangeEDevListToMonitorSequence], 1u);
+    DeleteCPU(cpu);
+    EXPECT_EQ(noOpen.State().calls[kFakeClose], 2u);
+    EXPECT_EQ(noOpen.State().calls[kFakeObjectDelete], 1u);
+    EXPECT_EQ(libraries.Held(), 0);
+}
+
+// A library that lacks only "Close" is opened and used; DeleteCPU skips the
+// close it cannot make and still deletes the object and unloads it.
+TEST(LibraryWithoutClose, IsReleasedWithoutAClose) {
+    TestRegistry registry;
+    registry.RegisterCodeGenerators(L"FakeGenW", L"FakeGenNoClose", L"FakeGenWPQ");
+    qltest::FakeLibrary noClose(L"FakeGenNoClose");
+    noClose.Reset();
+    LibraryCounter libraries;
+    QLCommunicationCPU* cpu = CommunicationCPUKTR();
+    ASSERT_NE(cpu, nullptr);
+    DeviceCheckTableMake2(cpu, nullptr, qltest::kCpuCodeWKTR);
+    EXPECT_EQ(noClose.State().calls[kFakeOpen], 1u);
+    DeleteCPU(cpu);
+    EXPECT_EQ(noClose.State().calls[kFakeObjectDelete], 1u);
+    EXPECT_EQ(noClose.State().lastHandle[kFakeObjectDelete], noClose.State().objectHandle);
+    EXPECT_EQ(libraries.Held(), 0);
 }
 
 // ------------------------------------------------------ ObjectNew == 0

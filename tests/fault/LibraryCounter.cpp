@@ -26,16 +26,16 @@ void CountedFree(ql::platform::LibraryHandle library) {
 
 } // namespace
 
-LibraryCounter::LibraryCounter() : saved_(ql::platform::Current()) {
-    original = saved_;
+LibraryCounter::LibraryCounter() {
+    original = platform_.Saved();
     tried = 0;
     loaded = 0;
     freed = 0;
-    ql::platform::Current().loadLibrary = CountedLoad;
-    ql::platform::Current().freeLibrary = CountedFree;
+    platform_.Table().loadLibrary = CountedLoad;
+    platform_.Table().freeLibrary = CountedFree;
 }
 
-LibraryCounter::~LibraryCounter() { ql::platform::Current() = saved_; }
+LibraryCounter::~LibraryCounter() = default;
 
 uint32_t LibraryCounter::LoadsTried() const { return tried.load(); }
 uint32_t LibraryCounter::Loaded() const { return loaded.load(); }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
+#include "support/PlatformOverride.h"
 
 namespace qlfault {
 
@@ -27,7 +27,7 @@ public:
     static bool Resident(const std::wstring& path);
 
 private:
-    ql::platform::Calls saved_;
+    qltest::PlatformOverride platform_;
 };
 
 } // namespace qlfault

@@ -3,17 +3,24 @@
 // after the last DeleteCPU no code generator is mapped any more.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "CountingAllocator.h"
 #include "LibraryCounter.h"
+#include "cpu/QLCommunicationCPUKTR.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 using qlfault::LibraryCounter;
 
+// On Windows a DLL that links winpthreads statically (the module and the
+// reference generator always; the fakes in a Debug build with --coverage)
+// takes a TLS index at each load and never gives it back: after about 1085
+// loads TlsAlloc fails and winpthreads aborts the process (status 3). The
+// fakes of the presets link no winpthreads, so 3 x 1000 loads pass.
 #if defined(_WIN32)
 constexpr int kCycles = 1000;  // each load is slow under Wine
 #else
@@ -88,6 +95,43 @@ TEST(LifecycleBalance, InterleavedObjectsShareNoLibraryHandle) {
     for (size_t i = 1; i < cpus.size(); i += 2) DeleteCPU(cpus[i]);
     EXPECT_EQ(libraries.Held(), 0);
     EXPECT_FALSE(LibraryCounter::Resident(FakePath(L"FakeGenWKTR")));
+}
+
+// Destroy without its release flag runs the destructor and leaves the
+// memory to its owner: an object made in storage of the caller's releases
+// its code generators and hands nothing of that storage to operator delete.
+// The root class's own Destroy (a CPU type that does not replace it) keeps
+// the same rule.
+class BareCpu final : public QLCommunicationCPU {};
+
+TEST(LifecycleBalance, DestroyWithoutReleaseKeepsTheCallersMemory) {
+    qltest::TestRegistry registry;
+    registry.RegisterCodeGenerators();
+    LibraryCounter libraries;
+    {
+        alignas(QLCommunicationCPUKTR) unsigned char storage[sizeof(QLCommunicationCPUKTR)];
+        QLCommunicationCPU* cpu = new (storage) QLCommunicationCPUKTR;
+        EXPECT_EQ(libraries.Loaded(), 3u);
+        qlfault::WatchForeignMemory(storage, sizeof storage);
+        cpu->Destroy(0);
+        qlfault::StopWatchingForeignMemory();
+        EXPECT_EQ(qlfault::ForeignReleases(), 0u);
+        EXPECT_EQ(libraries.Held(), 0);
+    }
+    {
+        alignas(BareCpu) unsigned char storage[sizeof(BareCpu)];
+        QLCommunicationCPU* cpu = new (storage) BareCpu;
+        qlfault::WatchForeignMemory(storage, sizeof storage);
+        cpu->Destroy(0);
+        qlfault::StopWatchingForeignMemory();
+        EXPECT_EQ(qlfault::ForeignReleases(), 0u);
+    }
+    {
+        qlfault::CountingScope scope;
+        QLCommunicationCPU* cpu = new BareCpu;
+        cpu->Destroy(QLCommunicationCPU::kDestroyRelease);
+        EXPECT_EQ(qlfault::LiveAllocations(), 0) << "the release flag frees the object";
+    }
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,9 @@ struct ValueCase {
     std::function<void(TestRegistry&)> write;
     uint32_t loaded;  // libraries the factory loads, or kAnyCount
 };
+
+// By name: GoogleTest's fallback prints the struct's bytes, padding included.
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 
 // An empty install path leaves a relative library path, which the
 // platform's own search resolves (Windows looks in the program's folder).
@@ -119,6 +125,52 @@ TEST_P(RegistryValueForm, FactoryBuildsAndReleasesEverything) {
 INSTANTIATE_TEST_SUITE_P(Values, RegistryValueForm, ::testing::ValuesIn(kValueCases),
                          [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
 
+// A path from wide text and back: UTF-8 bytes on Linux, where the C locale
+// of the test would refuse the conversion, wide text on Windows.
+std::filesystem::path PathOf(const std::wstring& text) {
+#if defined(_WIN32)
+    return std::filesystem::path(text);
+#else
+    return std::filesystem::path(qltest::ToUtf8(text));
+#endif
+}
+
+std::wstring TextOf(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    return path.wstring();
+#else
+    return qltest::FromUtf8(path.string());
+#endif
+}
+
+// An install path of characters beyond ASCII: two- and three-byte ones in
+// UTF-8, below and above the surrogate range. The three libraries are
+// copied there and load from it.
+TEST(RegistryValueText, InstallPathBeyondAsciiLoadsItsLibraries) {
+    namespace fs = std::filesystem;
+    const fs::path folder = PathOf(qltest::ExecutableDirectory());
+    const fs::path installPath = folder / PathOf(L"fault_\u00DCn\u00EF_\u65E5\u672C_\uFF71");
+    const fs::path codeGenerators = installPath / "CodeGenerator";
+    fs::create_directories(codeGenerators);
+    for (const wchar_t* name : {L"FakeGenW", L"FakeGenWKTR", L"FakeGenWPQ"}) {
+        const fs::path file = PathOf(qltest::LibraryFileName(name));
+        fs::copy_file(folder / "CodeGenerator" / file, codeGenerators / file, fs::copy_options::overwrite_existing);
+    }
+    {
+        TestRegistry registry;
+        registry.RegisterCodeGenerators();
+        registry.SetString(qltest::kKeyCurrentVersion, L"InstallPath", TextOf(installPath) + qltest::PathSeparator());
+        LibraryCounter libraries;
+        QLCommunicationCPU* cpu = CommunicationCPUKTR();
+        ASSERT_NE(cpu, nullptr);
+        EXPECT_EQ(libraries.Loaded(), 3u);
+        DeleteCPU(cpu);
+        EXPECT_EQ(libraries.Held(), 0);
+    }
+    std::error_code ignored;
+    fs::remove_all(installPath, ignored);
+}
+
 #if !defined(_WIN32)
 
 // ------------------------------------------------ registry files (Linux)
@@ -137,6 +189,43 @@ std::string StandardFile() {
     return file;
 }
 
+// The standard file with its first `from` replaced by `to`.
+std::string StandardWith(const std::string& from, const std::string& to) {
+    std::string file = StandardFile();
+    const size_t at = file.find(from);
+    return at == std::string::npos ? file : file.replace(at, from.size(), to);
+}
+
+std::string StandardAnd(const std::string& more) { return StandardFile() + "\r\n" + more + "\r\n"; }
+
+const std::string kInstallPathLine = "\"InstallPath\"=\"";
+const std::string kKeyPrefix = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\";
+
+// The install path as a hex list of UTF-16 bytes with its terminator,
+// digits in upper and lower case by turns.
+std::string InstallPathAsHexList() {
+    static const char upper[] = "0123456789ABCDEF";
+    static const char lower[] = "0123456789abcdef";
+    std::string list;
+    bool upperCase = true;
+    for (const uint8_t byte : Utf16(InstallPath(), true)) {
+        const char* digits = upperCase ? upper : lower;
+        if (!list.empty()) list += ",";
+        list += digits[byte >> 4];
+        list += digits[byte & 0xF];
+        upperCase = !upperCase;
+    }
+    return list;
+}
+
+// The install path line replaced by this one.
+std::string InstallPathLine(const std::string& line) {
+    std::string file = StandardFile();
+    const size_t at = file.find(kInstallPathLine);
+    const size_t end = file.find("\r\n", at);
+    return file.replace(at, end - at, line);
+}
+
 std::string Utf16LeWithMark(const std::string& utf8) {
     std::string out = "\xFF\xFE";
     for (const uint8_t byte : qltest::ToUtf16Le(qltest::FromUtf8(utf8))) out.push_back(static_cast<char>(byte));
@@ -146,12 +235,14 @@ std::string Utf16LeWithMark(const std::string& utf8) {
 struct FileCase {
     const char* name;
     std::function<std::string()> contents;
-    bool loadsAll;  // true: the three libraries; false: none
+    uint32_t loaded;  // libraries the factory loads
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 const FileCase kFileCases[] = {
-    {"Standard", StandardFile, true},
-    {"Utf16WithByteOrderMark", [] { return Utf16LeWithMark(StandardFile()); }, true},
+    {"Standard", StandardFile, 3},
+    {"Utf16WithByteOrderMark", [] { return Utf16LeWithMark(StandardFile()); }, 3},
     {"LineFeedsOnly",
      [] {
          std::string file = StandardFile();
@@ -159,14 +250,14 @@ const FileCase kFileCases[] = {
          for (char c : file) if (c != '\r') out.push_back(c);
          return out;
      },
-     true},
-    {"Empty", [] { return std::string(); }, false},
-    {"HeaderOnly", [] { return std::string("Windows Registry Editor Version 5.00\r\n"); }, false},
-    {"NoHeader", [] { return StandardFile().substr(StandardFile().find('[')); }, false},
-    {"TruncatedMidValue", [] { const std::string f = StandardFile(); return f.substr(0, f.find("InstallPath") + 20); }, false},
-    {"UnterminatedSection", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE"); }, false},
-    {"OddUtf16ByteCount", [] { return Utf16LeWithMark(StandardFile()).substr(0, 101); }, false},
-    {"NulBytes", [] { return std::string(4096, '\0'); }, false},
+     3},
+    {"Empty", [] { return std::string(); }, 0},
+    {"HeaderOnly", [] { return std::string("Windows Registry Editor Version 5.00\r\n"); }, 0},
+    {"NoHeader", [] { return StandardFile().substr(StandardFile().find('[')); }, 0},
+    {"TruncatedMidValue", [] { const std::string f = StandardFile(); return f.substr(0, f.find("InstallPath") + 20); }, 0},
+    {"UnterminatedSection", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE"); }, 0},
+    {"OddUtf16ByteCount", [] { return Utf16LeWithMark(StandardFile()).substr(0, 101); }, 0},
+    {"NulBytes", [] { return std::string(4096, '\0'); }, 0},
     {"BinaryNoise",
      [] {
          std::string noise(1 << 16, '\0');
@@ -177,15 +268,50 @@ const FileCase kFileCases[] = {
          }
          return noise;
      },
-     false},
-    {"InvalidUtf8", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[\xC3\x28\xFF]\r\n\"\xE2\x82\"=\"\xF0\x28\"\r\n"); }, false},
+     0},
+    {"InvalidUtf8", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[\xC3\x28\xFF]\r\n\"\xE2\x82\"=\"\xF0\x28\"\r\n"); }, 0},
+    // One line away from the standard file, each.
+    {"FirstByteFFWithoutFE", [] { return "\xFF" + StandardFile(); }, 0},
+    {"BlanksAfterAQuotedValue", [] { return StandardWith(".so\"\r\n", ".so\" \t \r\n"); }, 3},
+    {"InstallPathAsHexListInBothCases",
+     [] { return InstallPathLine("\"InstallPath\"=hex(1):" + InstallPathAsHexList()); }, 3},
+    {"HexByteOfThreeDigits", [] { return InstallPathLine("\"InstallPath\"=hex:2f0,00"); }, 0},
+    {"HexByteWithANonDigit", [] { return InstallPathLine("\"InstallPath\"=hex:2G,00"); }, 0},
+    {"HexTypeWithoutItsClose", [] { return InstallPathLine("\"InstallPath\"=hex(1,2f,00"); }, 0},
+    {"BackslashEndsTheQuotedText", [] { return InstallPathLine("\"InstallPath\"=\"/x\\"); }, 0},
+    {"ValueNameWithoutItsClosingQuote", [] { return InstallPathLine("\"InstallPath"); }, 0},
+    {"DefaultValuesBesideTheNamedOne",
+     [] { return StandardWith(kInstallPathLine, "@=hex:01,\\\r\n  02\r\n@=\"default\"\r\n" + kInstallPathLine); }, 3},
+    {"SectionWithoutItsClosingBracket", [] { return StandardWith("CurrentVersion]", "CurrentVersion"); }, 0},
+    {"RootKeySection",
+     [] { return StandardWith("\r\n\r\n", "\r\n\r\n[HKEY_LOCAL_MACHINE]\r\n\"x\"=\"y\"\r\n\r\n"); }, 3},
+    {"WpqKeyDeletedAfterwards", [] { return StandardAnd("[-" + kKeyPrefix.substr(1) + "CodeGeneratorWPQ]"); }, 2},
+    {"TreeDeletedAfterwards", [] { return StandardAnd("[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL]"); }, 0},
+    {"EverythingDeletedAfterwards", [] { return StandardAnd("[-HKEY_LOCAL_MACHINE]"); }, 0},
+    {"WpqNameRemovedAfterwards",
+     [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWPQ]\r\n\"CodeGeneratorName\"=-"); }, 2},
+    {"WktrNameReplacedAfterwards",
+     [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWKTR]\r\n\"codegeneratorname\"=\"NoSuchLibrary.so\""); }, 2},
+    {"TruncatedUtf8SequenceAtTheEnd", [] { return StandardFile() + "\xE6\x97"; }, 3},
+    {"NamesBeyondZ",
+     [] {
+         return StandardWith(kInstallPathLine, "\"InstallPat~\"=\"x\"\r\n" + kInstallPathLine) +
+                "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\~{|}]\r\n";
+     },
+     3},
+    {"HexByteBelowTheDigits", [] { return InstallPathLine("\"InstallPath\"=hex:2/,00"); }, 0},
+    {"HexListWithAnEmptyItem", [] { return InstallPathLine("\"InstallPath\"=hex:,2f,00"); }, 0},
+    {"ValueWithoutData", [] { return InstallPathLine("\"InstallPath\"="); }, 0},
+    {"CommentLines", [] { return StandardWith(kInstallPathLine, "; a comment\r\n  ;another\r\n" + kInstallPathLine); }, 3},
+    {"BracketAloneAndEmptySection", [] { return StandardAnd("[\r\n[]"); }, 3},
+    {"AbsentValueRemoved", [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWPQ]\r\n\"NoSuchValue\"=-"); }, 3},
     {"StrayBackslashEscapes",
      [] {
          return std::string("Windows Registry Editor Version 5.00\r\n\r\n"
                             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
                             "\"InstallPath\"=\"\\q\\\\\\\"\r\n\"\\\"=\"\"\"\r\n");
      },
-     false},
+     0},
 };
 
 class RegistryFileForm : public ::testing::TestWithParam<FileCase> {
@@ -198,13 +324,23 @@ TEST_P(RegistryFileForm, FactoryBuildsAndReleasesEverything) {
     LibraryCounter libraries;
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     ASSERT_NE(cpu, nullptr);
-    if (GetParam().loadsAll) {
-        EXPECT_EQ(libraries.Loaded(), 3u);
-    } else {
-        EXPECT_EQ(libraries.Loaded(), 0u);
-    }
+    EXPECT_EQ(libraries.Loaded(), GetParam().loaded);
     DeleteCPU(cpu);
     EXPECT_EQ(libraries.Held(), 0);
+}
+
+// A registry "file" that is a directory reads as an empty registry.
+TEST(RegistryFileRead, ADirectoryInPlaceOfTheFileIsAnEmptyRegistry) {
+    TestRegistry registry;
+    registry.SetFileContents(StandardFile());
+    const std::string directory = Utf8(qltest::ExecutableDirectory());
+    ASSERT_EQ(setenv("QUORVALINK_REGISTRY", directory.c_str(), 1), 0);
+    LibraryCounter libraries;
+    QLCommunicationCPU* cpu = CommunicationCPUKTR();
+    ASSERT_NE(cpu, nullptr);
+    EXPECT_EQ(libraries.Loaded(), 0u);
+    DeleteCPU(cpu);
+    setenv("QUORVALINK_REGISTRY", registry.FilePath().c_str(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryFileForm, ::testing::ValuesIn(kFileCases),
