@@ -206,7 +206,7 @@ extern "C" QL_EXPORT uint32_t ChangeTextToEdevcode(uintptr_t h, const wchar_t* t
     CountCall(kFakeChangeTextToEdevcode, h);
     RecordText(text, mode);
     g_state.lastBufferZeroAfterText = true;
-    if (text != nullptr) {
+    if (text != nullptr && g_state.inspectsBufferTail) {
         for (size_t i = g_state.lastTextLength + 1; i < kDeviceTextBufferChars; ++i) {
             g_state.lastBufferZeroAfterText = g_state.lastBufferZeroAfterText && text[i] == L'\0';
         }

@@ -111,8 +111,10 @@ struct FakeState {
     wchar_t lastText[kEdevTextBufferChars];
     size_t lastTextLength;
     uint32_t lastMode;
-    // "ChangeTextToEdevcode": whether its 100-character buffer held only
+    // "ChangeTextToEdevcode" with inspectsBufferTail set (only for callers
+    // that pass a whole 100-character buffer): whether that buffer held only
     // zeros after the text's terminating zero.
+    bool inspectsBufferTail;
     bool lastBufferZeroAfterText;
     // Record entries: the record each got (EdevCode entries share lastEdev).
     EdevCode lastEdev;            // ChangeEdevToTextcode, Check*, ReadEDeviceRange

@@ -191,6 +191,7 @@ TEST_P(EachConversion, WithoutAnOpenedCodeGeneratorTheNameIsRefused) {
 TEST_P(EachConversion, ZerosTheBufferBehindTheTextWithoutRangeCheck) {
     const Conversion& c = GetParam();
     gen().edevAnswer = Device(0x20, 100);
+    gen().inspectsBufferTail = true;
     for (const std::wstring& text : {L"D" + std::wstring(98, L'7'), std::wstring(L"D1")}) {
         ASSERT_EQ(Run(c, text).result, QL_OK);
     }
