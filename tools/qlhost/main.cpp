@@ -127,7 +127,8 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
         "  printf 'D100\\nW1F\\n' | qlhost size\n"
         "  qlhost check -- -D100            (-- ends the options)\n"
         "Output: a table, or with --json one JSON object per item. Exit status: 0 when every\n"
-        "item converted, 1 when one failed, 2 for a usage error.");
+        "item converted, 1 when one failed or the output could not be written, 2 for a\n"
+        "usage error. See also qlhost(1).");
 }
 
 // The options that CLI11 cannot check alone.
