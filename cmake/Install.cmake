@@ -12,6 +12,7 @@
 #   share/QLCPU_PLC_KTR/QLRefCodeGen.reg    registers the reference code
 #                                       generator of this tree
 #   share/doc/QLCPU_PLC_KTR/            README.md, LICENSE, examples/host/
+#   share/man/man1/qlhost.1             the host tool's manual page
 #
 # The module is a plug-in that hosts load by path, never a library to link
 # against, so on Linux too it stays in bin/, beside the host tool (which
@@ -108,6 +109,16 @@ install(FILES include/qlcpu_ktr/QLCPU_PLC_KTR.h include/qlcpu_ktr/QLCodeGenerato
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/host/CMakeLists.txt examples/host/main.cpp
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/host)
+
+# ---------------------------------------------------------------- man page
+
+# qlhost(1), written by hand beside the tool; the version comes from the
+# project.
+if(TARGET ${QLCPU_HOST_TOOL_TARGET})
+    set(QLCPU_MAN_PAGE ${PROJECT_BINARY_DIR}/man/qlhost.1)
+    configure_file(${PROJECT_SOURCE_DIR}/tools/qlhost/man/qlhost.1.in ${QLCPU_MAN_PAGE} @ONLY)
+    install(FILES ${QLCPU_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 # ------------------------------------------------------------ registry file
 
