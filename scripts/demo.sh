@@ -18,9 +18,15 @@ for package in "${packages[@]}"; do
     installed "$package" || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "demo: installing ${missing[*]}"
     sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "demo: installing ${missing[*]} needs root and there is no sudo; as root, run: apt-get install -y ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo="sudo"
+    fi
+    echo "demo: installing ${missing[*]}"
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
