@@ -37,9 +37,24 @@ cmake --preset linux -B "$build" -DQLCPU_TESTS=OFF >/dev/null
 cmake --build "$build" --target qlhost -j "$(nproc)" >/dev/null
 
 qlhost="$build/bin/qlhost"
+echo "demo: qlhost is $(pwd)/$qlhost; the commands below run from $(pwd)"
+
+# An argument as a shell reads it back: as it is when it holds nothing the
+# shell would take up, else in single quotes.
+quoted() {
+    if [[ "$1" =~ ^[A-Za-z0-9_./:=,+-]+$ ]]; then
+        printf '%s' "$1"
+    else
+        printf "'%s'" "${1//\'/\'\\\'\'}"
+    fi
+}
+
+# Prints the command as it can be pasted, then runs it.
 run() {
+    local line="$qlhost" argument
+    for argument in "$@"; do line+=" $(quoted "$argument")"; done
     echo
-    echo "\$ qlhost $*"
+    echo "\$ $line"
     "$qlhost" "$@" || echo "(exit status $?)"
 }
 
