@@ -244,6 +244,18 @@ std::unique_ptr<Output> OutputFor(const std::string& command, const CommandLine&
                            streamed ? TableLayout::kStreamed : TableLayout::kAligned);
 }
 
+// "check, convert, ... and nop": the commands the command line defines.
+std::string CommandNames(const CLI::App& app) {
+    const std::vector<const CLI::App*> commands =
+        app.get_subcommands([](const CLI::App*) { return true; });
+    std::string names;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) names += i + 1 < commands.size() ? ", " : " and ";
+        names += commands[i]->get_name();
+    }
+    return names;
+}
+
 // The message of a command-line error, as the user should read it: what
 // was not understood, named.
 std::string UsageMessageOf(const CLI::App& app, const CLI::ParseError& error) {
@@ -254,7 +266,7 @@ std::string UsageMessageOf(const CLI::App& app, const CLI::ParseError& error) {
         return (option ? "unknown option: " : "unknown command: ") + first;
     }
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && app.get_subcommands().empty()) {
-        return "no command given; the commands are check, convert, text, size, radix and nop";
+        return "no command given; the commands are " + CommandNames(app);
     }
     return error.what();
 }
