@@ -12,7 +12,11 @@
 #   lib/pkgconfig/QLCPU_PLC_KTR.pc      pkg-config file
 #   share/QLCPU_PLC_KTR/QLRefCodeGen.reg    registers the reference code
 #                                       generator of this tree
+#   share/QLCPU_PLC_KTR/register.{sh,cmd}   rewrites (and on Windows imports)
+#                                       it for where the tree lies now
+#   share/QLCPU_PLC_KTR/toolchain-mingw-i686.cmake   (win32) for host builds
 #   share/doc/QLCPU_PLC_KTR/            README.md, LICENSE, examples/host/
+#   share/man/man1/qlhost.1             the host tool's manual page
 #
 # The module is a plug-in that hosts load by path, never a library to link
 # against, so on Linux too it stays in bin/, beside the host tool (which
@@ -104,6 +108,16 @@ install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES examples/host/CMakeLists.txt examples/host/main.cpp
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/host)
 
+# ---------------------------------------------------------------- man page
+
+# qlhost(1), written by hand beside the tool; the version comes from the
+# project.
+if(TARGET ${QLCPU_HOST_TOOL_TARGET})
+    set(QLCPU_MAN_PAGE ${PROJECT_BINARY_DIR}/man/qlhost.1)
+    configure_file(${PROJECT_SOURCE_DIR}/tools/qlhost/man/qlhost.1.in ${QLCPU_MAN_PAGE} @ONLY)
+    install(FILES ${QLCPU_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
 # ------------------------------------------------------------ registry file
 
 # Written at install time for the prefix installed to, so that InstallPath
@@ -117,6 +131,36 @@ if(QLCPU_SHIP_REGISTRY_FILE)
             \"$<TARGET_FILE_NAME:${QLCPU_REFGEN_TARGET}>\" ${QLCPU_PACKAGE_WINDOWS}
             \"${PROJECT_BINARY_DIR}/registry-stage\")
     ")
+endif()
+
+# ------------------------------------------------------ registration step
+
+# A script beside the registry file rewrites it for wherever the tree lies
+# (see RegisterScripts.cmake): an unpacked archive works after one step.
+if(QLCPU_SHIP_REGISTRY_FILE)
+    include(${CMAKE_CURRENT_LIST_DIR}/RegisterScripts.cmake)
+    qlcpu_plugin_file_name(QLCPU_REFGEN_FILE_NAME ${QLCPU_REFGEN_TARGET})
+    qlcpu_registry_text_with_mark(QLCPU_REGISTER_TEXT ${QLCPU_REGISTRY_TEMPLATE}
+                                  ${QLCPU_REFGEN_FILE_NAME})
+    file(RELATIVE_PATH QLCPU_DATA_TO_ROOT /prefix/${QLCPU_INSTALL_DATADIR} /prefix)
+    string(REGEX REPLACE "/$" "" QLCPU_DATA_TO_ROOT "${QLCPU_DATA_TO_ROOT}")
+    if(WIN32)
+        set(QLCPU_REGISTER_SCRIPT ${PROJECT_BINARY_DIR}/package/register.cmd)
+        qlcpu_write_register_cmd(${QLCPU_REGISTER_SCRIPT} "${QLCPU_REGISTER_TEXT}"
+            ${QLCPU_DATA_TO_ROOT} ${QLCPU_INSTALL_CODEGEN_PARENT} ${QLCPU_REGISTRY_FILE_NAME})
+        install(FILES ${QLCPU_REGISTER_SCRIPT} DESTINATION ${QLCPU_INSTALL_DATADIR})
+    else()
+        set(QLCPU_REGISTER_SCRIPT ${PROJECT_BINARY_DIR}/package/register.sh)
+        qlcpu_write_register_sh(${QLCPU_REGISTER_SCRIPT} "${QLCPU_REGISTER_TEXT}"
+            ${QLCPU_DATA_TO_ROOT} ${QLCPU_INSTALL_CODEGEN_PARENT} ${QLCPU_REGISTRY_FILE_NAME})
+        install(PROGRAMS ${QLCPU_REGISTER_SCRIPT} DESTINATION ${QLCPU_INSTALL_DATADIR})
+    endif()
+endif()
+
+# The toolchain file that hosts built with mingw-w64 use with this package.
+if(WIN32)
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/toolchain-mingw-i686.cmake
+            DESTINATION ${QLCPU_INSTALL_DATADIR})
 endif()
 
 # --------------------------------------------------------- package config

@@ -18,9 +18,15 @@ for package in "${packages[@]}"; do
     installed "$package" || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "demo: installing ${missing[*]}"
     sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "demo: installing ${missing[*]} needs root and there is no sudo; as root, run: apt-get install -y ${missing[*]}" >&2
+            exit 1
+        fi
+        sudo="sudo"
+    fi
+    echo "demo: installing ${missing[*]}"
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
@@ -31,9 +37,24 @@ cmake --preset linux -B "$build" -DQLCPU_TESTS=OFF >/dev/null
 cmake --build "$build" --target qlhost -j "$(nproc)" >/dev/null
 
 qlhost="$build/bin/qlhost"
+echo "demo: qlhost is $(pwd)/$qlhost; the commands below run from $(pwd)"
+
+# An argument as a shell reads it back: as it is when it holds nothing the
+# shell would take up, else in single quotes.
+quoted() {
+    if [[ "$1" =~ ^[A-Za-z0-9_./:=,+-]+$ ]]; then
+        printf '%s' "$1"
+    else
+        printf "'%s'" "${1//\'/\'\\\'\'}"
+    fi
+}
+
+# Prints the command as it can be pasted, then runs it.
 run() {
+    local line="$qlhost" argument
+    for argument in "$@"; do line+=" $(quoted "$argument")"; done
     echo
-    echo "\$ qlhost $*"
+    echo "\$ $line"
     "$qlhost" "$@" || echo "(exit status $?)"
 }
 

@@ -1,7 +1,11 @@
 #include "Commands.h"
 
+#include <map>
+
 #include "Inputs.h"
 #include "TextCodec.h"
+#include "TextWidth.h"
+#include "qlcpu_ktr/QLCodeGenerator.h"
 
 namespace qlhost {
 namespace {
@@ -16,6 +20,40 @@ CheckExport CheckExportOf(const ModuleApi& api, CheckVariant variant) {
     case CheckVariant::kPlain: break;
     }
     return api.DeviceCheckConvert;
+}
+
+const std::vector<std::string> kRecordColumns = {"deviceCode",      "extensionCode", "deviceNumber",
+                                                 "extensionNumber", "flags",         "auxWord",
+                                                 "optionByte",      "lastByte"};
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
+// A designation of kDeviceTextBufferChars characters or more does not fit
+// the code generators' text buffer.
+constexpr std::size_t kLongestDesignation = kDeviceTextBufferChars - 1;
+
+// The failure of a designation that is too long says so.
+void ExplainLength(Row& row, const std::string& item) {
+    const std::size_t length = CharacterCount(item);
+    if (row.Succeeded() || length <= kLongestDesignation) return;
+    row.message = "the designation is too long: " + std::to_string(length) +
+                  " characters, at most " + std::to_string(kLongestDesignation);
+}
+
+// RadixConvert reads a number, not a designation.
+std::string RadixMessage(uint32_t result, int32_t radix) {
+    if (result == ERR_DEVICE_NAME) {
+        return "not a number: the text is empty or does not start with a digit of radix " +
+               std::to_string(radix);
+    }
+    if (result == ERR_DEVICE_NUMBER) {
+        return "not a number of radix " + std::to_string(radix) +
+               ": a character is not a digit, or the radix lies outside 2 to 36";
+    }
+    return "";
 }
 
 Row StartRow(const std::string& command, const std::string& item) {
@@ -43,11 +81,36 @@ void AddRecordFields(Row& row, const EdevCode& record) {
 
 } // namespace
 
+const std::vector<std::string>& FieldColumnsOf(const std::string& command) {
+    static const std::map<std::string, std::vector<std::string>> kColumns = {
+        {"check", {"name", "radix", "unit", "address", "points"}},
+        {"convert", Joined(kRecordColumns, {"unit", "address", "points", "record"})},
+        {"text", {"text"}},
+        {"size", {"deviceCode", "extensionCode", "deviceNumber", "extensionNumber"}},
+        {"radix", {"radix", "value"}},
+        {"nop", {"nopCode"}},
+    };
+    static const std::vector<std::string> kNone;
+    const auto columns = kColumns.find(command);
+    return columns != kColumns.end() ? columns->second : kNone;
+}
+
+std::optional<Row> RefusedItem(const std::string& command, const std::string& item) {
+    const std::size_t nul = item.find('\0');
+    if (nul == std::string::npos) return std::nullopt;
+    Row row = StartRow(command, item);
+    row.hostError = "refused: a NUL character at character " +
+                    std::to_string(CharacterCount(item.substr(0, nul)) + 1) +
+                    "; an item cannot hold one";
+    return row;
+}
+
 Row RunCheck(const CpuSession& session, const CheckOptions& options, const std::string& item) {
     Row row = StartRow("check", item);
     qltext::CheckRequest checkRequest(FromUtf8(item), options.points, options.detail);
     CheckConvertRequest& request = checkRequest.request();
     row.result = CheckExportOf(session.Api(), options.variant)(session.Cpu(), &request);
+    ExplainLength(row, item);
     if (!row.Succeeded()) {
         AddPointsOnFailure(row, request.Points);
         return row;
@@ -72,6 +135,7 @@ Row RunConvert(const CpuSession& session, const ConvertOptions& options, const s
     const ModuleApi& api = session.Api();
     row.result = options.ex ? api.DeviceConvertEX(session.Cpu(), &request)
                             : api.DeviceConvert(session.Cpu(), &request);
+    ExplainLength(row, item);
     if (!row.Succeeded()) {
         AddPointsOnFailure(row, points);
         return row;
@@ -104,6 +168,7 @@ Row RunSize(const CpuSession& session, const std::string& item) {
     const qltext::Text text(FromUtf8(item));
     DevCode record{};
     row.result = session.Api().DeviceSizeCheckConvert(session.Cpu(), text.get(), &record);
+    ExplainLength(row, item);
     if (!row.Succeeded()) return row;
     row.fields.push_back(HexField("deviceCode", record.DeviceCode, 2));
     row.fields.push_back(HexField("extensionCode", record.ExtensionCode, 2));
@@ -117,6 +182,7 @@ Row RunRadix(const CpuSession& session, int32_t radix, const std::string& item) 
     int32_t value = 0;
     const qltext::Text text(FromUtf8(item));
     row.result = session.Api().RadixConvert(session.Cpu(), text.raw(), radix, &value);
+    row.message = RadixMessage(*row.result, radix);
     if (row.Succeeded()) {
         row.fields.push_back(NumberField("radix", radix));
         row.fields.push_back(NumberField("value", value));

@@ -14,7 +14,9 @@
 #define QLHOST_COMMANDS_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Module.h"
 #include "Row.h"
@@ -34,6 +36,13 @@ struct ConvertOptions {
     bool ex = false;  // DeviceConvertEX
     int32_t points = -1;
 };
+
+// The fields a command's rows carry, in the order the table shows them.
+const std::vector<std::string>& FieldColumnsOf(const std::string& command);
+
+// The row of an item that cannot reach the module as it is (a NUL
+// character would cut its text short); none for an item that can.
+std::optional<Row> RefusedItem(const std::string& command, const std::string& item);
 
 Row RunCheck(const CpuSession& session, const CheckOptions& options, const std::string& item);
 Row RunConvert(const CpuSession& session, const ConvertOptions& options, const std::string& item);

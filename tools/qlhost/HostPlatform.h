@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qlhost {
 
@@ -23,6 +24,27 @@ std::optional<std::string> RegistryFileInEffect();
 void UseRegistryFile(const std::string& path);
 
 bool FileExists(const std::string& path);
+
+// The arguments in UTF-8, the program's name first: argv on Linux; on
+// Windows the wide command line, since argv holds the ANSI code page's
+// rendering and loses every character beyond it.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Windows: the console reads and writes UTF-8 while the host runs, and its
+// code pages are restored at the end. Linux: nothing to do.
+struct ConsoleCodePages {
+    unsigned input = 0;   // 0: no console
+    unsigned output = 0;
+};
+ConsoleCodePages UseUtf8Console();
+void RestoreConsole(const ConsoleCodePages& saved);
+
+bool StandardInputIsTerminal();
+// One line of standard input in UTF-8, without its line end; false at the
+// end of the input. A Windows console is read as wide text.
+bool ReadStandardInputLine(std::string* line);
+// How a terminal user ends the input: Ctrl-D, or Ctrl-Z and Enter.
+extern const char* const kEndOfInputKeys;
 
 } // namespace qlhost
 

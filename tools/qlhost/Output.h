@@ -1,20 +1,34 @@
-// The two output formats: an aligned table for people, printed when all
-// rows are in, and JSON lines for scripts, one object per row as it comes.
+// The two output formats: a table for people and JSON lines for scripts,
+// one object per row as it comes.
 //
 // Table: a header line, then one line per row; columns "input", "result"
-// (OK, or the result's name and value), the fields, and "message" for a
-// failure. JSON: {"command", "input", "result" (number), "resultName",
-// "resultHex", the fields..., "message" on failure}; a row the host could
-// not run has "result": null and "message".
+// (OK, or the result's name and value), the command's fields in the
+// command's fixed order, and "message" for a failure. Widths count
+// characters. Aligned, it is printed when all rows are in and leaves out
+// the columns that no row fills; streamed, each row is printed as it comes,
+// every column present, each as wide as its header or the widest cell
+// before it. JSON:
+// {"command", "input", "result" (number), "resultName", "resultHex", the
+// fields..., "message" on failure}; a row the host could not run has
+// "result": null and "message".
+//
+// Every row is flushed as it is written; a failed write throws WriteError.
 #ifndef QLHOST_OUTPUT_H
 #define QLHOST_OUTPUT_H
 
 #include <memory>
 #include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "Row.h"
 
 namespace qlhost {
+
+class WriteError : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class Output {
 public:
@@ -23,7 +37,10 @@ public:
     virtual void Finish() = 0;
 };
 
-std::unique_ptr<Output> MakeTableOutput(std::ostream& out);
+enum class TableLayout { kAligned, kStreamed };
+
+std::unique_ptr<Output> MakeTableOutput(std::ostream& out, std::vector<std::string> fieldColumns,
+                                        TableLayout layout);
 std::unique_ptr<Output> MakeJsonLinesOutput(std::ostream& out);
 
 } // namespace qlhost

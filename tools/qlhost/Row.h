@@ -32,6 +32,9 @@ struct Row {
     // (then hostError says why).
     std::optional<uint32_t> result;
     std::string hostError;
+    // The command's own account of a failure, in place of the result's
+    // general message; empty for the general one.
+    std::string message;
     std::vector<Field> fields;
 
     bool Succeeded() const { return result.has_value() && *result == 0; }

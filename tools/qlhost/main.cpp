@@ -2,11 +2,14 @@
 // path as the middleware does, builds a CPU object, opens it for a CPU code
 // with a parameter list, and runs one of the module's operations on each
 // item given as an argument, or on each line of standard input when no item
-// is given.
+// is given (one row per line, written as it is ready).
 //
-// Exit status: see ExitStatus.h.
+// Exit status: see ExitStatus.h (0 every item converted, 1 an item failed
+// or standard output could not be written, 2 a usage error; 69, 70 and 78
+// for a module, factory or environment that cannot serve).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -50,6 +53,7 @@ struct HostOptions {
 struct CommandLine {
     HostOptions host;
     std::string variant = "plain";
+    std::string convertType = "0";
     CheckOptions check;
     ConvertOptions convert;
     int32_t radix = 10;
@@ -106,8 +110,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
 
     CLI::App* convert =
         AddItemCommand(app, line, "convert", "text to EdevCode (DeviceConvert)", "designations");
-    convert->add_option("--type", line.convert.type, "request type: 0, 1, 10 or 11 (0, 10 with --ex)")
-        ->check(CLI::IsMember({0u, 1u, 10u, 11u}))
+    convert->add_option("--type", line.convertType, "request type: 0, 1, 10 or 11 (0, 10 with --ex)")
         ->default_str("0");
     convert->add_flag("--ex", line.convert.ex, "use DeviceConvertEX");
     convert->add_option("--points", line.convert.points, "points to access; -1 for no points check")
@@ -121,6 +124,8 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
     app.add_subcommand("doctor", "the registry, the code generator libraries and the CPU code's library, "
                                  "as the module finds them; ends with what to fix");
 
+    app.set_version_flag("--version", std::string("qlhost ") + QLHOST_VERSION,
+                         "print the version and exit");
     app.footer(
         "Examples:\n"
         "  qlhost check D100 X20 'U3\\G10'\n"
@@ -128,10 +133,12 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
         "  qlhost --json convert D100 | jq .record\n"
         "  printf 'D100\\nW1F\\n' | qlhost size\n"
         "  qlhost doctor --cpu 0x210\n"
+        "  qlhost check -- -D100            (-- ends the options)\n"
         "Output: a table, or with --json one JSON object per item. Exit status: 0 when every\n"
-        "item converted, 1 when one failed, 2 for a usage error, 69 when the module cannot be\n"
-        "loaded, 70 when its factory gives no CPU object, 78 when the environment cannot serve\n"
-        "the CPU code (doctor: 0 when it can).");
+        "item converted, 1 when one failed or the output could not be written, 2 for a\n"
+        "usage error, 69 when the module cannot be loaded, 70 when its factory gives no CPU\n"
+        "object, 78 when the environment cannot serve the CPU code (doctor: 0 when it can).\n"
+        "See also qlhost(1).");
 }
 
 // The options that CLI11 cannot check alone.
@@ -156,6 +163,19 @@ CheckVariant VariantOf(const std::string& name) {
         if (variantName == name) return variant;
     }
     throw UsageError("--variant: unknown: " + name);
+}
+
+const std::vector<uint32_t> kConvertTypes = {kConvertTextToEdevcode, kConvertTextToEdevcodeDetail,
+                                             kConvertTextToEdevcodeNoRangeCheck,
+                                             kConvertTextToEdevcodeDetailNoRangeCheck};
+
+uint32_t ConvertTypeOf(const std::string& text) {
+    const std::optional<uint32_t> type = ParseNumber(text);
+    if (!type || std::find(kConvertTypes.begin(), kConvertTypes.end(), *type) == kConvertTypes.end()) {
+        throw UsageError("--type: unknown request type " + text +
+                         "; the types are 0, 1, 10 and 11 (0 and 10 with --ex)");
+    }
+    return *type;
 }
 
 void CheckConvertType(const ConvertOptions& convert) {
@@ -200,8 +220,10 @@ RunItem RunnerOf(const std::string& command, const CommandLine& line) {
         };
     }
     if (command == "convert") {
-        CheckConvertType(line.convert);
-        return [options = line.convert](const CpuSession& s, const std::string& item) {
+        ConvertOptions options = line.convert;
+        options.type = ConvertTypeOf(line.convertType);
+        CheckConvertType(options);
+        return [options](const CpuSession& s, const std::string& item) {
             return RunConvert(s, options, item);
         };
     }
@@ -212,16 +234,54 @@ RunItem RunnerOf(const std::string& command, const CommandLine& line) {
 }
 
 // Calls `each` for every item: the arguments, or the lines of standard
-// input (without their line end; empty lines are skipped).
+// input without their line end (an empty line is an item too).
 void ForEachItem(const std::vector<std::string>& items, const std::function<void(const std::string&)>& each) {
     if (!items.empty()) {
         for (const std::string& item : items) each(item);
         return;
     }
-    for (std::string line; std::getline(std::cin, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) each(line);
+    if (StandardInputIsTerminal()) {
+        std::cerr << "qlhost: reading items from standard input, one per line; end with "
+                  << kEndOfInputKeys << '\n';
     }
+    for (std::string line; ReadStandardInputLine(&line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        each(line);
+    }
+}
+
+std::unique_ptr<Output> OutputFor(const std::string& command, const CommandLine& line) {
+    if (line.host.json) return MakeJsonLinesOutput(std::cout);
+    const bool streamed = command != "nop" && line.items.empty();
+    return MakeTableOutput(std::cout, FieldColumnsOf(command),
+                           streamed ? TableLayout::kStreamed : TableLayout::kAligned);
+}
+
+// "check, convert, ... and nop": the commands the command line defines.
+std::string CommandNames(const CLI::App& app) {
+    const std::vector<const CLI::App*> commands =
+        app.get_subcommands([](const CLI::App*) { return true; });
+    std::string names;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) names += i + 1 < commands.size() ? ", " : " and ";
+        names += commands[i]->get_name();
+    }
+    return names;
+}
+
+// The message of a command-line error, as the user should read it: what
+// was not understood, named.
+std::string UsageMessageOf(const CLI::App& app, const CLI::ParseError& error) {
+    const std::vector<std::string> extras = app.remaining(true);
+    if (!extras.empty()) {
+        const std::string& first = extras.front();
+        const bool option = first.size() > 1 && first[0] == '-';
+        return (option ? "unknown option: " : "unknown command: ") + first;
+    }
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && app.get_subcommands().empty()) {
+        return "no command given; the commands are " + CommandNames(app);
+    }
+    return error.what();
 }
 
 int Run(const std::string& command, const CommandLine& line) {
@@ -264,8 +324,7 @@ int Run(const std::string& command, const CommandLine& line) {
     const bool servable = command == "radix" || environment.canServe;
     if (!servable) std::cerr << "qlhost: " << EnvironmentWarning(environment) << '\n';
 
-    std::unique_ptr<Output> output = line.host.json ? MakeJsonLinesOutput(std::cout)
-                                                    : MakeTableOutput(std::cout);
+    std::unique_ptr<Output> output = OutputFor(command, line);
     bool allConverted = true;
     auto add = [&](const Row& row) {
         allConverted = allConverted && row.Succeeded();
@@ -275,26 +334,30 @@ int Run(const std::string& command, const CommandLine& line) {
     if (command == "nop") {
         add(RunNop(session));
     } else {
-        ForEachItem(line.items, [&](const std::string& item) { add(run(session, item)); });
+        ForEachItem(line.items, [&](const std::string& item) {
+            const std::optional<Row> refused = RefusedItem(command, item);
+            add(refused ? *refused : run(session, item));
+        });
     }
     output->Finish();
     if (!servable) return kExitEnvironment;
     return allConverted ? kExitSuccess : kExitFailure;
 }
 
-} // namespace
-} // namespace qlhost
-
-int main(int argc, char** argv) {
-    using namespace qlhost;
+// Parses the command line and runs the command: the exit status.
+int Main(int argc, char** argv) {
     CLI::App app{"Runs the KTR CPU module's operations on device designations.", "qlhost"};
     CommandLine line;
     DefineCommandLine(app, line);
+    std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
     } catch (const CLI::ParseError& e) {
-        const int status = app.exit(e);
-        return status == 0 ? kExitSuccess : kExitUsage;
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        std::cerr << "qlhost: " << UsageMessageOf(app, e) << "\nRun 'qlhost --help' for usage.\n";
+        return kExitUsage;
     }
     try {
         return Run(app.get_subcommands().front()->get_name(), line);
@@ -305,4 +368,14 @@ int main(int argc, char** argv) {
         std::cerr << "qlhost: " << e.what() << '\n';
         return kExitFailure;
     }
+}
+
+} // namespace
+} // namespace qlhost
+
+int main(int argc, char** argv) {
+    const qlhost::ConsoleCodePages saved = qlhost::UseUtf8Console();
+    const int status = qlhost::Main(argc, argv);
+    qlhost::RestoreConsole(saved);
+    return status;
 }

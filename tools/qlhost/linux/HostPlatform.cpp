@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <iostream>
 
 #include "HostPlatform.h"
 
@@ -35,5 +36,18 @@ bool FileExists(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+ConsoleCodePages UseUtf8Console() { return {}; }
+void RestoreConsole(const ConsoleCodePages&) {}
+
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) != 0; }
+
+bool ReadStandardInputLine(std::string* line) { return static_cast<bool>(std::getline(std::cin, *line)); }
+
+const char* const kEndOfInputKeys = "Ctrl-D";
 
 } // namespace qlhost

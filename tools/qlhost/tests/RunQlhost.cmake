@@ -9,6 +9,9 @@
 #   -DDEFAULT_REGISTRY=<file>  win32: imported when REGISTRY is empty (on
 #                              Linux qlhost finds it by itself)
 #   -DINPUT=<file>             standard input
+#   -DSTDOUT=<file>            where standard output goes instead of the
+#                              output file (/dev/full for a failing write);
+#                              it is not read back
 #   -DSTATUS=<n>               the expected exit status
 #   -DOUTPUT=<re;re;...>       regular expressions standard output must match
 #   -DNOT_OUTPUT=<re;...>      ... must not match
@@ -63,9 +66,17 @@ set(input_option)
 if(INPUT)
     set(input_option INPUT_FILE ${INPUT})
 endif()
+if(STDOUT)
+    set(stdout_file "${STDOUT}")
+else()
+    set(stdout_file "${output_file}")
+endif()
 execute_process(COMMAND ${EMULATOR} ${QLHOST} ${ARGS} ${input_option}
-                RESULT_VARIABLE status OUTPUT_FILE ${output_file} ERROR_FILE ${errors_file})
-file(READ ${output_file} output)
+                RESULT_VARIABLE status OUTPUT_FILE ${stdout_file} ERROR_FILE ${errors_file})
+set(output "")
+if(NOT STDOUT)
+    file(READ ${output_file} output)
+endif()
 file(READ ${errors_file} errors)
 if(EMULATOR AND import)
     wine_registry(delete ${registry_key} /f)

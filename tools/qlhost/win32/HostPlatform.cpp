@@ -1,10 +1,17 @@
-// Windows only: the host's module path. The module reads the live
-// registry; there is no registry file to name.
+// Windows only: the wide command line, the UTF-8 console and the host's
+// module path. The module reads the live registry; there is no registry file
+// to name.
+#include "platform/win32/WindowsSupport.h"
+#include <shellapi.h>
+
+#include <io.h>
+
+#include <cstdio>
+#include <iostream>
 #include <vector>
 
 #include "HostPlatform.h"
 #include "TextCodec.h"
-#include "platform/win32/WindowsSupport.h"
 
 namespace qlhost {
 
@@ -26,5 +33,61 @@ bool FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(FromUtf8(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(ToUtf8(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+ConsoleCodePages UseUtf8Console() {
+    const ConsoleCodePages saved{GetConsoleCP(), GetConsoleOutputCP()};
+    if (saved.input != 0) SetConsoleCP(CP_UTF8);
+    if (saved.output != 0) SetConsoleOutputCP(CP_UTF8);
+    return saved;
+}
+
+void RestoreConsole(const ConsoleCodePages& saved) {
+    if (saved.input != 0) SetConsoleCP(saved.input);
+    if (saved.output != 0) SetConsoleOutputCP(saved.output);
+}
+
+bool StandardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
+namespace {
+
+constexpr wchar_t kConsoleEndOfInput = 0x1A;  // Ctrl-Z
+
+// A console line as wide text: the console's code page plays no part.
+bool ReadConsoleLine(HANDLE console, std::string* line) {
+    std::wstring text;
+    wchar_t c = 0;
+    DWORD read = 0;
+    bool any = false;
+    while (ReadConsoleW(console, &c, 1, &read, nullptr) && read == 1) {
+        any = true;
+        if (c == L'\n') break;
+        text.push_back(c);
+    }
+    if (!text.empty() && text.back() == L'\r') text.pop_back();
+    if (!any || text == std::wstring(1, kConsoleEndOfInput)) return false;
+    *line = ToUtf8(text);
+    return true;
+}
+
+} // namespace
+
+bool ReadStandardInputLine(std::string* line) {
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) return ReadConsoleLine(input, line);
+    return static_cast<bool>(std::getline(std::cin, *line));
+}
+
+const char* const kEndOfInputKeys = "Ctrl-Z and Enter";
 
 } // namespace qlhost
