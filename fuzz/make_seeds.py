@@ -184,3 +184,41 @@ def table_inputs():
 
 
 write("table_ops", table_inputs())
+
+
+def register_inputs():
+    # Sizes, block, number, suffix and point count by their list positions
+    # in ExtendedFileRegisterFuzz.cpp.
+    cases = [
+        (2, 8, 0, 1, 3, 0, 2),        # ER1\R15 in 2 blocks of 65536 points: ZR32783
+        (2, 8, 0, 2, 3, 0, 2),        # block 2 of 2: refused
+        (2, 8, 0, 1, 4, 0, 3),        # ER1\R32767 for 3 points: beyond the block
+        (2, 8, 0, 1, 5, 0, 2),        # number 32768
+        (11, 11, 0, 8, 4, 0, 2),      # block 2147483647: the total needs 64 bits
+        (2, 8, 0, 1, 3, 3, 2),        # suffix ".5"
+        (2, 8, 0, 1, 3, 6, 2),        # suffix "SZ"
+        (2, 8, 0, 1, 3, 10, 2),       # a second backslash
+        (2, 8, 8, 1, 3, 0, 2),        # no "R" before the number
+        (0, 0, 0, 1, 3, 0, 2),        # no blocks at all
+        (12, 12, 0, 0, 0, 0, 0),      # negative sizes
+    ]
+    for head in [setup(), setup(opened=False), setup(True, 0, True, bytes(16))]:
+        for blocks, points, shape, block, number, suffix, count in cases:
+            yield head + bytes([blocks, points, shape, block, number, suffix, count])
+        # 99 and 100 characters: "ER1\R" and zeros before "15".
+        for zeros in (92, 93):
+            yield head + bytes([2, 8, 0, 1, 0xA3, zeros, 0, 2])
+        yield head + bytes([2, 8, 7]) + designation("ER", "1", "\\", "R", "100") + bytes([2])
+
+
+write("extended_file_register", register_inputs())
+
+
+def nop_inputs():
+    for head in sessions():
+        yield head + bytes([3, 0, 0, 0, 0])
+        yield head + bytes([4, 0, 3, 0, 0, 0])
+
+
+write("nop_code", nop_inputs())
+
