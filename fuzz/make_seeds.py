@@ -222,3 +222,26 @@ def nop_inputs():
 
 write("nop_code", nop_inputs())
 
+
+def registry_inputs():
+    head = "Windows Registry Editor Version 5.00\r\n\r\n"
+    base = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink"
+    module = (head + base + "\\CurrentVersion]\r\n\"InstallPath\"=\"/opt/quorvalink/\"\r\n\r\n"
+              + base + "\\CodeGeneratorW]\r\n\"CodeGeneratorName\"=\"QLRefCodeGen.so\"\r\n")
+    yield module.encode()
+    yield module.replace("\r\n", "\n").encode()
+    yield b"\xef\xbb\xbf" + module.encode()
+    yield b"\xff\xfe" + module.encode("utf-16-le")
+    yield b"\xff\xfe" + module.encode("utf-16-le") + b"\x41"  # odd length
+    yield (head + base + "\\A\\B]\r\n\"X\"=\"1\"\r\n[-" + base[1:] + "\\A]\r\n").encode()
+    yield (head + base + "]\r\n\"D\"=dword:0000ffff\r\n\"B\"=hex:01,02,\\\r\n  03\r\n"
+           "\"E\"=hex(2):41,00,00,00\r\n@=\"default\"\r\n\"R\"=-\r\n").encode()
+    yield (head + base + "]\r\n\"Q\"=\"a \\\"quoted\\\" \\\\ path\"\r\n\"Bad\"=\"\\q\"\r\n"
+           "\"Hex\"=hex:zz\r\n\"Trail\"=\"x\" y\r\n; comment\r\n").encode()
+    yield (head + "[HKEY_CURRENT_USER\\SOFTWARE\\X]\r\n\"Y\"=\"z\"\r\n" + base.lower() + "]\r\n"
+           "\"name\"=\"1\"\r\n\"NAME\"=\"2\"\r\n").encode()
+    yield "Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ünï]\r\n\"P\"=\"日本\"\r\n".encode()
+    yield b"REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n\"Y\"=\"z\"\r\n"
+
+
+write("registry_file", registry_inputs())
