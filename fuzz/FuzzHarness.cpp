@@ -243,8 +243,11 @@ Session::Session(Input& input, CpuFactory factory) : factory_(factory != nullptr
     cpuCode_ = codeChoice_ < kRawCpuCode ? kCpuCodes[codeChoice_] : input.Dword();
     opened_ = (setup & 8) == 0;
     generator_ = hostile_ ? static_cast<uint8_t>(1 + ((setup >> 4) & 3)) : 0;
-    // 2. The object (built under a script of its own).
+    // 2. The object, built at first use under a script of its own, and so
+    // is its opened twin, which TableMake2 may take later in the input,
+    // when the input's script is in place.
     cpu_ = Take(opened_);
+    Take(true);
     // 3. The hostile generator's script for this input.
     if (hostile_) {
         const std::vector<uint8_t> script = input.Bytes(input.Word());
