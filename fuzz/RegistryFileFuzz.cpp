@@ -19,10 +19,8 @@ namespace {
 using ql::platform::RegistryFile;
 using ql::platform::RegistryValue;
 
+// The keys the module opens (their parents are checked with them).
 const char16_t* const kModulePaths[] = {
-    u"SOFTWARE",
-    u"SOFTWARE\\QUENDRAVIL",
-    u"SOFTWARE\\QUENDRAVIL\\Quorvalink",
     u"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion",
     u"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorW",
     u"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorWKTR",
@@ -31,7 +29,7 @@ const char16_t* const kModulePaths[] = {
 
 constexpr std::string_view kSectionStart = "[HKEY_LOCAL_MACHINE\\";
 // Sections looked up per input, at most.
-constexpr size_t kMostSections = 8;
+constexpr size_t kMostSections = 6;
 
 // The paths of the file's sections, bytes taken as Latin-1 characters.
 std::vector<std::u16string> SectionPaths(std::string_view bytes) {

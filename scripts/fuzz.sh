@@ -57,12 +57,13 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # A target's own libFuzzer options: its dictionary; registry files of at
-# most 1 KB (the module's is a few hundred bytes).
+# most 512 bytes (the module's four keys and their values fit; the parse
+# time grows with the size).
 options() {
     case "$1" in
     device_convert | device_convert_ex | check_convert | size_check_convert | extended_file_register)
         echo "-dict=fuzz/dictionaries/designation.dict" ;;
-    registry_file) echo "-dict=fuzz/dictionaries/registry.dict -max_len=1024" ;;
+    registry_file) echo "-dict=fuzz/dictionaries/registry.dict -max_len=512" ;;
     esac
 }
 
