@@ -2,9 +2,12 @@
 """Writes the seed corpus of every fuzz target into corpus/<target>/.
 
 The layout of an input is described in FuzzHarness.h: a setup byte (bit 0
-hostile generator, bits 1-2 CPU code, bit 3 unopened), for the hostile
-generator a 16-bit script length and the script, then the target's bytes.
-Run it again after changing the input layout of a target."""
+hostile generator, bits 1-2 CPU code, bit 3 unopened, bits 4-5 the hostile
+generator's handles), for the hostile generator a 16-bit script length and
+the script, then the target's bytes; registry_file takes a registry file.
+Run it again after changing the input layout of a target: it replaces each
+corpus with the seeds. Then scripts/fuzz.sh and scripts/fuzz.sh --merge
+grow and minimise it again."""
 import os
 import random
 import struct
