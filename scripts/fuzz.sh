@@ -20,7 +20,8 @@
 #       the 11 targets. Then --merge, and each finding (crash-*, leak-*,
 #       timeout-*, oom-*, kept in build/linux-fuzz/findings/<target>/) becomes
 #       a named regression test with its bytes inline in
-#       fuzz/regressions/<target>.cpp.
+#       fuzz/regressions/<target>.cpp, one per fault: findings that replay
+#       to the same failed check or sanitizer report count once.
 #
 # A failing short run prints the end of its log (build/linux-fuzz/
 # fuzz_<target>.log) and leaves its input in build/linux-fuzz/crash-<target>/;
@@ -99,16 +100,31 @@ merge() {
     echo "fuzz/corpus/$target: $(find "fuzz/corpus/$target" -type f | wc -l) inputs"
 }
 
-# Each finding of a long run as a named regression test.
+# What a finding reports when replayed: the failed check or the hostile
+# generator's breach, else the sanitizer's summary line (byte counts left
+# out), so that the many inputs -fork keeps for one fault become one test.
+signature() {
+    "$build/bin/fuzz_$1" -runs=1 -timeout=10 -rss_limit_mb=4096 "$2" 2>&1 |
+        grep -m1 -E 'check failed:|interface breach:|^SUMMARY:' |
+        sed -e "s|$PWD/||g" -e 's/[0-9]* byte(s)//' || true
+}
+
+# Each finding of a long run, one per signature, as a named regression test.
 add_findings() {
-    local target=$1 file kind name
+    local target=$1 file kind name mark
+    local -A seen=()
     for file in "$build/findings/$target"/*; do
         [ -f "$file" ] || continue
         kind=$(basename "$file" | sed -n 's/^\(crash\|leak\|timeout\|oom\)-.*/\1/p')
         [ -n "$kind" ] || continue
+        mark="$kind $(signature "$target" "$file")"
+        [ -z "${seen[$mark]:-}" ] || continue
+        seen[$mark]=1
+        # A fault that a test of an earlier run already names.
+        ! grep -qsF -- "$mark" "fuzz/regressions/$target.cpp" || continue
         name="${kind^}$(sha1sum "$file" | cut -c1-12)"
         python3 fuzz/regressions/add_regression.py "$target" "$name" "$file" \
-            --comment "A finding of scripts/fuzz.sh --long ($kind)."
+            --comment "A finding of scripts/fuzz.sh --long: $mark"
     done
 }
 
