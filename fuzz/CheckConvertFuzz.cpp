@@ -26,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t pointsBefore = request.Points;
 
     const uint32_t result = conversion(session.Cpu(), &request);
+    Record(result);
+    Record(std::wstring(checkRequest.normalizedName()));
+    Record(static_cast<uint32_t>(request.Points));
+    Record(request.DeviceAddress);
+    Record(request.DeviceUnit);
+    Record(request.Radix);
 
     FUZZ_CHECK(IsConversionResult(result));
     FUZZ_CHECK(checkRequest.deviceText() == textBefore);

@@ -59,6 +59,12 @@ inline void FuzzConvert(Input& input, bool ex) {
     // A type without a row reads nothing: give it no array at all.
     ConvertRequest request{type, known ? parameters : nullptr};
     const uint32_t result = ex ? DeviceConvertEX(session.Cpu(), &request) : DeviceConvert(session.Cpu(), &request);
+    Record(result);
+    Record(text.str());
+    Record(&edev, sizeof edev);
+    Record(static_cast<uint32_t>(points));
+    Record(deviceUnit);
+    Record(deviceAddress);
 
     if (!known) {
         FUZZ_CHECK(result == QL_OK);

@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ConvertRequest request{kConvertEdevcodeToText, parameters};
 
     const uint32_t result = DeviceConvert(session.Cpu(), &request);
+    Record(result);
+    Record(text.str());
 
     FUZZ_CHECK(std::memcmp(&edev, &before, sizeof edev) == 0);
     if (parameters[2] == nullptr) FUZZ_CHECK(result == ERR_DEVICE_NAME);

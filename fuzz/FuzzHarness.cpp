@@ -1,10 +1,12 @@
 // The shared part of the fuzz targets: see FuzzHarness.h.
 //
-// On first use it lays out an install folder of its own (a temporary folder
-// with a "CodeGenerator" subfolder of links to the reference and the hostile
-// code generators), writes one registry file for each generator, and loads
-// the generators itself, so that they stay resident between inputs and the
-// module's loads share the hostile generator's script.
+// Once per process (SetUp, from LLVMFuzzerInitialize) it lays out an install
+// folder of its own (a temporary folder with a "CodeGenerator" subfolder of
+// links to the reference and the hostile code generators), writes one
+// registry file for each generator, loads the generators itself, so that
+// they stay resident and the module's loads share the hostile generator's
+// script. The CPU objects, one per configuration and factory, are built at
+// their first use.
 #include "FuzzHarness.h"
 
 #include <dlfcn.h>
@@ -26,12 +28,6 @@
 #endif
 
 namespace qlfuzz {
-
-void Fail(const char* file, int line, const char* condition) {
-    std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
-    std::fflush(stderr);
-    std::abort();
-}
 
 namespace {
 
@@ -170,38 +166,132 @@ std::wstring Input::Designation() {
 
 // ---------------------------------------------------------------- Session
 
-Session::Session(Input& input) { Build(input, false); }
+namespace {
 
-Session::Session(Input& input, bool deferOpen) { Build(input, deferOpen); }
+constexpr uint32_t kCpuCodes[] = {0x215, 0x300, 0x1011};
+constexpr uint8_t kRawCpuCode = 3;
+constexpr uint8_t kCodeChoices = 4;
+// Generator 0 is the reference one; 1 to 4 the hostile one, whose ObjectNew
+// picks the handle at this position of its list (0, 1, 0x1000, 0x7FFFFFFF,
+// 0xFFFFFFFF) from the script it is built under.
+constexpr uint8_t kHostileHandleChoices[] = {0, 1, 3, 4};
+constexpr uint8_t kGenerators = 1 + sizeof kHostileHandleChoices;
+constexpr size_t kPoolSize = size_t{kGenerators} * kCodeChoices * 2;
 
-void Session::Build(Input& input, bool deferOpen) {
-    Generators& generators = TheGenerators();
-    const uint8_t setup = input.Byte();
-    hostile_ = (setup & 1) != 0;
-    static const uint32_t codes[] = {0x215, 0x300, 0x1011};
-    const uint32_t codeChoice = (setup >> 1) & 3;
-    cpuCode_ = codeChoice < 3 ? codes[codeChoice] : input.Dword();
-    open_ = (setup & 8) == 0;
-    if (hostile_) {
-        const std::vector<uint8_t> script = input.Bytes(input.Word());
-        for (PFN_HostileSeed seed : generators.seed) seed(script.data(), script.size());
-    }
-    setenv("QUORVALINK_REGISTRY",
-           (hostile_ ? generators.hostileRegistry : generators.referenceRegistry).c_str(), 1);
-    cpu_ = CommunicationCPUKTR();
-    FUZZ_CHECK(cpu_ != nullptr);
-    if (open_ && !deferOpen) Open(nullptr);
+// Zeros to rewrite the tables with.
+const uint8_t kZeros[kWorkDeviceTableSize] = {};
+
+// The objects of one factory, by configuration; built at first use.
+struct Pool {
+    CpuFactory factory;
+    QLCommunicationCPU* objects[kPoolSize] = {};
+};
+
+std::vector<Pool>* g_pools = nullptr;
+// Objects built against the hostile generator: each holds one handle of
+// each hostile library.
+uint32_t g_hostileObjects = 0;
+
+QLCommunicationCPU* ModuleFactory() { return CommunicationCPUKTR(); }
+
+// The script a hostile object is built under: the same for every object of
+// its configuration, whatever the inputs.
+void SeedSetUpScript(uint8_t generator) {
+    const uint8_t script[1] = {kHostileHandleChoices[generator - 1]};
+    for (PFN_HostileSeed seed : TheGenerators().seed) seed(script, sizeof script);
 }
 
-void Session::Open(const void* parameterList) {
-    if (open_) DeviceCheckTableMake2(cpu_, parameterList, cpuCode_);
+QLCommunicationCPU* Build(CpuFactory factory, uint8_t generator) {
+    Generators& generators = TheGenerators();
+    const bool hostile = generator != 0;
+    if (hostile) SeedSetUpScript(generator);
+    setenv("QUORVALINK_REGISTRY", (hostile ? generators.hostileRegistry : generators.referenceRegistry).c_str(), 1);
+    QLCommunicationCPU* cpu = factory();
+    FUZZ_CHECK(cpu != nullptr);
+    if (hostile) ++g_hostileObjects;
+    return cpu;
+}
+
+Pool& PoolOf(CpuFactory factory) {
+    for (Pool& pool : *g_pools) {
+        if (pool.factory == factory) return pool;
+    }
+    g_pools->push_back(Pool{factory});
+    return g_pools->back();
+}
+
+void CheckHostileHandles() {
+    for (PFN_HostileLiveHandles live : TheGenerators().live) FUZZ_CHECK(live() == g_hostileObjects);
+}
+
+} // namespace
+
+void SetUp() {
+    if (g_pools != nullptr) return;
+    TheGenerators();
+    g_pools = new std::vector<Pool>;
+    g_pools->reserve(4);
+    PoolOf(ModuleFactory);
+}
+
+Session::Session(Input& input, CpuFactory factory) : factory_(factory != nullptr ? factory : ModuleFactory) {
+    SetUp();
+    // 1. The configuration.
+    const uint8_t setup = input.Byte();
+    hostile_ = (setup & 1) != 0;
+    codeChoice_ = (setup >> 1) & 3;
+    cpuCode_ = codeChoice_ < kRawCpuCode ? kCpuCodes[codeChoice_] : input.Dword();
+    opened_ = (setup & 8) == 0;
+    generator_ = hostile_ ? static_cast<uint8_t>(1 + ((setup >> 4) & 3)) : 0;
+    // 2. The object, built at first use under a script of its own, and so
+    // is its opened twin, which TableMake2 may take later in the input,
+    // when the input's script is in place.
+    cpu_ = Take(opened_);
+    Take(true);
+    // 3. The hostile generator's script for this input.
+    if (hostile_) {
+        const std::vector<uint8_t> script = input.Bytes(input.Word());
+        for (PFN_HostileSeed seed : TheGenerators().seed) seed(script.data(), script.size());
+    }
+    // 4. Opened when the configuration says so.
+    if (opened_) DeviceCheckTableMake2(cpu_, nullptr, cpuCode_);
+}
+
+QLCommunicationCPU* Session::Take(bool opened) {
+    QLCommunicationCPU*& cpu =
+        PoolOf(factory_).objects[(generator_ * kCodeChoices + codeChoice_) * 2 + (opened ? 1 : 0)];
+    if (cpu == nullptr) cpu = Build(factory_, generator_);
+    return cpu;
+}
+
+void Session::TableMake2(const void* parameterList) {
+    if (!opened_) {
+        PutBack();
+        cpu_ = Take(true);
+        opened_ = true;
+    }
+    DeviceCheckTableMake2(cpu_, parameterList, cpuCode_);
+}
+
+bool Session::NopCodeFixed() const { return !opened_ || (!hostile_ && codeChoice_ != kRawCpuCode); }
+
+// Back into the state of a new object of its configuration, but for the
+// device point table of an opened object, which DeviceCheckTableMake2
+// rewrites at its next use.
+void Session::PutBack() {
+    // 1. The work device table zeroed.
+    WorkDeviceTableMake(cpu_, kZeros, kWorkDeviceTableSize);
+    // 2. An unopened object's device point table: its initial size, all of
+    // its data zeroed (the bridge is not open: no generator is called).
+    if (!opened_) {
+        QLCallParameterBlockSet(cpu_, kZeros, static_cast<int32_t>(kDevicePointTableDataSize));
+        QLCallParameterBlockSet(cpu_, kZeros, static_cast<int32_t>(kDevicePointTableInitialSize));
+    }
 }
 
 Session::~Session() {
-    DeleteCPU(cpu_);
-    if (hostile_) {
-        for (PFN_HostileLiveHandles live : TheGenerators().live) FUZZ_CHECK(live() == 0);
-    }
+    PutBack();
+    if (hostile_) CheckHostileHandles();
 }
 
 bool IsConversionResult(uint32_t result) {
@@ -210,3 +300,8 @@ bool IsConversionResult(uint32_t result) {
 }
 
 } // namespace qlfuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    qlfuzz::SetUp();
+    return 0;
+}

@@ -1,12 +1,14 @@
-// What every fuzz target shares: the input reader, a CPU object of the real
-// module built against the reference or the hostile code generator, and the
-// checks that turn a wrong answer into a crash.
+// What every fuzz target shares: the input reader, the CPU objects of the
+// real module built against the reference or the hostile code generator,
+// the checks that turn a wrong answer into a crash, and the answer record.
 //
 // Input layout, common to every target:
 //   byte 0, bit 0      0 = reference code generator, 1 = hostile code generator
 //   byte 0, bits 1-2   CPU code: 0 = 0x215 (WKTR), 1 = 0x300 (W), 2 = 0x1011 (WPQ),
 //                      3 = a raw 32-bit code from the input
 //   byte 0, bit 3      1 = leave the code generator unopened
+//   byte 0, bits 4-5   hostile only: the object handles its generators hand
+//                      out (0, 1, 0x7FFFFFFF or 0xFFFFFFFF)
 //   hostile only       a 16-bit length L, then L bytes: the hostile script
 //   the rest           the target's own bytes
 #ifndef QLCPU_FUZZ_FUZZHARNESS_H
@@ -17,17 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "Answer.h"
+#include "FuzzCheck.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 
 namespace qlfuzz {
-
-[[noreturn]] void Fail(const char* file, int line, const char* condition);
-
-// A wrong answer of the module: report and abort, so the fuzzer keeps the input.
-#define FUZZ_CHECK(condition)                                          \
-    do {                                                               \
-        if (!(condition)) ::qlfuzz::Fail(__FILE__, __LINE__, #condition); \
-    } while (false)
 
 // Reads the input front to back; past its end every read gives zeros.
 class Input {
@@ -55,14 +51,23 @@ private:
     size_t position_ = 0;
 };
 
-// One CPU object for one input, opened as the input's first bytes say; the
-// destructor releases it and checks that the hostile generator got back
-// every object handle it handed out.
+// Makes a CPU object: the module's factory, or a test class of the
+// module's own built in process.
+using CpuFactory = QLCommunicationCPU* (*)();
+
+// The CPU object of the input's configuration (the setup byte: generator,
+// CPU code, opened or not), one object per configuration and factory, kept
+// for the life of the process and put back after each input into the state
+// a new object of its configuration has: opened with DeviceCheckTableMake2
+// and a null list when the configuration is opened, the device point table
+// of an unopened object and the work device table rewritten. So an input's
+// answer does not depend on the inputs before it. The one state that cannot
+// be put back through the interface is the NOP code cache (see
+// NopCodeFixed).
 class Session {
 public:
-    explicit Session(Input& input);
-    // With deferOpen the object is left unopened until the caller's Open().
-    Session(Input& input, bool deferOpen);
+    // A null factory is the module's (CommunicationCPUKTR).
+    explicit Session(Input& input, CpuFactory factory = nullptr);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -70,19 +75,36 @@ public:
     QLCommunicationCPU* Cpu() const { return cpu_; }
     bool Hostile() const { return hostile_; }
     uint32_t CpuCode() const { return cpuCode_; }
-    // DeviceCheckTableMake2 with this parameter list (or null), unless the
-    // input asked for an unopened object.
-    void Open(const void* parameterList);
-    bool Opened() const { return open_; }
+    bool Opened() const { return opened_; }
+
+    // DeviceCheckTableMake2 with this parameter list (or null). An object
+    // that was not opened goes on as the opened object of its configuration
+    // (after DeviceCheckTableMake2 the two cannot be told apart), so Cpu()
+    // may change.
+    void TableMake2(const void* parameterList);
+    // Whether GetNopCodeData gives the same answer from a new object and
+    // from one whose cache an earlier input filled: so for an unopened
+    // object (the default code) and for the reference generator opened for
+    // one of the fixed CPU codes (its one NOP code), not for the hostile
+    // generator or a raw CPU code.
+    bool NopCodeFixed() const;
 
 private:
-    void Build(Input& input, bool deferOpen);
+    QLCommunicationCPU* Take(bool opened);
+    void PutBack();
 
+    CpuFactory factory_;
     QLCommunicationCPU* cpu_ = nullptr;
     bool hostile_ = false;
-    bool open_ = true;
+    bool opened_ = true;
+    uint8_t generator_ = 0;
+    uint8_t codeChoice_ = 0;
     uint32_t cpuCode_ = 0;
 };
+
+// The expensive set-up of the process, done once (LLVMFuzzerInitialize):
+// the install folder, the registry files, the resident code generators.
+void SetUp();
 
 // The module's own result codes of the text conversions: a code generator's
 // code never passes these.

@@ -73,10 +73,10 @@ void CheckDeviceCheckTable(const std::vector<uint8_t>& table) {
     FUZZ_CHECK(at + 4 == table.size() && Length(&table[at]) == 0xFFFFFFFFu);
 }
 
-void MakeTable(QLCommunicationCPU* cpu, Input& input, uint32_t cpuCode) {
+void MakeTable(Session& session, Input& input) {
     const uint8_t shape = input.Byte();
     if ((shape & 0x0F) == 0) {
-        DeviceCheckTableMake2(cpu, nullptr, cpuCode);
+        session.TableMake2(nullptr);
     } else {
         const std::vector<uint16_t> words = Words(input);
         // The count the list claims, never more words than it holds.
@@ -86,9 +86,11 @@ void MakeTable(QLCommunicationCPU* cpu, Input& input, uint32_t cpuCode) {
         std::unique_ptr<uint8_t[]> list(new uint8_t[bytes]);
         std::memcpy(list.get(), &count, 4);
         if (!words.empty()) std::memcpy(list.get() + 4, words.data(), words.size() * 2);
-        DeviceCheckTableMake2(cpu, list.get(), cpuCode);
+        session.TableMake2(list.get());
     }
-    CheckDeviceCheckTable(Table(cpu));
+    const std::vector<uint8_t> table = Table(session.Cpu());
+    CheckDeviceCheckTable(table);
+    Record(table.data(), table.size());
 }
 
 void SetBlock(QLCommunicationCPU* cpu, Input& input) {
@@ -112,6 +114,7 @@ void SetBlock(QLCommunicationCPU* cpu, Input& input) {
     QLCallParameterBlockSet(cpu, exact.get(), length, input.Dword(), input.Dword());
 
     const std::vector<uint8_t> after = Table(cpu);
+    Record(after.data(), after.size());
     if (length >= 0 && static_cast<uint32_t>(length) <= kDevicePointTableDataSize) {
         FUZZ_CHECK(after.size() == held);
         FUZZ_CHECK(held == 0 || std::memcmp(after.data(), exact.get(), held) == 0);
@@ -124,17 +127,19 @@ void SetBlock(QLCommunicationCPU* cpu, Input& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input input(data, size);
-    Session session(input, true);
-    QLCommunicationCPU* cpu = session.Cpu();
-    void* address = nullptr;
-    FUZZ_CHECK(DevicePointTableAddressGet(cpu, &address) == QL_OK && address != nullptr);
+    Session session(input);
     const unsigned steps = 1 + input.Byte() % 4;
     for (unsigned step = 0; step < steps && input.Remaining() > 0; ++step) {
+        QLCommunicationCPU* cpu = session.Cpu();
+        void* address = nullptr;
+        FUZZ_CHECK(DevicePointTableAddressGet(cpu, &address) == QL_OK && address != nullptr);
         if ((input.Byte() & 1) == 0) {
-            MakeTable(cpu, input, session.CpuCode());
+            MakeTable(session, input);
         } else {
             SetBlock(cpu, input);
         }
+        // The table stays where it is (an unopened object goes on as the
+        // opened one at its first DeviceCheckTableMake2).
         void* again = nullptr;
         DevicePointTableAddressGet(cpu, &again);
         FUZZ_CHECK(again == address);

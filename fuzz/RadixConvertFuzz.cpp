@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t value = INT32_MIN + 5;
 
     const uint32_t result = RadixConvert(session.Cpu(), textObject.raw(), radix, &value);
+    Record(result);
+    Record(static_cast<uint32_t>(value));
 
     // The text passed by value stays the caller's, characters included.
     FUZZ_CHECK(std::memcmp(textObject.get(), &textObjectBefore, sizeof textObjectBefore) == 0);

@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DevCode* out = (shape & 1) != 0 ? nullptr : reinterpret_cast<DevCode*>(area);
 
     const uint32_t result = DeviceSizeCheckConvert(session.Cpu(), text.get(), out);
+    Record(result);
+    Record(area, sizeof area);
 
     FUZZ_CHECK(result == QL_OK || result == ERR_DEVICE_NAME || result == ERR_DEVICE_NUMBER ||
                result == ERR_BLOCK_NUMBER);

@@ -54,6 +54,7 @@ void WorkTableRead(QLCommunicationCPU* cpu, Input& input, const Model& model) {
     std::memset(destination.get(), kUntouched, held == 0 ? 1 : held);
 
     const uint32_t result = WorkDeviceTableRead(cpu, first, count, nullDestination ? nullptr : destination.get());
+    Record(result);
 
     if (!fits || nullDestination) {
         FUZZ_CHECK(result == ERR_TABLE_BOUNDS);
@@ -71,6 +72,8 @@ void WorkConvert(QLCommunicationCPU* cpu, Input& input, const Model& model) {
     std::memset(&edev, kUntouched, sizeof edev);
     uint32_t size = 0xA5A5A5A5u;
     WorkDeviceConvert(cpu, entry, offset, &edev, &size);
+    Record(&edev, sizeof edev);
+    Record(size);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&edev);
     for (size_t i = kEdevCodeShortFormSize; i < sizeof edev; ++i) FUZZ_CHECK(bytes[i] == kUntouched);
     if (entry == 0 || entry > kWorkDeviceEntries) {
@@ -100,12 +103,19 @@ void Sequence(QLCommunicationCPU* cpu, Input& input, bool opened) {
     std::memcpy(before, values, sizeof values);
     const uint32_t result = DeviceSequenceConvert(cpu, input.Dword(), &values[0], &values[1], &values[2],
                                                   &values[3], input.Dword(), input.Dword());
+    Record(result);
+    Record(values, sizeof values);
     if (result != QL_OK) FUZZ_CHECK(std::memcmp(values, before, sizeof values) == 0);
     if (!opened) FUZZ_CHECK(result == ERR_GENERATOR_NOT_OPEN);
 }
 
-void NopCode(QLCommunicationCPU* cpu, Model& model, bool opened) {
-    const uint32_t code = GetNopCodeData(cpu);
+// Asked only where a cache that an earlier input filled gives the answer of
+// a new object; the NOP code target asks the others.
+void NopCode(Session& session, Model& model) {
+    if (!session.NopCodeFixed()) return;
+    const bool opened = session.Opened();
+    const uint32_t code = GetNopCodeData(session.Cpu());
+    Record(code);
     if (!opened && model.nopCode == 0) FUZZ_CHECK(code == 0xE040);
     if (model.nopCode != 0) FUZZ_CHECK(code == model.nopCode);
     model.nopCode = code;
@@ -143,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: WorkConvert(cpu, input, model); break;
         case 3: PointTable(cpu, input, session.Opened()); break;
         case 4: Sequence(cpu, input, session.Opened()); break;
-        case 5: NopCode(cpu, model, session.Opened()); break;
+        case 5: NopCode(session, model); break;
         default: Handshake(cpu, input); break;
         }
     }

@@ -2,9 +2,12 @@
 """Writes the seed corpus of every fuzz target into corpus/<target>/.
 
 The layout of an input is described in FuzzHarness.h: a setup byte (bit 0
-hostile generator, bits 1-2 CPU code, bit 3 unopened), for the hostile
-generator a 16-bit script length and the script, then the target's bytes.
-Run it again after changing the input layout of a target."""
+hostile generator, bits 1-2 CPU code, bit 3 unopened, bits 4-5 the hostile
+generator's handles), for the hostile generator a 16-bit script length and
+the script, then the target's bytes; registry_file takes a registry file.
+Run it again after changing the input layout of a target: it replaces each
+corpus with the seeds. Then scripts/fuzz.sh and scripts/fuzz.sh --merge
+grow and minimise it again."""
 import os
 import random
 import struct
@@ -184,3 +187,64 @@ def table_inputs():
 
 
 write("table_ops", table_inputs())
+
+
+def register_inputs():
+    # Sizes, block, number, suffix and point count by their list positions
+    # in ExtendedFileRegisterFuzz.cpp.
+    cases = [
+        (2, 8, 0, 1, 3, 0, 2),        # ER1\R15 in 2 blocks of 65536 points: ZR32783
+        (2, 8, 0, 2, 3, 0, 2),        # block 2 of 2: refused
+        (2, 8, 0, 1, 4, 0, 3),        # ER1\R32767 for 3 points: beyond the block
+        (2, 8, 0, 1, 5, 0, 2),        # number 32768
+        (11, 11, 0, 8, 4, 0, 2),      # block 2147483647: the total needs 64 bits
+        (2, 8, 0, 1, 3, 3, 2),        # suffix ".5"
+        (2, 8, 0, 1, 3, 6, 2),        # suffix "SZ"
+        (2, 8, 0, 1, 3, 10, 2),       # a second backslash
+        (2, 8, 8, 1, 3, 0, 2),        # no "R" before the number
+        (0, 0, 0, 1, 3, 0, 2),        # no blocks at all
+        (12, 12, 0, 0, 0, 0, 0),      # negative sizes
+    ]
+    for head in [setup(), setup(opened=False), setup(True, 0, True, bytes(16))]:
+        for blocks, points, shape, block, number, suffix, count in cases:
+            yield head + bytes([blocks, points, shape, block, number, suffix, count])
+        # 99 and 100 characters: "ER1\R" and zeros before "15".
+        for zeros in (92, 93):
+            yield head + bytes([2, 8, 0, 1, 0xA3, zeros, 0, 2])
+        yield head + bytes([2, 8, 7]) + designation("ER", "1", "\\", "R", "100") + bytes([2])
+
+
+write("extended_file_register", register_inputs())
+
+
+def nop_inputs():
+    for head in sessions():
+        yield head + bytes([3, 0, 0, 0, 0])
+        yield head + bytes([4, 0, 3, 0, 0, 0])
+
+
+write("nop_code", nop_inputs())
+
+
+def registry_inputs():
+    head = "Windows Registry Editor Version 5.00\r\n\r\n"
+    base = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink"
+    module = (head + base + "\\CurrentVersion]\r\n\"InstallPath\"=\"/opt/quorvalink/\"\r\n\r\n"
+              + base + "\\CodeGeneratorW]\r\n\"CodeGeneratorName\"=\"QLRefCodeGen.so\"\r\n")
+    yield module.encode()
+    yield module.replace("\r\n", "\n").encode()
+    yield b"\xef\xbb\xbf" + module.encode()
+    yield b"\xff\xfe" + module.encode("utf-16-le")
+    yield b"\xff\xfe" + module.encode("utf-16-le") + b"\x41"  # odd length
+    yield (head + base + "\\A\\B]\r\n\"X\"=\"1\"\r\n[-" + base[1:] + "\\A]\r\n").encode()
+    yield (head + base + "]\r\n\"D\"=dword:0000ffff\r\n\"B\"=hex:01,02,\\\r\n  03\r\n"
+           "\"E\"=hex(2):41,00,00,00\r\n@=\"default\"\r\n\"R\"=-\r\n").encode()
+    yield (head + base + "]\r\n\"Q\"=\"a \\\"quoted\\\" \\\\ path\"\r\n\"Bad\"=\"\\q\"\r\n"
+           "\"Hex\"=hex:zz\r\n\"Trail\"=\"x\" y\r\n; comment\r\n").encode()
+    yield (head + "[HKEY_CURRENT_USER\\SOFTWARE\\X]\r\n\"Y\"=\"z\"\r\n" + base.lower() + "]\r\n"
+           "\"name\"=\"1\"\r\n\"NAME\"=\"2\"\r\n").encode()
+    yield "Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Ünï]\r\n\"P\"=\"日本\"\r\n".encode()
+    yield b"REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n\"Y\"=\"z\"\r\n"
+
+
+write("registry_file", registry_inputs())

@@ -3,7 +3,8 @@
 # and tests the linux, linux-asan (address and undefined-behaviour
 # sanitizers) and win32 (under Wine) presets, runs the threaded load test
 # under the thread sanitizer, and gives each fuzz target a short run
-# (QLCPU_FUZZ_SECONDS, default 30 seconds each).
+# (QLCPU_FUZZ_SECONDS, default 30 seconds each, four targets at a time:
+# about two minutes for the eleven targets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
