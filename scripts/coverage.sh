@@ -21,7 +21,7 @@ build=build/coverage
 # Atomic counter updates: the threaded load test would otherwise lose
 # increments, and a branch's counts derived from them would come out wrong.
 flags="-fprofile-instr-generate -fcoverage-mapping -fprofile-update=atomic"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQLCPU_TESTS=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
