@@ -5,6 +5,8 @@
 #   bin/QLCPU_PLC_KTR.{dll,so}          the module
 #   bin/CodeGenerator/QLRefCodeGen.*    the reference code generator; the
 #                                       registry's InstallPath is <prefix>/bin/
+#   bin/CodeGenerator/QLTraceGen{W,WKTR,WPQ}.*   the tracing code generator
+#                                       behind qlhost --trace
 #   bin/qlhost[.exe]                    the command-line host
 #   include/qlcpu_ktr/*.h               the public headers
 #   lib/cmake/QLCPU_PLC_KTR/            package config (find_package) and the
@@ -12,6 +14,8 @@
 #   lib/pkgconfig/QLCPU_PLC_KTR.pc      pkg-config file
 #   share/QLCPU_PLC_KTR/QLRefCodeGen.reg    registers the reference code
 #                                       generator of this tree
+#   share/QLCPU_PLC_KTR/QLTraceCodeGen.reg  (Windows) registers the tracer
+#                                       in front of that code generator
 #   share/QLCPU_PLC_KTR/register.{sh,cmd}   rewrites (and on Windows imports)
 #                                       it for where the tree lies now
 #   share/QLCPU_PLC_KTR/toolchain-mingw-i686.cmake   (win32) for host builds
@@ -55,6 +59,20 @@ if(TARGET ${QLCPU_REFGEN_TARGET} AND EXISTS ${QLCPU_REGISTRY_TEMPLATE})
 else()
     set(QLCPU_SHIP_REGISTRY_FILE OFF)
 endif()
+# The tracing code generator ships with the reference code generator it
+# traces and the host tool that puts it in place (tools/qltrace).
+if(QLTRACE_LIBRARIES AND QLCPU_SHIP_REGISTRY_FILE AND TARGET ${QLCPU_HOST_TOOL_TARGET})
+    set(QLCPU_SHIP_TRACER ON)
+else()
+    set(QLCPU_SHIP_TRACER OFF)
+endif()
+# Its registration: written for Windows, where the user imports it; on
+# Linux qlhost writes one for each traced run.
+if(QLCPU_SHIP_TRACER AND WIN32)
+    set(QLCPU_SHIP_TRACE_REGISTRY ON)
+else()
+    set(QLCPU_SHIP_TRACE_REGISTRY OFF)
+endif()
 
 # --------------------------------------------------------- version resources
 
@@ -97,6 +115,13 @@ endif()
 if(TARGET ${QLCPU_HOST_TOOL_TARGET})
     qlcpu_install_binary(${QLCPU_HOST_TOOL_TARGET} ${CMAKE_INSTALL_BINDIR} EXPORT)
 endif()
+# The tracer lies in the code generators' folder beside the library it
+# traces, where qlhost looks for it (bin/CodeGenerator beside bin/qlhost).
+if(QLCPU_SHIP_TRACER)
+    foreach(tracer IN LISTS QLTRACE_LIBRARIES)
+        qlcpu_install_binary(${tracer} ${QLCPU_INSTALL_CODEGENDIR})
+    endforeach()
+endif()
 
 # ---------------------------------------------------- headers and documents
 
@@ -133,6 +158,19 @@ if(QLCPU_SHIP_REGISTRY_FILE)
     ")
 endif()
 
+# The tracer's registration, written at install time in the same way: its
+# three keys name the tracer's copies, its Trace key the installed reference
+# code generator.
+if(QLCPU_SHIP_TRACE_REGISTRY)
+    install(CODE "
+        include(\"${CMAKE_CURRENT_LIST_DIR}/RegistryFile.cmake\")
+        qlcpu_install_trace_registry_file(\"\${CMAKE_INSTALL_PREFIX}\" \"${QLCPU_INSTALL_CODEGEN_PARENT}\"
+            \"${QLCPU_INSTALL_DATADIR}\" ${QLCPU_PACKAGE_WINDOWS}
+            \"$<TARGET_FILE_NAME:${QLCPU_REFGEN_TARGET}>\" \"${QLTRACE_FILE_NAMES}\"
+            \"${PROJECT_BINARY_DIR}/registry-stage\")
+    ")
+endif()
+
 # ------------------------------------------------------ registration step
 
 # A script beside the registry file rewrites it for wherever the tree lies
@@ -145,9 +183,18 @@ if(QLCPU_SHIP_REGISTRY_FILE)
     file(RELATIVE_PATH QLCPU_DATA_TO_ROOT /prefix/${QLCPU_INSTALL_DATADIR} /prefix)
     string(REGEX REPLACE "/$" "" QLCPU_DATA_TO_ROOT "${QLCPU_DATA_TO_ROOT}")
     if(WIN32)
+        set(QLCPU_REGISTER_TRACE)
+        if(QLCPU_SHIP_TRACE_REGISTRY)
+            qlcpu_trace_registry_text(QLCPU_REGISTER_TRACE_TEXT "${QLCPU_REGISTER_PATH_MARK}"
+                ${QLCPU_PACKAGE_WINDOWS} ${QLCPU_REFGEN_FILE_NAME} "${QLTRACE_FILE_NAMES}")
+            string(REGEX REPLACE "\n+$" "" QLCPU_REGISTER_TRACE_TEXT "${QLCPU_REGISTER_TRACE_TEXT}")
+            set(QLCPU_REGISTER_TRACE TRACE_NAME ${QLCPU_TRACE_REGISTRY_FILE_NAME}
+                                     TRACE_TEXT "${QLCPU_REGISTER_TRACE_TEXT}")
+        endif()
         set(QLCPU_REGISTER_SCRIPT ${PROJECT_BINARY_DIR}/package/register.cmd)
         qlcpu_write_register_cmd(${QLCPU_REGISTER_SCRIPT} "${QLCPU_REGISTER_TEXT}"
-            ${QLCPU_DATA_TO_ROOT} ${QLCPU_INSTALL_CODEGEN_PARENT} ${QLCPU_REGISTRY_FILE_NAME})
+            ${QLCPU_DATA_TO_ROOT} ${QLCPU_INSTALL_CODEGEN_PARENT} ${QLCPU_REGISTRY_FILE_NAME}
+            ${QLCPU_REGISTER_TRACE})
         install(FILES ${QLCPU_REGISTER_SCRIPT} DESTINATION ${QLCPU_INSTALL_DATADIR})
     else()
         set(QLCPU_REGISTER_SCRIPT ${PROJECT_BINARY_DIR}/package/register.sh)
@@ -233,7 +280,17 @@ set(QLCPU_PACKAGE_ROOT ${QLCPU_PACKAGE_ROOT_DEFAULT} CACHE STRING
     "Folder the release archive's registry file expects the archive unpacked to")
 
 # Rewrites the staged registry file for the archive's place before CPack
-# packs the staging tree.
+# packs the staging tree, and the tracer's registration where it ships (the
+# step is written only then: the script runs without a policy version).
+set(QLCPU_PACKAGE_TRACE_REGISTRY "")
+if(QLCPU_SHIP_TRACE_REGISTRY)
+    set(QLCPU_PACKAGE_TRACE_REGISTRY "
+qlcpu_trace_registry_text(text \"\${install_path}\" ${QLCPU_PACKAGE_WINDOWS}
+    \"$<TARGET_FILE_NAME:${QLCPU_REFGEN_TARGET}>\" \"${QLTRACE_FILE_NAMES}\")
+file(WRITE \"\${CPACK_TEMPORARY_INSTALL_DIRECTORY}/${QLCPU_INSTALL_DATADIR}/${QLCPU_TRACE_REGISTRY_FILE_NAME}\"
+     \"\${text}\")
+")
+endif()
 if(QLCPU_SHIP_REGISTRY_FILE)
     set(QLCPU_PACKAGE_REGISTRY_SCRIPT ${PROJECT_BINARY_DIR}/package/PackageRegistryFile.cmake)
     file(GENERATE OUTPUT ${QLCPU_PACKAGE_REGISTRY_SCRIPT} CONTENT "
@@ -246,7 +303,7 @@ if(NOT EXISTS \"\${staged}\")
 endif()
 qlcpu_write_registry_file(\"\${staged}\" \"${QLCPU_REGISTRY_TEMPLATE}\" \"\${install_path}\"
     \"$<TARGET_FILE_NAME:${QLCPU_REFGEN_TARGET}>\")
-")
+${QLCPU_PACKAGE_TRACE_REGISTRY}")
     set(CPACK_PRE_BUILD_SCRIPTS ${QLCPU_PACKAGE_REGISTRY_SCRIPT})
 endif()
 

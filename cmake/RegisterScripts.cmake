@@ -7,7 +7,9 @@
 #             there, other hosts are pointed at it with QUORVALINK_REGISTRY)
 #   Windows:  <tree>\share\QLCPU_PLC_KTR\register.cmd
 #             (writes QLRefCodeGen.reg beside itself and imports it into
-#             HKEY_LOCAL_MACHINE, 32-bit view; run as administrator)
+#             HKEY_LOCAL_MACHINE, 32-bit view; run as administrator; writes
+#             the tracer's QLTraceCodeGen.reg for the tree too, which the
+#             user imports to trace with qlhost --trace)
 #
 # Both are made from the shipped registry file: its keys and values, the
 # code generator named by its file name on this system, InstallPath the
@@ -51,12 +53,10 @@ printf 'register: hosts other than bin/qlhost read it with QUORVALINK_REGISTRY=%
     file(WRITE "${file}" "${script}")
 endfunction()
 
-# register.cmd: each line of the registry text echoed into the file, the
-# path (backslashes doubled) put in by delayed expansion, then reg import
-# into the 32-bit view that the 32-bit module reads.
-# The doubling is a %-substitution: Wine's cmd does not substitute in !...!.
-function(qlcpu_write_register_cmd file registry_text data_to_root bin_dir registry_name)
-    string(REPLACE "/" "\\" data_to_root "${data_to_root}")
+# The lines of a cmd script that write <registry_text> into the file named
+# by the variable <file_variable>: each line echoed, InstallPath (backslashes
+# doubled) put in by delayed expansion of !value!.
+function(qlcpu_register_cmd_echoes out registry_text file_variable)
     string(REPLACE "${QLCPU_REGISTER_PATH_MARK}" "!value!" registry_text "${registry_text}")
     string(REPLACE ";" "\\;" registry_text "${registry_text}")
     string(REPLACE "\n" ";" lines "${registry_text}")
@@ -64,12 +64,32 @@ function(qlcpu_write_register_cmd file registry_text data_to_root bin_dir regist
     set(redirect ">")
     foreach(line IN LISTS lines)
         if(line STREQUAL "")
-            string(APPEND echoes "${redirect}\"!file!\" echo.\r\n")
+            string(APPEND echoes "${redirect}\"!${file_variable}!\" echo.\r\n")
         else()
-            string(APPEND echoes "${redirect}\"!file!\" echo ${line}\r\n")
+            string(APPEND echoes "${redirect}\"!${file_variable}!\" echo ${line}\r\n")
         endif()
         set(redirect ">>")
     endforeach()
+    set(${out} "${echoes}" PARENT_SCOPE)
+endfunction()
+
+# register.cmd: the registry file written beside the script, then reg import
+# into the 32-bit view that the 32-bit module reads. With TRACE_NAME <name>
+# TRACE_TEXT <text> (InstallPath the mark, as for the registry text), the
+# tracer's registration for the tree is written beside it too, for the user
+# to import when tracing.
+# The doubling is a %-substitution: Wine's cmd does not substitute in !...!.
+function(qlcpu_write_register_cmd file registry_text data_to_root bin_dir registry_name)
+    cmake_parse_arguments(PARSE_ARGV 5 arg "" "TRACE_NAME;TRACE_TEXT" "")
+    string(REPLACE "/" "\\" data_to_root "${data_to_root}")
+    qlcpu_register_cmd_echoes(echoes "${registry_text}" file)
+    set(trace_echoes "")
+    set(trace_note "")
+    if(arg_TRACE_NAME)
+        qlcpu_register_cmd_echoes(trace_echoes "${arg_TRACE_TEXT}" trace)
+        set(trace_echoes "set \"trace=!here!${arg_TRACE_NAME}\"\r\n${trace_echoes}")
+        set(trace_note "echo register: !trace! puts the tracer in front; reg import it /reg:32 to trace\r\n")
+    endif()
     set(script "@echo off\r
 rem Writes ${registry_name} beside this script for the tree it lies in and\r
 rem imports it, so that the module finds the reference code generator in\r
@@ -83,12 +103,12 @@ if \"!root:~-1!\"==\"\\\" set \"root=!root:~0,-1!\"\r
 set \"bin=!root!\\${bin_dir}\\\"\r
 set \"value=%bin:\\=\\\\%\"\r
 set \"file=!here!${registry_name}\"\r
-${echoes}reg import \"!file!\" /reg:32\r
+${echoes}${trace_echoes}reg import \"!file!\" /reg:32\r
 if errorlevel 1 (\r
     echo register: reg import \"!file!\" /reg:32 failed; run this as administrator\r
     exit /b 1\r
 )\r
 echo register: !file! imported; InstallPath is !bin!\r
-")
+${trace_note}")
     file(WRITE "${file}" "${script}")
 endfunction()

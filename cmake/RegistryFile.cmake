@@ -66,3 +66,51 @@ function(qlcpu_install_registry_file prefix bin_dir destination template codegen
     # file(INSTALL) records the file in this function's scope only.
     set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
 endfunction()
+
+# ------------------------------------------ the tracing code generator
+
+# The labels of the code generator keys (CodeGenerator<label>), which are
+# also the tracer's value names under its own key (tools/qltrace).
+set(QLCPU_CODEGEN_LABELS W WKTR WPQ)
+set(QLCPU_TRACE_REGISTRY_FILE_NAME QLTraceCodeGen.reg)
+
+# The registration that puts the tracer in front of a code generator:
+# InstallPath <install_path> (ending in the path separator, as
+# qlcpu_registry_install_path gives it), each key naming its copy of the
+# tracer (<tracer_names>, one file name per label, in label order), and the
+# tracer's key naming the real library <real_name> in the same
+# CodeGenerator folder.
+function(qlcpu_trace_registry_text out install_path windows real_name tracer_names)
+    if(windows)
+        set(separator "\\")
+    else()
+        set(separator "/")
+    endif()
+    set(root "HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink")
+    qlcpu_registry_string(path "${install_path}")
+    qlcpu_registry_string(real "${install_path}CodeGenerator${separator}${real_name}")
+    set(text "Windows Registry Editor Version 5.00\n\n[${root}\\CurrentVersion]\n\"InstallPath\"=${path}\n")
+    foreach(label tracer IN ZIP_LISTS QLCPU_CODEGEN_LABELS tracer_names)
+        qlcpu_registry_string(name "${tracer}")
+        string(APPEND text "\n[${root}\\CodeGenerator${label}]\n\"CodeGeneratorName\"=${name}\n")
+    endforeach()
+    string(APPEND text "\n[${root}\\Trace]\n")
+    foreach(label IN LISTS QLCPU_CODEGEN_LABELS)
+        string(APPEND text "\"${label}\"=${real}\n")
+    endforeach()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Install step of the tracer's registration for the tree at <prefix>, staged
+# and installed as qlcpu_install_registry_file does.
+function(qlcpu_install_trace_registry_file prefix bin_dir destination windows real_name tracer_names
+         stage_dir)
+    get_filename_component(prefix "${prefix}" ABSOLUTE)
+    qlcpu_registry_install_path(install_path "${prefix}/${bin_dir}" "${windows}")
+    string(MD5 tree "${prefix}")
+    set(staged "${stage_dir}/${tree}/${QLCPU_TRACE_REGISTRY_FILE_NAME}")
+    qlcpu_trace_registry_text(text "${install_path}" "${windows}" "${real_name}" "${tracer_names}")
+    file(WRITE "${staged}" "${text}")
+    file(INSTALL DESTINATION "${prefix}/${destination}" TYPE FILE FILES "${staged}")
+    set(CMAKE_INSTALL_MANIFEST_FILES "${CMAKE_INSTALL_MANIFEST_FILES}" PARENT_SCOPE)
+endfunction()

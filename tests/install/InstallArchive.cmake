@@ -3,7 +3,7 @@
 # manifest, and a registry file that names the archive's documented place.
 #
 # -DBUILD_DIR -DWORK -DPREFIX -DPACKAGE_NAME -DGENERATOR (ZIP or TGZ)
-# -DPACKAGE_ROOT -DWINDOWS -DSHIPS_REGISTRY
+# -DPACKAGE_ROOT -DWINDOWS -DSHIPS_REGISTRY -DSHIPS_TRACE_REGISTRY
 
 include(${CMAKE_CURRENT_LIST_DIR}/InstallTestSupport.cmake)
 
@@ -35,11 +35,12 @@ qlcpu_tree_files(packed "${unpacked}/${PACKAGE_NAME}")
 qlcpu_manifest_files(installed "${WORK}/install_manifest.txt" "${PREFIX}")
 qlcpu_expect_same_list("archive and install manifest" "${installed}" "${packed}")
 
-# 3. Byte for byte the installed files, but for the registry file's
+# 3. Byte for byte the installed files, but for the registry files'
 #    InstallPath.
 set(registry share/QLCPU_PLC_KTR/QLRefCodeGen.reg)
+set(trace_registry share/QLCPU_PLC_KTR/QLTraceCodeGen.reg)
 foreach(file ${installed})
-    if(file STREQUAL registry)
+    if(file STREQUAL registry OR file STREQUAL trace_registry)
         continue()
     endif()
     file(SHA256 "${PREFIX}/${file}" installed_hash)
@@ -55,4 +56,7 @@ if(SHIPS_REGISTRY)
         set(bin "${PACKAGE_ROOT}/bin/")
     endif()
     qlcpu_expect_install_path("${unpacked}/${PACKAGE_NAME}/${registry}" "${bin}")
+    if(SHIPS_TRACE_REGISTRY)
+        qlcpu_expect_install_path("${unpacked}/${PACKAGE_NAME}/${trace_registry}" "${bin}")
+    endif()
 endif()

@@ -1,9 +1,11 @@
 # The release archive unpacked in a folder of its user's choosing (not the
 # documented one, with a blank in its path), registered with the step it
 # ships, converts D100 with its own qlhost. Before the step the tree's
-# registry file names the documented place, and the conversion fails.
+# registry file names the documented place, and the conversion fails. With
+# the tracer, its qlhost then traces D100 into the tree's own code generator
+# (on Windows through the tracer registration the step rewrote).
 #
-# -DWORK -DPACKAGE_NAME -DGENERATOR (ZIP or TGZ) -DWINDOWS -DWINE_RUN
+# -DWORK -DPACKAGE_NAME -DGENERATOR (ZIP or TGZ) -DWINDOWS -DWINE_RUN -DTRACER
 
 include(${CMAKE_CURRENT_LIST_DIR}/InstallTestSupport.cmake)
 
@@ -68,4 +70,9 @@ endif()
 if(NOT status EQUAL 0 OR NOT output MATCHES "${d100_record}")
     message(FATAL_ERROR "after the registration step, convert D100 gave status ${status}:\n"
                         "${step_output}\n${output}")
+endif()
+
+# 4. The registered tree traces.
+if(TRACER)
+    qlcpu_expect_trace_d100("${tree}" "${WINDOWS}" "${WINE_RUN}" "${WORK}/trace-unpacked")
 endif()

@@ -56,3 +56,42 @@ function(qlcpu_expect_install_path file path)
         message(FATAL_ERROR "${file}: InstallPath is '${value}', expected '${path}'")
     endif()
 endfunction()
+
+# Runs the qlhost of the tree at <tree> with --trace on D100 and fails unless
+# the module's text conversion shows in the trace, made through the tracer
+# to the tree's own reference code generator. On Windows the tree's tracer
+# registration is imported for the run, as its user imports it, and the
+# registry is left empty after (the caller holds the registry lock); on
+# Linux qlhost puts the tracer in place itself. The folder <work> takes the
+# output.
+function(qlcpu_expect_trace_d100 tree windows wine_run work)
+    set(registry_key "HKLM\\SOFTWARE\\QUENDRAVIL")
+    file(MAKE_DIRECTORY "${work}")
+    set(stdout "${work}/trace-d100.stdout")
+    set(stderr "${work}/trace-d100.stderr")
+    if(windows)
+        string(REPLACE "/" "\\" registration "Z:${tree}/share/QLCPU_PLC_KTR/QLTraceCodeGen.reg")
+        string(REPLACE "/" "\\" real "Z:${tree}/bin/CodeGenerator/QLRefCodeGen.dll")
+        execute_process(COMMAND "${wine_run}" reg delete "${registry_key}" /f OUTPUT_QUIET ERROR_QUIET)
+        qlcpu_run("${wine_run}" reg import "${registration}")
+        set(command "${wine_run}" "${tree}/bin/qlhost.exe")
+    else()
+        set(real "${tree}/bin/CodeGenerator/QLRefCodeGen.so")
+        set(command ${CMAKE_COMMAND} -E env --unset=QUORVALINK_REGISTRY "${tree}/bin/qlhost")
+    endif()
+    # Output to files: under Wine a pipe waits for the wineserver.
+    execute_process(COMMAND ${command} --trace check D100 RESULT_VARIABLE status
+                    OUTPUT_FILE "${stdout}" ERROR_FILE "${stderr}")
+    if(windows)
+        execute_process(COMMAND "${wine_run}" reg delete "${registry_key}" /f OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    file(READ "${stdout}" output)
+    file(READ "${stderr}" errors)
+    string(REPLACE "\r" "" errors "${errors}")
+    string(FIND "${errors}" "\n  ChangeTextToEdevcode WKTR ${real} handle=" traced)
+    set(answer "text=\"D100\" mode=7 -> OK 0x00000000 out=20006400000000000000000000000000")
+    if(NOT status EQUAL 0 OR traced EQUAL -1 OR NOT errors MATCHES "${answer}")
+        message(FATAL_ERROR "qlhost --trace check D100 (status ${status}) did not trace the conversion "
+                            "through ${real}:\n--- stdout\n${output}--- stderr\n${errors}")
+    endif()
+endfunction()

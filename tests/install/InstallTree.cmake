@@ -3,7 +3,7 @@
 # bin folder. Keeps a copy of the install manifest for the archive test.
 #
 # -DBUILD_DIR -DWORK -DPREFIX -DEXPECTED (files relative to the prefix,
-# separated by |) -DWINDOWS -DSHIPS_REGISTRY
+# separated by |) -DWINDOWS -DSHIPS_REGISTRY -DSHIPS_TRACE_REGISTRY
 
 include(${CMAKE_CURRENT_LIST_DIR}/InstallTestSupport.cmake)
 
@@ -30,6 +30,9 @@ if(SHIPS_REGISTRY)
         set(bin "${PREFIX}/bin/")
     endif()
     qlcpu_expect_install_path("${PREFIX}/share/QLCPU_PLC_KTR/QLRefCodeGen.reg" "${bin}")
+    if(SHIPS_TRACE_REGISTRY)
+        qlcpu_expect_install_path("${PREFIX}/share/QLCPU_PLC_KTR/QLTraceCodeGen.reg" "${bin}")
+    endif()
 endif()
 
 # 4. The package config and the pkg-config file find the prefix from their
