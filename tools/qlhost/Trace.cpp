@@ -87,8 +87,9 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
     const bool alreadyInPlace = NamesTracer(environment.libraries.front());
     if (!alreadyInPlace) {
         if (!SupportsRegistryFile()) {
-            *error = "--trace: the registry does not name the tracing libraries; import the build "
-                     "tree's QLTraceCodeGen.reg once (reg import QLTraceCodeGen.reg)";
+            *error = "--trace: the registry does not name the tracing libraries; import "
+                     "QLTraceCodeGen.reg once (reg import ... /reg:32): bin\\QLTraceCodeGen.reg "
+                     "of a build tree, share\\QLCPU_PLC_KTR\\QLTraceCodeGen.reg of an installed one";
             return nullptr;
         }
         const std::filesystem::path registry = session->folder_ / "trace.reg";

@@ -97,7 +97,7 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
     app.add_flag("-j,--json", line.host.json, "JSON lines instead of a table");
     app.add_flag("-t,--trace", line.host.trace,
                  "show under each item the code generator calls the module made for it (on standard error; "
-                 "Windows: import the build tree's QLTraceCodeGen.reg once first)");
+                 "Windows: import QLTraceCodeGen.reg once first, see qlhost(1))");
 
     CLI::App* check = AddItemCommand(app, line, "check", "the check conversions", "designations");
     check->add_option("--variant", line.variant, "plain, ex, norange or norange-ex")
