@@ -15,3 +15,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+
+# DLLs are built with the win32 threads model (cmake/ProjectSettings.cmake
+# applies it): the posix model's libgcc and libstdc++ link in winpthreads,
+# which takes a Windows TLS index at each load of a DLL and never frees it,
+# so a host that loads one about a thousand times runs out of indexes and
+# aborts. Programs keep the posix model: the load tests use std::thread.
+set(QLCPU_DLL_CXX_COMPILER i686-w64-mingw32-g++-win32)

@@ -10,6 +10,8 @@ packages=(
     # the win32 build and its tests: mingw-w64, Wine with its 32-bit part;
     # lld links the win32 tests' host of the MSVC ABI
     g++-mingw-w64-i686 wine wine32:i386 lld
+    # the win32 build's DLLs: mingw-w64 with the win32 threads model
+    g++-mingw-w64-i686-win32
     # qlhost: CLI11 and nlohmann-json
     libcli11-dev nlohmann-json3-dev
     # scripts/bench.sh --instructions (callgrind), scripts/memcheck.sh
