@@ -16,11 +16,12 @@ namespace {
 
 using qlfault::LibraryCounter;
 
-// On Windows a DLL that links winpthreads statically (the module and the
-// reference generator always; the fakes in a Debug build with --coverage)
-// takes a TLS index at each load and never gives it back: after about 1085
-// loads TlsAlloc fails and winpthreads aborts the process (status 3). The
-// fakes of the presets link no winpthreads, so 3 x 1000 loads pass.
+// Fewer cycles on Windows only because each load is slow under Wine. The
+// DLLs are linked with the win32 threads model's runtime, which keeps no
+// TLS index once a DLL is freed (winpthreads, which the posix model links
+// in, kept one per load, and after about 1085 loads the process aborted
+// with status 3); library_cycle_tests loads the module and the reference
+// code generator 3000 times each.
 #if defined(_WIN32)
 constexpr int kCycles = 1000;  // each load is slow under Wine
 #else
