@@ -122,9 +122,14 @@ protected:
     // that length allocates; one that grows longer gives up its block when
     // the call ends: the device part of a text conversion (also the size
     // check's copy of its text), and the device part of a check conversion.
+    // Their long blocks come from longTextBlock_: the two of a check
+    // conversion share one, the check's leading.
     static constexpr std::size_t kLongestDeviceText = kDeviceTextBufferChars - 1;
-    ql::text::WorkingText<kLongestDeviceText> devicePart_;
-    ql::text::WorkingText<kLongestDeviceText> checkDevicePart_;
+    ql::text::LongTextBlock longTextBlock_;
+    ql::text::WorkingText<kLongestDeviceText> devicePart_{
+        longTextBlock_, ql::text::LongTextBlock::Role::kFollowing};
+    ql::text::WorkingText<kLongestDeviceText> checkDevicePart_{
+        longTextBlock_, ql::text::LongTextBlock::Role::kLeading};
 };
 
 #endif

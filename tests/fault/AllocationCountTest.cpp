@@ -2,8 +2,9 @@
 // once an object has converted a designation, converting any designation
 // of fewer than 100 characters allocates nothing of the module's own, and
 // a check conversion allocates at most the block of the host's normalized
-// name. A text of 100 000 characters costs one allocation (one per split in
-// a check conversion) and leaves no block of its size with the object.
+// name. A text of 100 000 characters costs one allocation (in a check
+// conversion too, which splits it twice) and leaves no block of its size
+// with the object.
 //
 // Counted: every operator new of the process (the module's, the reference
 // code generator's) and every Allocate of the host's texts.
@@ -202,13 +203,13 @@ TEST_F(AllocationCount, ALongTextCostsOneBlockAndLeavesNoneBehind) {
 }
 
 // The check conversions split twice (the check, then the conversion it
-// calls), each into a device part of its own.
-TEST_F(AllocationCount, ALongTextInACheckConversionCostsOneBlockPerSplitAndLeavesNoneBehind) {
+// calls), each into a device part of its own: both in one block.
+TEST_F(AllocationCount, ALongTextInACheckConversionCostsOneBlockAndLeavesNoneBehind) {
     for (const auto& conversion : kCheckConversions) {
         SCOPED_TRACE(conversion.name);
         qltext::CheckRequest request(LongText(), 1, 0, &kHostAllocator);
         const Count count = CountOfSecondCall([&] { conversion.convert(cpu, request.get()); });
-        EXPECT_LE(count.allocations, 2u);
+        EXPECT_LE(count.allocations, 1u);
         EXPECT_EQ(count.live, 0);
     }
 }
