@@ -86,6 +86,59 @@ bool AssignName(QLText& normalizedName, int32_t splitNumber, std::wstring_view d
 
 } // namespace
 
+// The steps that call the conversion and the code generator, inline in
+// Check.
+
+// 2. The conversion of the member's rules, with a zero-filled record and the
+// request's Points, DeviceUnit and DeviceAddress. Its result passes through
+// unchanged. A member without a detail conversion converts nothing when
+// Detail is not 0: device code 0, no mark.
+inline uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request, Converted& converted) {
+    const QLText* const devicePart = &devicePart_;
+    EdevCode record{};
+    if (request.Detail == 0) {
+        const uint32_t result = (cpu_.*rules_.plain)(devicePart, &record, &request.Points,
+                                                     &request.DeviceUnit, &request.DeviceAddress);
+        if (result != QL_OK) {
+            return result;
+        }
+        converted.deviceCode = record.DeviceCode;
+        converted.extensionMark = MarksExtension(record.ExtensionCode);
+    } else if (rules_.detail != nullptr) {
+        const uint32_t result = (cpu_.*rules_.detail)(devicePart, &record, &request.Points,
+                                                      &request.DeviceUnit, &request.DeviceAddress);
+        if (result != QL_OK) {
+            return result;
+        }
+        const uint16_t flags = record.Flags;
+        converted.deviceCode = record.DeviceCode;
+        converted.extensionMark = (flags & convert::kFlagAcceptsSplitNumber) != 0;
+    }
+    return QL_OK;
+}
+
+// 3. Only the device code is set in the record; any failure of the code
+// generator, a closed one included, makes the device unusable. The two
+// outputs get more room than their 4 bytes: 16 for the kind, 8 for the
+// notation.
+inline bool DeviceCheckConversion::ReadNotationKind(uint8_t deviceCode, int16_t& notationKind) {
+    EdevCode record{};
+    record.DeviceCode = deviceCode;
+    union KindArea {
+        EdevKindDetailInfo info;
+        uint8_t bytes[kKindAreaBytes];
+    } kind{};
+    union NotationArea {
+        EdevNotationInfo info;
+        uint8_t bytes[kNotationAreaBytes];
+    } notation{};
+    if (codeGenerator_.CheckEDeviceKindDetail(&record, &kind.info, &notation.info) != QL_OK) {
+        return false;
+    }
+    notationKind = notation.info.NotationKind;
+    return true;
+}
+
 uint32_t DeviceCheckConversion::Run(CheckConvertRequest& request) {
     // The device part is the only allocation of the module's own (none for
     // a text of ordinary length); when it fails the text counts as
@@ -143,56 +196,6 @@ uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
     }
     request.Radix = radix;
     return QL_OK;
-}
-
-// 2. The conversion of the member's rules, with a zero-filled record and the
-// request's Points, DeviceUnit and DeviceAddress. Its result passes through
-// unchanged. A member without a detail conversion converts nothing when
-// Detail is not 0: device code 0, no mark.
-uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request, Converted& converted) {
-    const QLText* const devicePart = &devicePart_;
-    EdevCode record{};
-    if (request.Detail == 0) {
-        const uint32_t result = (cpu_.*rules_.plain)(devicePart, &record, &request.Points,
-                                                     &request.DeviceUnit, &request.DeviceAddress);
-        if (result != QL_OK) {
-            return result;
-        }
-        converted.deviceCode = record.DeviceCode;
-        converted.extensionMark = MarksExtension(record.ExtensionCode);
-    } else if (rules_.detail != nullptr) {
-        const uint32_t result = (cpu_.*rules_.detail)(devicePart, &record, &request.Points,
-                                                      &request.DeviceUnit, &request.DeviceAddress);
-        if (result != QL_OK) {
-            return result;
-        }
-        const uint16_t flags = record.Flags;
-        converted.deviceCode = record.DeviceCode;
-        converted.extensionMark = (flags & convert::kFlagAcceptsSplitNumber) != 0;
-    }
-    return QL_OK;
-}
-
-// 3. Only the device code is set in the record; any failure of the code
-// generator, a closed one included, makes the device unusable. The two
-// outputs get more room than their 4 bytes: 16 for the kind, 8 for the
-// notation.
-bool DeviceCheckConversion::ReadNotationKind(uint8_t deviceCode, int16_t& notationKind) {
-    EdevCode record{};
-    record.DeviceCode = deviceCode;
-    union KindArea {
-        EdevKindDetailInfo info;
-        uint8_t bytes[kKindAreaBytes];
-    } kind{};
-    union NotationArea {
-        EdevNotationInfo info;
-        uint8_t bytes[kNotationAreaBytes];
-    } notation{};
-    if (codeGenerator_.CheckEDeviceKindDetail(&record, &kind.info, &notation.info) != QL_OK) {
-        return false;
-    }
-    notationKind = notation.info.NotationKind;
-    return true;
 }
 
 bool DeviceCheckConversion::MarksExtension(uint8_t extensionCode) const {

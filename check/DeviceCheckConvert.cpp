@@ -23,6 +23,8 @@ constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckEXRules =
 
 uint32_t QLCommunicationCPUKTR::CheckDeviceText(const CheckConversionRules& rules,
                                                 CheckConvertRequest* request) {
+    // When the device part is long, it shares its block with that of the
+    // conversion it calls (see LongTextBlock) until it is released here.
     const ql::text::ReleaseLongTextOnExit release(checkDevicePart_);
     return DeviceCheckConversion(*this, *codeGenerator_, rules, *checkDevicePart_.get()).Run(*request);
 }

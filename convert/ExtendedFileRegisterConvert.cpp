@@ -92,10 +92,19 @@ uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(QLText* text, int32_
     if (separator == whole.end()) {
         return QL_OK;
     }
+    return RewriteBlockAddressed(
+        *text, whole.substr(0, static_cast<std::size_t>(separator - whole.begin())), points);
+}
+
+// Steps 2 and 4 to 16, apart from the test above: most text is not
+// block-addressed and passes the test without the frame that the rewrite
+// needs.
+uint32_t QLCommunicationCPUKTR::RewriteBlockAddressed(QLText& text, std::wstring_view blockPart,
+                                                      int32_t* points) {
+    const std::wstring_view whole = ql::text::View(text);
 
     // 2. The block part before the backslash (it begins with "ER"), the
     // number part after it.
-    const std::wstring_view blockPart = whole.substr(0, static_cast<std::size_t>(separator - whole.begin()));
     std::wstring_view numberPart = whole.substr(blockPart.size() + 1);
 
     // 4. The number inside the block is written "R<number>".
@@ -168,7 +177,7 @@ uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(QLText* text, int32_
 
     // 16. The linear form; 0 <= total < the point count, so it is written
     // without sign.
-    if (!WriteLinearForm(*text, total, suffix)) {
+    if (!WriteLinearForm(text, total, suffix)) {
         return ERR_DEVICE_NAME;
     }
     return QL_OK;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/LongTextBlock.h"
 #include "qlcpu_ktr/QLText.h"
 
 namespace ql::text {
@@ -113,13 +114,16 @@ private:
 // A working text of an object, kept from call to call: its characters lie
 // in a buffer inside the object while they fit in `Room`, so that texts up
 // to that length never allocate; a longer text grows into a block of the
-// module's heap (the buffer is then left alone, not released), which
-// releaseLongText gives up after the call, so that no block of a long text
-// stays with the object.
+// object's LongTextBlock (the buffer is then left alone, not released),
+// which releaseLongText gives up after the call, so that no block of a long
+// text stays with the object.
 template <std::size_t Room>
 class WorkingText {
 public:
-    WorkingText() : allocator_{&Allocate, &Release, this}, text_{local_, 0, Room, &allocator_} { local_[0] = L'\0'; }
+    WorkingText(LongTextBlock& blocks, LongTextBlock::Role role)
+        : blocks_(blocks), role_(role), allocator_{&Allocate, &Release, this}, text_{local_, 0, Room, &allocator_} {
+        local_[0] = L'\0';
+    }
     ~WorkingText() { releaseLongText(); }
     WorkingText(const WorkingText&) = delete;
     WorkingText& operator=(const WorkingText&) = delete;
@@ -130,20 +134,26 @@ public:
     // out of it.
     void releaseLongText() {
         if (text_.Data != local_) {
-            ::operator delete(text_.Data);
+            blocks_.release(text_.Data);
             text_ = QLText{local_, 0, Room, &allocator_};
             local_[0] = L'\0';
         }
     }
 
 private:
-    static void* QLTEXT_CALL Allocate(void*, uint32_t bytes) { return ::operator new(bytes, std::nothrow); }
+    static void* QLTEXT_CALL Allocate(void* context, uint32_t bytes) {
+        WorkingText* const self = static_cast<WorkingText*>(context);
+        return self->blocks_.allocate(self->role_, bytes);
+    }
     static void QLTEXT_CALL Release(void* context, void* block) {
-        if (block != static_cast<WorkingText*>(context)->local_) {
-            ::operator delete(block);
+        WorkingText* const self = static_cast<WorkingText*>(context);
+        if (block != self->local_) {
+            self->blocks_.release(block);
         }
     }
 
+    LongTextBlock& blocks_;
+    const LongTextBlock::Role role_;
     wchar_t local_[Room + 1];
     QLTextAllocator allocator_;
     QLText text_;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "codegen/QLCodeGeneratorW.h"
 #include "convert/TextObject.h"
@@ -104,6 +105,9 @@ protected:
     uint32_t ConvertDeviceText(const ql::convert::ConversionRules& rules, const QLText* text,
                                EdevCode* edev, int32_t* points, uint32_t* deviceUnit,
                                uint32_t* deviceAddress);
+    // Slot 22's rewrite of text that begins with "ER" and has a backslash
+    // behind it; blockPart is the text up to that backslash.
+    uint32_t RewriteBlockAddressed(QLText& text, std::wstring_view blockPart, int32_t* points);
     // The shared path of slots 3, 4, 18 and 19 under one rule set.
     uint32_t CheckDeviceText(const ql::check::CheckConversionRules& rules,
                              CheckConvertRequest* request);
@@ -122,9 +126,14 @@ protected:
     // that length allocates; one that grows longer gives up its block when
     // the call ends: the device part of a text conversion (also the size
     // check's copy of its text), and the device part of a check conversion.
+    // Their long blocks come from longTextBlock_: the two of a check
+    // conversion share one, the check's leading.
     static constexpr std::size_t kLongestDeviceText = kDeviceTextBufferChars - 1;
-    ql::text::WorkingText<kLongestDeviceText> devicePart_;
-    ql::text::WorkingText<kLongestDeviceText> checkDevicePart_;
+    ql::text::LongTextBlock longTextBlock_;
+    ql::text::WorkingText<kLongestDeviceText> devicePart_{
+        longTextBlock_, ql::text::LongTextBlock::Role::kFollowing};
+    ql::text::WorkingText<kLongestDeviceText> checkDevicePart_{
+        longTextBlock_, ql::text::LongTextBlock::Role::kLeading};
 };
 
 #endif

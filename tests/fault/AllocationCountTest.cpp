@@ -2,8 +2,9 @@
 // once an object has converted a designation, converting any designation
 // of fewer than 100 characters allocates nothing of the module's own, and
 // a check conversion allocates at most the block of the host's normalized
-// name. A text of 100 000 characters costs one allocation (one per split in
-// a check conversion) and leaves no block of its size with the object.
+// name. A text of 100 000 characters costs one allocation (in a check
+// conversion too, which splits it twice) and leaves no block of its size
+// with the object.
 //
 // Counted: every operator new of the process (the module's, the reference
 // code generator's) and every Allocate of the host's texts.
@@ -12,9 +13,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CountingAllocator.h"
+#include "cpu/QLCommunicationCPUKTR.h"
 #include "support/TestSupport.h"
 
 #ifndef QLCPU_REFGEN_NAME
@@ -202,13 +205,103 @@ TEST_F(AllocationCount, ALongTextCostsOneBlockAndLeavesNoneBehind) {
 }
 
 // The check conversions split twice (the check, then the conversion it
-// calls), each into a device part of its own.
-TEST_F(AllocationCount, ALongTextInACheckConversionCostsOneBlockPerSplitAndLeavesNoneBehind) {
+// calls), each into a device part of its own: both in one block.
+TEST_F(AllocationCount, ALongTextInACheckConversionCostsOneBlockAndLeavesNoneBehind) {
     for (const auto& conversion : kCheckConversions) {
         SCOPED_TRACE(conversion.name);
         qltext::CheckRequest request(LongText(), 1, 0, &kHostAllocator);
         const Count count = CountOfSecondCall([&] { conversion.convert(cpu, request.get()); });
-        EXPECT_LE(count.allocations, 2u);
+        EXPECT_LE(count.allocations, 1u);
+        EXPECT_EQ(count.live, 0);
+    }
+}
+
+// An object with extended file register blocks, so that block-addressed
+// text is rewritten into its linear form.
+class FileRegisterCpu final : public QLCommunicationCPUKTR {
+public:
+    FileRegisterCpu() {
+        extendedFileRegisterBlocks_ = 2;
+        extendedFileRegisterPoints_ = 65536;
+    }
+};
+
+// The rewrite works on the conversion's own device part and shortens it
+// below the limit: the long text checks as its short form does, the check's
+// device part (which gives the name its prefix) intact. The two device
+// parts share one block; the rewrite's copy of the long digit run, which
+// RadixConvert gets as a text of its own, is a second.
+TEST_F(AllocationCount, ALongBlockAddressedTextRewrittenBelowTheLimitChecksAsItsShortForm) {
+    FileRegisterCpu fileRegisters;
+    fileRegisters.DeviceCheckTableMake2(nullptr, kCpuCode);
+    using Check = uint32_t (QLCommunicationCPUKTR::*)(CheckConvertRequest*);
+    const std::pair<const char*, Check> checks[] = {
+        {"DeviceCheckConvert", &QLCommunicationCPUKTR::DeviceCheckConvert},
+        {"DeviceCheckConvertEX", &QLCommunicationCPUKTR::DeviceCheckConvertEX},
+        {"DeviceCheckConvertNoRangeCheck", &QLCommunicationCPUKTR::DeviceCheckConvertNoRangeCheck},
+        {"DeviceCheckConvertNoRangeCheckEX",
+         &QLCommunicationCPUKTR::DeviceCheckConvertNoRangeCheckEX}};
+    const std::wstring longForm = L"ER1\\R" + std::wstring(100, L'0') + L"100";
+    for (const auto& check : checks) {
+        for (const wchar_t* split : {L"", L"5\t"}) {
+            SCOPED_TRACE(::testing::Message() << check.first << " split " << (*split != L'\0'));
+            qltext::CheckRequest shortRequest(std::wstring(split) + L"ER1\\R100", 1, 0,
+                                              &kHostAllocator);
+            const uint32_t shortResult = (fileRegisters.*check.second)(shortRequest.get());
+            ASSERT_EQ(shortResult, QL_OK);
+
+            qltext::CheckRequest longRequest(std::wstring(split) + longForm, 1, 0, &kHostAllocator);
+            uint32_t longResult = 0;
+            const Count count = CountOfSecondCall([&] {
+                longRequest->Points = 1;
+                longResult = (fileRegisters.*check.second)(longRequest.get());
+            });
+            EXPECT_EQ(longResult, shortResult);
+            EXPECT_EQ(longRequest.normalizedName(), shortRequest.normalizedName());
+            EXPECT_EQ(longRequest->Radix, shortRequest->Radix);
+            EXPECT_EQ(longRequest->DeviceUnit, shortRequest->DeviceUnit);
+            EXPECT_EQ(longRequest->DeviceAddress, shortRequest->DeviceAddress);
+            EXPECT_LE(count.allocations, 2u);
+            EXPECT_EQ(count.live, 0);
+        }
+    }
+}
+
+// A derived CPU type whose split lengthens the device part of a long text
+// on every second call, which in a check conversion is the split of the
+// conversion it calls: that device part outgrows the room the check's block
+// leaves for it and takes a block of its own.
+class LengtheningSplitCpu final : public QLCommunicationCPUKTR {
+public:
+    uint32_t DeviceTextSplit(const wchar_t* text, int32_t* splitNumber,
+                             QLText* devicePart) override {
+        const uint32_t result =
+            QLCommunicationCPUKTR::DeviceTextSplit(text, splitNumber, devicePart);
+        if (result != QL_OK || devicePart->Length < kDeviceTextBufferChars ||
+            ++longSplits_ % 2 != 0) {
+            return result;
+        }
+        std::wstring longer(devicePart->Data, devicePart->Length);
+        longer.append(50, L'1');
+        return QLTextAssign(devicePart, longer.data(), longer.size()) ? QL_OK : ERR_DEVICE_NAME;
+    }
+
+private:
+    uint32_t longSplits_ = 0;
+};
+
+TEST_F(AllocationCount, ADerivedSplitThatLengthensTheConversionsDevicePartLeavesNoBlockBehind) {
+    LengtheningSplitCpu lengthening;
+    lengthening.DeviceCheckTableMake2(nullptr, kCpuCode);
+    for (const wchar_t* split : {L"", L"5\t", L"5\t7\t"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(split)));
+        qltext::CheckRequest request(std::wstring(split) + LongText(), 1, 0, &kHostAllocator);
+        request.setNormalizedName(L"before");
+        uint32_t result = 0;
+        const Count count =
+            CountOfSecondCall([&] { result = lengthening.DeviceCheckConvert(request.get()); });
+        EXPECT_EQ(result, ERR_DEVICE_NAME);
+        EXPECT_EQ(request.normalizedName(), L"before");
         EXPECT_EQ(count.live, 0);
     }
 }
