@@ -16,6 +16,8 @@ QLCommunicationCPU* BuildCpu() noexcept {
 }
 } // namespace
 
+// One line per export, whatever its length.
+// clang-format off
 extern "C" {
 
 QLCPU_API QLCommunicationCPU* CommunicationCPUKTR(void) { return BuildCpu(); }
@@ -41,3 +43,4 @@ QLCPU_API uint32_t DeviceCheckConvertNoRangeCheck(QLCommunicationCPU* cpu, Check
 QLCPU_API uint32_t DeviceCheckConvertNoRangeCheckEX(QLCommunicationCPU* cpu, CheckConvertRequest* request) { return cpu->DeviceCheckConvertNoRangeCheckEX(request); }
 
 } // extern "C"
+// clang-format on
