@@ -8,7 +8,7 @@ const LibraryLocation& LocationOf(Library library) {
     for (const LibraryLocation& location : kLocations) {
         if (location.library == library) return location;
     }
-    return kLocations[0];
+    return kLocations[0]; // not reached: every Library has its row in kLocations
 }
 
 std::wstring FormLibraryPath(const std::wstring& installPath, const std::wstring& name) {

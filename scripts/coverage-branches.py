@@ -34,25 +34,30 @@ def load_explained(path):
 
 def untaken_branches(coverage, root):
     # Branch record: line, column, end line, end column, times true,
-    # times false, file id, expanded file id, kind.
-    seen = set()
+    # times false, file id, expanded file id, kind. A template has a record
+    # for each instantiation (of every program it is built into): a branch
+    # of the source counts as taken both ways when its records together
+    # take both sides.
+    counts = {}
+    lines_of = {}
     for data in coverage["data"]:
         for entry in data["files"]:
             name = os.path.relpath(entry["filename"], root)
-            with open(entry["filename"], encoding="utf-8") as source:
-                lines = source.read().splitlines()
+            if name not in lines_of:
+                with open(entry["filename"], encoding="utf-8") as source:
+                    lines_of[name] = source.read().splitlines()
             for branch in entry.get("branches", []):
-                line, column, true_count, false_count = branch[0], branch[1], branch[4], branch[5]
-                if true_count > 0 and false_count > 0:
-                    continue
-                key = (name, line, column)
-                if key in seen:
-                    continue
-                seen.add(key)
-                side = "neither side" if true_count == 0 and false_count == 0 else (
-                    "never true" if true_count == 0 else "never false")
-                code = lines[line - 1].strip() if line - 1 < len(lines) else ""
-                yield name, line, column, side, code
+                key = (name, branch[0], branch[1])
+                true_count, false_count = counts.get(key, (0, 0))
+                counts[key] = (true_count + branch[4], false_count + branch[5])
+    for (name, line, column), (true_count, false_count) in counts.items():
+        if true_count > 0 and false_count > 0:
+            continue
+        side = "neither side" if true_count == 0 and false_count == 0 else (
+            "never true" if true_count == 0 else "never false")
+        lines = lines_of[name]
+        code = lines[line - 1].strip() if line - 1 < len(lines) else ""
+        yield name, line, column, side, code
 
 
 def main():

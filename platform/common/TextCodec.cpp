@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xFFFD;
 constexpr uint32_t kLastCodePoint = 0x10FFFF;
+// Fixed per build: each test of it takes one side on Linux, the other on win32.
 constexpr bool kWideIs16Bit = sizeof(wchar_t) == 2;
 
 bool IsSurrogate(uint32_t value) { return value >= 0xD800 && value <= 0xDFFF; }

@@ -42,6 +42,7 @@ std::string ReadRegistryFileBytes() {
     if (!file) return {};
     std::ostringstream bytes;
     bytes << file.rdbuf();
+    // A read error after the open (no test can cause one): an empty registry.
     return file.bad() ? std::string() : bytes.str();
 }
 
@@ -70,12 +71,15 @@ int32_t OpenRegistryKey(const wchar_t* subKey, RegistryKey* key) {
 }
 
 int32_t QueryRegistryValue(RegistryKey key, const wchar_t* name, wchar_t* buffer, uint32_t* byteSize) {
+    // Guards of the call's contract: the module passes only keys it opened,
+    // a size and a value name.
     if (key == nullptr) return kRegistryInvalidHandle;
     if (byteSize == nullptr) return kRegistryInvalidParameter;
     try {
         const RegistryValue* value =
             FindValue(static_cast<const OpenedKey*>(key)->values, Utf16FromWide(name != nullptr ? name : L""));
         if (value == nullptr) return kRegistryNotFound;
+        // Only a value of more than 4 GiB in a registry file.
         if (value->data.size() > std::numeric_limits<uint32_t>::max()) return kRegistryOutOfMemory;
         const auto size = static_cast<uint32_t>(value->data.size());
         if (buffer == nullptr) {

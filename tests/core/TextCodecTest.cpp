@@ -71,6 +71,18 @@ TEST(LenientConversions, MarkWhatIsNoTextWithTheReplacementCharacter) {
 TEST(Utf16OfWide, KeepsLoneSurrogatesAndSplitsCodePointsAboveTheBasicPlane) {
     EXPECT_EQ(ql::platform::Utf16FromWide(Units({'a', 0xD83D})), (std::u16string{u'a', 0xD83D}));
     EXPECT_EQ(ql::platform::Utf16FromWide(L"\U0001F40D"), u"\U0001F40D");
+    // Where wchar_t is 32-bit it may hold a value past U+10FFFF, which no
+    // pair can carry.
+    if (sizeof(wchar_t) == 4) {
+        EXPECT_EQ(ql::platform::Utf16FromWide(Units({'a', 0x110000})), u"a\uFFFD");
+    }
+}
+
+// A high surrogate before a unit above the low surrogates (U+E000, the
+// first private-use character) is a lone one: the unit after it is kept.
+TEST(LenientConversions, JoinNoPairOfAHighSurrogateAndAUnitPastTheLowOnes) {
+    EXPECT_EQ(ql::platform::Utf8FromWide(Units({0xD83D, 0xE000})), "\xEF\xBF\xBD\xEE\x80\x80");
+    EXPECT_EQ(Utf8PathFromUnits(Units({0xD83D, 0xE000})), std::nullopt);
 }
 
 } // namespace

@@ -232,8 +232,13 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
     std::memcpy(fakes.wktr.State().textAnswer, L"D100", 4 * sizeof(wchar_t));
 
     // A split number, and block-addressed text whose block the shipped
-    // object refuses after converting its number (ERR_BLOCK_NUMBER).
-    for (const wchar_t* designation : {L"3\tD100", L"ER0\\R10"}) {
+    // object refuses after converting its number (ERR_BLOCK_NUMBER): short,
+    // and too long for the working texts that live inside the object and on
+    // the stack (a device part of 108 characters, a block number of 51
+    // digits), so that their copies go to the heap.
+    const std::wstring longBlockText =
+        L"ER" + std::wstring(50, L'0') + L"0\\R" + std::wstring(50, L'0') + L"10";
+    for (const wchar_t* designation : {L"3\tD100", L"ER0\\R10", longBlockText.c_str()}) {
         for (uint32_t type : {0u, 1u, 10u, 11u}) {
             SweepTextConversion(*this, cpu, "DeviceConvert", DeviceConvert, type, designation, 1);
             SweepTextConversion(*this, cpu, "DeviceConvertEX", DeviceConvertEX, type, designation, 1);
@@ -316,7 +321,7 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
     }
 
     // The size check works on a copy of its own of the caller's text.
-    for (const wchar_t* designation : {L"D100", L"ER0\\R10"}) {
+    for (const wchar_t* designation : {L"D100", L"ER0\\R10", longBlockText.c_str()}) {
         const qltext::Text sized(designation);
         const QLText sizedBefore = *sized.get();
         DevCode out{};
@@ -345,8 +350,10 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
 }
 
 // An object with extended file register blocks, so that the rewrite runs to
-// its end: the block and number copies, the linear form and its assignment
-// all allocate. Each failure is ERR_DEVICE_NAME with the text as it was.
+// its end: the block and number copies and the linear form allocate when
+// they are too long for the stack, the assignment of the linear form when
+// it outgrows the text. Each failure is ERR_DEVICE_NAME with the text as it
+// was.
 class FileRegisterCpu final : public QLCommunicationCPUKTR {
 public:
     FileRegisterCpu() {
@@ -362,11 +369,18 @@ TEST_F(OperationAllocationFault, ExtendedFileRegisterRewriteFailsAsDeviceName) {
     fakes.wktr.State().edevAnswer = EdevCode{0x9C, 0, 32868, 0, 0, 0, 0, 0};
 
     // In place, on a text of the caller's: the rewrite is the only output.
-    const std::pair<const wchar_t*, const wchar_t*> rewrites[] = {{L"ER1\\R100", L"ZR32868"},
-                                                                  {L"ER1\\R100.5", L"ZR32868.5"}};
+    // Short texts, whose working copies lie on the stack, and long ones: a
+    // block and a number of 33 digits, a linear form of 68 characters.
+    const std::wstring zeros(32, L'0');
+    const std::wstring longSuffix = L"." + std::wstring(60, L'5');
+    const std::pair<std::wstring, std::wstring> rewrites[] = {
+        {L"ER1\\R100", L"ZR32868"},
+        {L"ER1\\R100.5", L"ZR32868.5"},
+        {L"ER" + zeros + L"1\\R" + zeros + L"100", L"ZR32868"},
+        {L"ER1\\R100" + longSuffix, L"ZR32868" + longSuffix}};
     for (const auto& rewrite : rewrites) {
-        const wchar_t* const designation = rewrite.first;
-        const wchar_t* const linear = rewrite.second;
+        const wchar_t* const designation = rewrite.first.c_str();
+        const wchar_t* const linear = rewrite.second.c_str();
         qltext::Text text(designation);
         const QLText before = *text.get();
         int32_t points = 10;

@@ -93,6 +93,9 @@ TEST(LifecycleBalance, InterleavedObjectsShareNoLibraryHandle) {
     EXPECT_EQ(libraries.Loaded(), 16u * 3);
     for (size_t i = 0; i < cpus.size(); i += 2) DeleteCPU(cpus[i]);
     EXPECT_EQ(libraries.Held(), 8 * 3);
+    // Still mapped while objects hold it: the probe of the checks after the
+    // last DeleteCPU does see a loaded library.
+    EXPECT_TRUE(LibraryCounter::Resident(FakePath(L"FakeGenWKTR")));
     for (size_t i = 1; i < cpus.size(); i += 2) DeleteCPU(cpus[i]);
     EXPECT_EQ(libraries.Held(), 0);
     EXPECT_FALSE(LibraryCounter::Resident(FakePath(L"FakeGenWKTR")));

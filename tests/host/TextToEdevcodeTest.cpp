@@ -191,7 +191,9 @@ TEST_P(EachConversion, WithoutAnOpenedCodeGeneratorTheNameIsRefused) {
 TEST_P(EachConversion, ZerosTheBufferBehindTheTextWithoutRangeCheck) {
     const Conversion& c = GetParam();
     gen().edevAnswer = Device(0x20, 100);
-    gen().inspectsBufferTail = true;
+    // With range check the tail is not written at all: reading it would read
+    // uninitialised stack (memcheck reports it), so it is looked at only here.
+    gen().inspectsBufferTail = !c.rangeCheck;
     for (const std::wstring& text : {L"D" + std::wstring(98, L'7'), std::wstring(L"D1")}) {
         ASSERT_EQ(Run(c, text).result, QL_OK);
     }

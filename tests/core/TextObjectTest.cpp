@@ -1,0 +1,95 @@
+// The module's text helpers on texts whose allocator a test watches: a
+// text with room keeps its block, and a working text that grows twice in
+// one call gives its first long block back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "convert/TextObject.h"
+
+namespace {
+
+// An allocator that counts its blocks.
+struct CountedBlocks {
+    int allocated = 0;
+    int released = 0;
+};
+
+void* QLTEXT_CALL CountedAllocate(void* context, uint32_t bytes) {
+    ++static_cast<CountedBlocks*>(context)->allocated;
+    return ::operator new(bytes, std::nothrow);
+}
+
+void QLTEXT_CALL CountedRelease(void* context, void* block) {
+    if (block != nullptr) ++static_cast<CountedBlocks*>(context)->released;
+    ::operator delete(block);
+}
+
+class JoinedAssignment : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QLTextAssign(&text, L"0123456789", 10)); }
+    void TearDown() override { allocator.Release(&blocks, text.Data); }
+
+    CountedBlocks blocks;
+    QLTextAllocator allocator{&CountedAllocate, &CountedRelease, &blocks};
+    QLText text{nullptr, 0, 0, &allocator};
+};
+
+// Pieces that fit the block are written into it: no allocation, and the
+// block the caller holds stays valid.
+TEST_F(JoinedAssignment, KeepsTheBlockWhenThePiecesFit) {
+    wchar_t* const block = text.Data;
+    const std::wstring_view pieces[] = {L"ZR", L"123", L".5"};
+    ASSERT_TRUE(ql::text::AssignJoined(text, pieces, 3));
+    EXPECT_EQ(text.Data, block);
+    EXPECT_EQ(ql::text::View(text), L"ZR123.5");
+    EXPECT_EQ(text.Data[text.Length], L'\0');
+    EXPECT_EQ(text.Capacity, 10u);
+    EXPECT_EQ(blocks.allocated, 1);
+    EXPECT_EQ(blocks.released, 0);
+}
+
+// An empty result in a text with a block keeps the block, emptied.
+TEST_F(JoinedAssignment, EmptiesATextWithABlockInPlace) {
+    wchar_t* const block = text.Data;
+    const std::wstring_view pieces[] = {L"", L""};
+    ASSERT_TRUE(ql::text::AssignJoined(text, pieces, 2));
+    EXPECT_EQ(text.Data, block);
+    EXPECT_EQ(text.Length, 0u);
+    EXPECT_EQ(text.Data[0], L'\0');
+    EXPECT_EQ(blocks.allocated, 1);
+}
+
+// Pieces longer than the block move to a new one, the old one released.
+TEST_F(JoinedAssignment, GrowsIntoANewBlockAndReleasesTheOld) {
+    const std::wstring_view pieces[] = {L"0123456789", L"abc"};
+    ASSERT_TRUE(ql::text::AssignJoined(text, pieces, 2));
+    EXPECT_EQ(ql::text::View(text), L"0123456789abc");
+    EXPECT_EQ(text.Capacity, 13u);
+    EXPECT_EQ(blocks.allocated, 2);
+    EXPECT_EQ(blocks.released, 1);
+}
+
+// A working text that outgrows its buffer and then its first heap block
+// releases that block (a leak under the sanitizers otherwise), never the
+// buffer inside it; releaseLongText brings it back to the buffer, empty.
+TEST(WorkingTextGrowth, ReleasesEachOutgrownHeapBlockButNotItsBuffer) {
+    ql::text::WorkingText<4> working;
+    QLText& text = *working.get();
+    wchar_t* const buffer = text.Data;
+    ASSERT_TRUE(ql::text::Assign(text, L"abcdefgh"));
+    wchar_t* const firstBlock = text.Data;
+    EXPECT_NE(firstBlock, buffer);
+    ASSERT_TRUE(ql::text::Assign(text, L"abcdefghijklmnop"));
+    EXPECT_NE(text.Data, firstBlock);
+    EXPECT_EQ(ql::text::View(text), L"abcdefghijklmnop");
+    working.releaseLongText();
+    EXPECT_EQ(text.Data, buffer);
+    EXPECT_EQ(text.Length, 0u);
+    EXPECT_EQ(text.Capacity, 4u);
+}
+
+} // namespace
