@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/LongTextBlock.h"
 #include "convert/TextObject.h"
 
 namespace {
@@ -77,7 +78,8 @@ TEST_F(JoinedAssignment, GrowsIntoANewBlockAndReleasesTheOld) {
 // releases that block (a leak under the sanitizers otherwise), never the
 // buffer inside it; releaseLongText brings it back to the buffer, empty.
 TEST(WorkingTextGrowth, ReleasesEachOutgrownHeapBlockButNotItsBuffer) {
-    ql::text::WorkingText<4> working;
+    ql::text::LongTextBlock blocks;
+    ql::text::WorkingText<4> working(blocks, ql::text::LongTextBlock::Role::kLeading);
     QLText& text = *working.get();
     wchar_t* const buffer = text.Data;
     ASSERT_TRUE(ql::text::Assign(text, L"abcdefgh"));
