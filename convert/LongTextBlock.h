@@ -49,17 +49,15 @@ public:
 
     // Gives up a block of allocate.
     void release(void* block) {
-        if (block_ == nullptr || block == nullptr) {
+        const bool front = block_ != nullptr && block == block_;
+        const bool back = block_ != nullptr && block != nullptr && block == block_ + half_;
+        if (!front && !back) {
+            // A block of its own (or none).
             ::operator delete(block);
-        } else if (block == block_) {
-            frontInUse_ = false;
-            releaseWhenUnused();
-        } else if (block == block_ + half_) {
-            backInUse_ = false;
-            releaseWhenUnused();
-        } else {
-            ::operator delete(block);
+            return;
         }
+        (front ? frontInUse_ : backInUse_) = false;
+        releaseWhenUnused();
     }
 
 private:
