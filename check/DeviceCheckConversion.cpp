@@ -28,8 +28,8 @@ constexpr std::size_t kNotationAreaBytes = 8;
 constexpr uint8_t kSingleCharacterDevices[] = {0xA0, 0xA1, 0xA2, 0xA3, 0xA6, 0xA7};
 
 bool IsSingleCharacterDevice(uint8_t deviceCode) {
-    return std::find(std::begin(kSingleCharacterDevices), std::end(kSingleCharacterDevices), deviceCode) !=
-           std::end(kSingleCharacterDevices);
+    return std::find(std::begin(kSingleCharacterDevices), std::end(kSingleCharacterDevices),
+                     deviceCode) != std::end(kSingleCharacterDevices);
 }
 
 // Notation kinds 2 to 5 are decimal, 6 hexadecimal, 7 octal; any other
@@ -39,17 +39,10 @@ bool RadixOfNotation(int16_t notationKind, uint32_t& radix) {
     case 2:
     case 3:
     case 4:
-    case 5:
-        radix = 10;
-        return true;
-    case 6:
-        radix = 16;
-        return true;
-    case 7:
-        radix = 8;
-        return true;
-    default:
-        return false;
+    case 5: radix = 10; return true;
+    case 6: radix = 16; return true;
+    case 7: radix = 8; return true;
+    default: return false;
     }
 }
 
@@ -74,7 +67,8 @@ bool AssignName(QLText& normalizedName, int32_t splitNumber, std::wstring_view d
     const std::wstring_view name = DeviceNameOf(deviceCode);
 
     // 8. Assemble.
-    const std::wstring_view mark = extensionMark ? std::wstring_view(kExtensionMark) : std::wstring_view();
+    const std::wstring_view mark =
+        extensionMark ? std::wstring_view(kExtensionMark) : std::wstring_view();
     if (splitNumber == kNoSplitNumber) {
         const std::wstring_view pieces[] = {prefix, mark, name};
         return text::AssignJoined(normalizedName, pieces);
@@ -185,7 +179,8 @@ uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
     if (request.Detail == 0 && IsSingleCharacterDevice(converted.deviceCode)) {
         // 5. Single-character devices: the first character of the text
         // itself, split number included (nothing for an empty text).
-        assigned = ql::text::Assign(request.NormalizedName, ql::text::View(request.DeviceText).substr(0, 1));
+        assigned = ql::text::Assign(request.NormalizedName,
+                                    ql::text::View(request.DeviceText).substr(0, 1));
     } else {
         // 6. to 8.
         assigned = AssignName(request.NormalizedName, splitNumber, ql::text::View(devicePart_),

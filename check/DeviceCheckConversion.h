@@ -32,7 +32,8 @@ constexpr CheckConversionRules CheckRulesFor(CheckVariant variant, convert::Rang
     CheckConversionRules rules{};
     if (variant == CheckVariant::kPlain) {
         rules.plain = checksRange ? &Cpu::TextToEdevcode : &Cpu::TextToEdevcodeNoRangeCheck;
-        rules.detail = checksRange ? &Cpu::TextToEdevcodeDetail : &Cpu::TextToEdevcodeDetailNoRangeCheck;
+        rules.detail =
+            checksRange ? &Cpu::TextToEdevcodeDetail : &Cpu::TextToEdevcodeDetailNoRangeCheck;
     } else {
         rules.plain = checksRange ? &Cpu::TextToEdevcodeEX : &Cpu::TextToEdevcodeNoRangeCheckEX;
         rules.detail = nullptr;
@@ -46,7 +47,7 @@ public:
     // devicePart is the object's working text for the split's device part.
     DeviceCheckConversion(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
                           const CheckConversionRules& rules, QLText& devicePart)
-        : cpu_(cpu), codeGenerator_(codeGenerator), rules_(rules), devicePart_(devicePart) {}
+            : cpu_(cpu), codeGenerator_(codeGenerator), rules_(rules), devicePart_(devicePart) {}
 
     // Radix and NormalizedName are written only when the result is 0;
     // Points, DeviceUnit and DeviceAddress only by the conversion of step 2.

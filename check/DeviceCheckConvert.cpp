@@ -12,8 +12,10 @@ using ql::check::CheckVariant;
 using ql::check::DeviceCheckConversion;
 using ql::convert::RangeCheck;
 
-constexpr CheckConversionRules kDeviceCheckConvertRules = CheckRulesFor(CheckVariant::kPlain, RangeCheck::kOn);
-constexpr CheckConversionRules kDeviceCheckConvertEXRules = CheckRulesFor(CheckVariant::kEX, RangeCheck::kOn);
+constexpr CheckConversionRules kDeviceCheckConvertRules =
+    CheckRulesFor(CheckVariant::kPlain, RangeCheck::kOn);
+constexpr CheckConversionRules kDeviceCheckConvertEXRules =
+    CheckRulesFor(CheckVariant::kEX, RangeCheck::kOn);
 constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckRules =
     CheckRulesFor(CheckVariant::kPlain, RangeCheck::kOff);
 constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckEXRules =
@@ -26,7 +28,8 @@ uint32_t QLCommunicationCPUKTR::CheckDeviceText(const CheckConversionRules& rule
     // When the device part is long, it shares its block with that of the
     // conversion it calls (see LongTextBlock) until it is released here.
     const ql::text::ReleaseLongTextOnExit release(checkDevicePart_);
-    return DeviceCheckConversion(*this, *codeGenerator_, rules, *checkDevicePart_.get()).Run(*request);
+    return DeviceCheckConversion(*this, *codeGenerator_, rules, *checkDevicePart_.get())
+        .Run(*request);
 }
 
 uint32_t QLCommunicationCPUKTR::DeviceCheckConvert(CheckConvertRequest* request) {

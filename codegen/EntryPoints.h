@@ -6,8 +6,8 @@
 namespace ql::codegen {
 
 struct EntryPoint {
-    unsigned position;  // in the entry-point cache
-    const char* name;   // exported name
+    unsigned position; // in the entry-point cache
+    const char* name;  // exported name
 };
 
 inline constexpr EntryPoint kEntryOpen{0, "Open"};
@@ -17,7 +17,8 @@ inline constexpr EntryPoint kEntryChangePToMcode{5, "ChangePToMcode"};
 inline constexpr EntryPoint kEntryChangeTextToDevcode{16, "ChangeTextToDevcode"};
 inline constexpr EntryPoint kEntryChangeTextToEdevcode{22, "ChangeTextToEdevcode"};
 inline constexpr EntryPoint kEntryChangeEdevToTextcode{30, "ChangeEdevToTextcode"};
-inline constexpr EntryPoint kEntryChangeEDevListToMonitorSequence{50, "ChangeEDevListToMonitorSequence"};
+inline constexpr EntryPoint kEntryChangeEDevListToMonitorSequence{
+    50, "ChangeEDevListToMonitorSequence"};
 inline constexpr EntryPoint kEntryCheckDeviceKind{70, "CheckDeviceKind"};
 inline constexpr EntryPoint kEntryCheckEDeviceKind{71, "CheckEDeviceKind"};
 inline constexpr EntryPoint kEntryCheckEDeviceKindDetail{72, "CheckEDeviceKindDetail"};

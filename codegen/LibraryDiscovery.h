@@ -20,7 +20,7 @@ inline constexpr wchar_t kCodeGeneratorFolder[] = L"CodeGenerator";
 // Where a library is named and how its two values are read.
 struct LibraryLocation {
     Library library;
-    const char* label;  // W, WKTR, WPQ
+    const char* label; // W, WKTR, WPQ
     const wchar_t* key;
     ValueRead read;
 };
@@ -28,8 +28,10 @@ struct LibraryLocation {
 // Found and loaded in this order.
 inline constexpr LibraryLocation kLocations[] = {
     {Library::W, "W", L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorW", ValueRead::Fixed},
-    {Library::WKTR, "WKTR", L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorWKTR", ValueRead::Fixed},
-    {Library::WPQ, "WPQ", L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorWPQ", ValueRead::Growing},
+    {Library::WKTR, "WKTR", L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorWKTR",
+     ValueRead::Fixed},
+    {Library::WPQ, "WPQ", L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorWPQ",
+     ValueRead::Growing},
 };
 
 const LibraryLocation& LocationOf(Library library);

@@ -118,14 +118,16 @@ uint32_t QLCodeGeneratorW::Open(uint32_t cpuCode, const uint16_t* const* entries
     // 1. The library for this CPU code.
     const Library chosen = ql::codegen::ChooseLibrary(cpuCode);
     // 2. Select it, even when it is not loaded.
-    const bool sameLibrary = LibraryOf(chosen) == currentLibrary_ && ObjectOf(chosen) == currentObject_;
+    const bool sameLibrary =
+        LibraryOf(chosen) == currentLibrary_ && ObjectOf(chosen) == currentObject_;
     currentLibrary_ = LibraryOf(chosen);
     currentObject_ = ObjectOf(chosen);
     // 3. Empty the cache unless the new code may keep it. It is emptied too
     //    whenever the selection changes, so that the cache only ever holds
     //    entry points of the current library (two codes of the same family
     //    may choose different libraries, e.g. 0x211 and 0x250).
-    if (!sameLibrary || !ql::codegen::KeepsEntryCache(lastOpenedCpuCode_, cpuCode)) EmptyEntryCache();
+    if (!sameLibrary || !ql::codegen::KeepsEntryCache(lastOpenedCpuCode_, cpuCode))
+        EmptyEntryCache();
     // 4., 5. ERR_GENERATOR_NOT_OPEN when the chosen library is not loaded;
     //        else its "Open".
     const uint32_t result = Call<PFN_Open>(ql::codegen::kEntryOpen, cpuCode, entries, count);
@@ -146,8 +148,10 @@ uint32_t QLCodeGeneratorW::ChangePToMcode(PToMcodeRecord* record, uint32_t* valu
     return Call<PFN_ChangePToMcode>(ql::codegen::kEntryChangePToMcode, record, value);
 }
 
-uint32_t QLCodeGeneratorW::ChangeEDevListToMonitorSequence(uint32_t lead, EDevListEntry* list, uint32_t count,
-                                                           uint32_t trailing1, uint32_t trailing2) {
-    return Call<PFN_ChangeEDevListToMonitorSequence>(ql::codegen::kEntryChangeEDevListToMonitorSequence, lead,
-                                                     list, count, trailing1, trailing2);
+uint32_t QLCodeGeneratorW::ChangeEDevListToMonitorSequence(uint32_t lead, EDevListEntry* list,
+                                                           uint32_t count, uint32_t trailing1,
+                                                           uint32_t trailing2) {
+    return Call<PFN_ChangeEDevListToMonitorSequence>(
+        ql::codegen::kEntryChangeEDevListToMonitorSequence, lead, list, count, trailing1,
+        trailing2);
 }

@@ -96,16 +96,20 @@ uint32_t QLCodeGeneratorW::Call(const ql::codegen::EntryPoint& entry, Args... ar
 
 // ------------------------------------------- wrappers of the conversions
 
-inline uint32_t QLCodeGeneratorW::ChangeTextToDevcode(const wchar_t* text, uint32_t mode, DevCode* out) {
+inline uint32_t QLCodeGeneratorW::ChangeTextToDevcode(const wchar_t* text, uint32_t mode,
+                                                      DevCode* out) {
     return Call<PFN_ChangeTextToDevcode>(ql::codegen::kEntryChangeTextToDevcode, text, mode, out);
 }
 
-inline uint32_t QLCodeGeneratorW::ChangeTextToEdevcode(const wchar_t* text, uint32_t mode, EdevCode* out) {
+inline uint32_t QLCodeGeneratorW::ChangeTextToEdevcode(const wchar_t* text, uint32_t mode,
+                                                       EdevCode* out) {
     return Call<PFN_ChangeTextToEdevcode>(ql::codegen::kEntryChangeTextToEdevcode, text, mode, out);
 }
 
-inline uint32_t QLCodeGeneratorW::ChangeEdevToTextcode(EdevCode* edev, uint32_t mode, wchar_t* text) {
-    return Call<PFN_ChangeEdevToTextcode>(ql::codegen::kEntryChangeEdevToTextcode, edev, mode, text);
+inline uint32_t QLCodeGeneratorW::ChangeEdevToTextcode(EdevCode* edev, uint32_t mode,
+                                                       wchar_t* text) {
+    return Call<PFN_ChangeEdevToTextcode>(ql::codegen::kEntryChangeEdevToTextcode, edev, mode,
+                                          text);
 }
 
 inline uint32_t QLCodeGeneratorW::CheckDeviceKind(DevCode* dev, DevKindInfo* out) {
@@ -118,15 +122,18 @@ inline uint32_t QLCodeGeneratorW::CheckEDeviceKind(EdevCode* edev, EdevKindInfo*
 
 inline uint32_t QLCodeGeneratorW::CheckEDeviceKindDetail(EdevCode* edev, EdevKindDetailInfo* kind,
                                                          EdevNotationInfo* notation) {
-    return Call<PFN_CheckEDeviceKindDetail>(ql::codegen::kEntryCheckEDeviceKindDetail, edev, kind, notation);
+    return Call<PFN_CheckEDeviceKindDetail>(ql::codegen::kEntryCheckEDeviceKindDetail, edev, kind,
+                                            notation);
 }
 
 inline uint32_t QLCodeGeneratorW::CheckEDeviceRange(EdevCode* edev, EdevRangeInfo* out) {
     return Call<PFN_CheckEDeviceRange>(ql::codegen::kEntryCheckEDeviceRange, edev, out);
 }
 
-inline uint32_t QLCodeGeneratorW::ReadEDeviceRange(EdevCode* edev, uint64_t* rangeSize, uint64_t* rangeExtra) {
-    return Call<PFN_ReadEDeviceRange>(ql::codegen::kEntryReadEDeviceRange, edev, rangeSize, rangeExtra);
+inline uint32_t QLCodeGeneratorW::ReadEDeviceRange(EdevCode* edev, uint64_t* rangeSize,
+                                                   uint64_t* rangeExtra) {
+    return Call<PFN_ReadEDeviceRange>(ql::codegen::kEntryReadEDeviceRange, edev, rangeSize,
+                                      rangeExtra);
 }
 
 #endif

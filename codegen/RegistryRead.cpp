@@ -16,7 +16,7 @@ using platform::RegistryKey;
 class ScopedRegistryKey {
 public:
     explicit ScopedRegistryKey(const wchar_t* subKey)
-        : open_(platform::Current().openKey(subKey, &key_) == platform::kRegistrySuccess) {}
+            : open_(platform::Current().openKey(subKey, &key_) == platform::kRegistrySuccess) {}
     ~ScopedRegistryKey() {
         if (open_) platform::Current().closeKey(key_);
     }
@@ -43,7 +43,8 @@ std::wstring TextOf(const wchar_t* buffer, uint64_t capacity, uint32_t byteSize)
 std::optional<std::wstring> ReadFixed(RegistryKey key, const wchar_t* valueName) {
     wchar_t buffer[kFixedBufferChars] = {};
     uint32_t byteSize = kFixedBufferBytesTold;
-    if (platform::Current().queryValue(key, valueName, buffer, &byteSize) != platform::kRegistrySuccess) {
+    if (platform::Current().queryValue(key, valueName, buffer, &byteSize) !=
+        platform::kRegistrySuccess) {
         return std::nullopt;
     }
     return TextOf(buffer, kFixedBufferChars, byteSize);
@@ -64,7 +65,8 @@ std::optional<std::wstring> ReadGrowing(RegistryKey key, const wchar_t* valueNam
     if (chars > buffer.max_size()) throw std::bad_alloc();
     buffer.resize(static_cast<size_t>(chars));
     // 3. The value, told the buffer's size in bytes of UTF-16 text.
-    byteSize = static_cast<uint32_t>(std::min<uint64_t>(chars * 2, std::numeric_limits<uint32_t>::max()));
+    byteSize =
+        static_cast<uint32_t>(std::min<uint64_t>(chars * 2, std::numeric_limits<uint32_t>::max()));
     if (os.queryValue(key, valueName, buffer.data(), &byteSize) != platform::kRegistrySuccess) {
         return std::nullopt;
     }
@@ -83,7 +85,8 @@ std::optional<std::wstring> ReadRegistryText(const wchar_t* subKey, const wchar_
                                              ValueRead read) {
     const ScopedRegistryKey key(subKey);
     if (!key.IsOpen()) return std::nullopt;
-    return read == ValueRead::Fixed ? ReadFixed(key.Get(), valueName) : ReadGrowing(key.Get(), valueName);
+    return read == ValueRead::Fixed ? ReadFixed(key.Get(), valueName)
+                                    : ReadGrowing(key.Get(), valueName);
 }
 
 } // namespace ql::codegen

@@ -16,9 +16,9 @@ namespace ql::convert {
 
 // The variant of a conversion.
 enum class Variant {
-    kPlain,   // TextToEdevcode and its twin without range check
-    kEX,      // TextToEdevcodeEX and its twin
-    kDetail,  // TextToEdevcodeDetail and its twin
+    kPlain,  // TextToEdevcode and its twin without range check
+    kEX,     // TextToEdevcodeEX and its twin
+    kDetail, // TextToEdevcodeDetail and its twin
 };
 
 // Whether the device number and the points are checked against the
@@ -39,12 +39,9 @@ struct ConversionRules {
 
 constexpr SplitRule SplitRuleOf(Variant variant) {
     switch (variant) {
-        case Variant::kEX:
-            return SplitRule::kExtensionAlways;
-        case Variant::kDetail:
-            return SplitRule::kExtensionHalves;
-        case Variant::kPlain:
-            break;
+    case Variant::kEX: return SplitRule::kExtensionAlways;
+    case Variant::kDetail: return SplitRule::kExtensionHalves;
+    case Variant::kPlain: break;
     }
     return SplitRule::kExtensionWhenFlagged;
 }
@@ -79,11 +76,13 @@ constexpr ConversionRules RulesFor(Variant variant, RangeCheck rangeCheck) {
 constexpr ConversionRules kTextToEdevcodeRules = RulesFor(Variant::kPlain, RangeCheck::kOn);
 constexpr ConversionRules kTextToEdevcodeEXRules = RulesFor(Variant::kEX, RangeCheck::kOn);
 constexpr ConversionRules kTextToEdevcodeDetailRules = RulesFor(Variant::kDetail, RangeCheck::kOn);
-constexpr ConversionRules kTextToEdevcodeNoRangeCheckRules = RulesFor(Variant::kPlain, RangeCheck::kOff);
-constexpr ConversionRules kTextToEdevcodeNoRangeCheckEXRules = RulesFor(Variant::kEX, RangeCheck::kOff);
+constexpr ConversionRules kTextToEdevcodeNoRangeCheckRules =
+    RulesFor(Variant::kPlain, RangeCheck::kOff);
+constexpr ConversionRules kTextToEdevcodeNoRangeCheckEXRules =
+    RulesFor(Variant::kEX, RangeCheck::kOff);
 constexpr ConversionRules kTextToEdevcodeDetailNoRangeCheckRules =
     RulesFor(Variant::kDetail, RangeCheck::kOff);
 
-}  // namespace ql::convert
+} // namespace ql::convert
 
 #endif

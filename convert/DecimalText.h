@@ -15,7 +15,8 @@ public:
         // The magnitude in unsigned arithmetic: also right for the most
         // negative value.
         const bool negative = value < 0;
-        uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        uint64_t magnitude =
+            negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
         std::size_t begin = kDigits;
         do {
             chars_[--begin] = static_cast<wchar_t>(L'0' + magnitude % 10);
@@ -36,6 +37,6 @@ private:
     std::size_t begin_;
 };
 
-}  // namespace ql::convert
+} // namespace ql::convert
 
 #endif

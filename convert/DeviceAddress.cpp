@@ -12,7 +12,7 @@ bool StartsWithLinkOrUnit(std::wstring_view text) {
     return StartsWith(text, L"J") || StartsWith(text, L"U");
 }
 
-}  // namespace
+} // namespace
 
 uint32_t LinearDeviceNumber(const EdevCode& record) {
     const uint32_t extensionNumber = record.ExtensionNumber;
@@ -35,4 +35,4 @@ uint32_t DeviceAddressFor(std::wstring_view callerText, const EdevCode& record) 
     return deviceNumber;
 }
 
-}  // namespace ql::convert
+} // namespace ql::convert

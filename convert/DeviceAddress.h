@@ -23,6 +23,6 @@ uint32_t DeviceAddressFor(std::wstring_view callerText, const EdevCode& record);
 // (ExtensionNumber << 16) + DeviceNumber, wrapping in 32 bits.
 uint32_t LinearDeviceNumber(const EdevCode& record);
 
-}  // namespace ql::convert
+} // namespace ql::convert
 
 #endif

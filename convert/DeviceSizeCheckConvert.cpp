@@ -21,10 +21,10 @@ static_assert(sizeof(DevCodeArea) == kDevCodeAreaSize, "DevCode area is 12 bytes
 
 // Link direct devices of a unit: "U" extension, "G" device, extension
 // numbers 992 to 1023 and device numbers from 10000 on keep their number.
-constexpr uint8_t kExtensionUnit = 0xD0;        // "U"
-constexpr uint8_t kDeviceUnitBuffer = 0x23;     // "G"
-constexpr uint32_t kSharedUnitFirst = 992;      // 0x3E0
-constexpr uint32_t kSharedUnitLast = 1023;      // 0x3FF
+constexpr uint8_t kExtensionUnit = 0xD0;    // "U"
+constexpr uint8_t kDeviceUnitBuffer = 0x23; // "G"
+constexpr uint32_t kSharedUnitFirst = 992;  // 0x3E0
+constexpr uint32_t kSharedUnitLast = 1023;  // 0x3FF
 constexpr uint32_t kSharedDeviceNumberFirst = 10000;
 
 // The point count that the extended file register rewrite checks against.
@@ -102,7 +102,7 @@ uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenera
     return QL_OK;
 }
 
-}  // namespace
+} // namespace
 
 // When memory for the copy of the text or its rewrite runs out, the result
 // is ERR_DEVICE_NAME and nothing is written.

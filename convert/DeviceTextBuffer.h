@@ -15,13 +15,15 @@ class DeviceTextBuffer {
 public:
     // The length limit of the conversions: a text of 100 characters or more
     // does not fit.
-    static constexpr bool Fits(std::wstring_view text) { return text.size() < kDeviceTextBufferChars; }
+    static constexpr bool Fits(std::wstring_view text) {
+        return text.size() < kDeviceTextBufferChars;
+    }
 
     // Copies a text that fits with its terminating zero. The characters
     // after the zero are not written: a code generator reads the text up to
     // its zero.
     void Fill(std::wstring_view text) {
-        if (!text.empty()) {  // an empty view may have no characters at all
+        if (!text.empty()) { // an empty view may have no characters at all
             std::memcpy(chars_, text.data(), text.size() * sizeof(wchar_t));
         }
         chars_[text.size()] = L'\0';
@@ -37,6 +39,6 @@ private:
     wchar_t chars_[kDeviceTextBufferChars];
 };
 
-}  // namespace ql::convert
+} // namespace ql::convert
 
 #endif

@@ -88,13 +88,15 @@ uint32_t QLCommunicationCPUKTR::DeviceTextSplit(const wchar_t* text, int32_t* sp
         const int32_t number = ReadDecimal(text);
         const wchar_t* const behind = tab + 1;
         const wchar_t* const end = FindEnd(behind);
-        if (!ql::text::Assign(*devicePart, std::wstring_view(behind, static_cast<std::size_t>(end - behind)))) {
+        if (!ql::text::Assign(*devicePart,
+                              std::wstring_view(behind, static_cast<std::size_t>(end - behind)))) {
             return ERR_DEVICE_NAME;
         }
         *splitNumber = number;
     } else {
         // 3. No number; the device part is the whole text.
-        if (!ql::text::Assign(*devicePart, std::wstring_view(text, static_cast<std::size_t>(tab - text)))) {
+        if (!ql::text::Assign(*devicePart,
+                              std::wstring_view(text, static_cast<std::size_t>(tab - text)))) {
             return ERR_DEVICE_NAME;
         }
         *splitNumber = kNoSplitNumber;

@@ -23,37 +23,28 @@ uint32_t Kind5DeviceUnit(uint8_t deviceCode) {
 // Kinds 1 to 8, common to both tables.
 uint32_t CommonDeviceUnit(int16_t kind, uint8_t deviceCode) {
     switch (kind) {
-        case kKindBitDevice:
-            return kDeviceUnitBit;
-        case 2:
-        case 3:
-        case 4:
-            return 2;
-        case 5:
-            return Kind5DeviceUnit(deviceCode);
-        case 6:
-        case 7:
-            return 3;
-        case 8:
-            return 4;
-        default:
-            return kDeviceUnitRefused;
+    case kKindBitDevice: return kDeviceUnitBit;
+    case 2:
+    case 3:
+    case 4: return 2;
+    case 5: return Kind5DeviceUnit(deviceCode);
+    case 6:
+    case 7: return 3;
+    case 8: return 4;
+    default: return kDeviceUnitRefused;
     }
 }
 
 // Kinds 9 and 10, known only to the detail table.
 uint32_t DetailOnlyDeviceUnit(int16_t kind) {
     switch (kind) {
-        case 9:
-            return 2;
-        case 10:
-            return 3;
-        default:
-            return kDeviceUnitRefused;
+    case 9: return 2;
+    case 10: return 3;
+    default: return kDeviceUnitRefused;
     }
 }
 
-}  // namespace
+} // namespace
 
 uint32_t DeviceUnitForKind(KindEntry entry, int16_t kind, uint8_t deviceCode) {
     const uint32_t unit = CommonDeviceUnit(kind, deviceCode);
@@ -63,4 +54,4 @@ uint32_t DeviceUnitForKind(KindEntry entry, int16_t kind, uint8_t deviceCode) {
     return DetailOnlyDeviceUnit(kind);
 }
 
-}  // namespace ql::convert
+} // namespace ql::convert

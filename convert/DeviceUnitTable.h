@@ -20,6 +20,6 @@ constexpr uint32_t kDeviceUnitRefused = 0;
 // kDeviceUnitRefused.
 uint32_t DeviceUnitForKind(KindEntry entry, int16_t kind, uint8_t deviceCode);
 
-}  // namespace ql::convert
+} // namespace ql::convert
 
 #endif

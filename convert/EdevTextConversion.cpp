@@ -34,7 +34,7 @@ bool IsLinearExtendedFileRegister(std::wstring_view devicePart) {
     return StartsWith(devicePart, L"ZR");
 }
 
-}  // namespace
+} // namespace
 
 // The steps that call the code generator, inline in Run.
 
@@ -70,7 +70,8 @@ inline bool EdevTextConversion::ClassifyDevice(EdevCode& record, int16_t& kind) 
 
 // Linear extended file register text is checked against the object's
 // extended file register size, anything else by the code generator.
-inline bool EdevTextConversion::DeviceNumberInRange(std::wstring_view devicePart, EdevCode& record) {
+inline bool EdevTextConversion::DeviceNumberInRange(std::wstring_view devicePart,
+                                                    EdevCode& record) {
     if (IsLinearExtendedFileRegister(devicePart)) {
         return LinearDeviceNumber(record) < static_cast<uint32_t>(extendedFileRegisterPoints_);
     }
@@ -82,7 +83,7 @@ inline bool EdevTextConversion::DeviceNumberInRange(std::wstring_view devicePart
 // False when there is no range to check the points against. Any result of
 // "ReadEDeviceRange" other than GEN_NO_RANGE goes on with the values read.
 inline bool EdevTextConversion::ReadRange(std::wstring_view devicePart, EdevCode& record,
-                                   DeviceRange& range) {
+                                          DeviceRange& range) {
     if (IsLinearExtendedFileRegister(devicePart)) {
         range.size = static_cast<uint64_t>(static_cast<int64_t>(extendedFileRegisterPoints_));
         range.extra = 0;
@@ -204,4 +205,4 @@ uint32_t EdevTextConversion::Run(const QLText* text, EdevCode* edev, int32_t* po
     return QL_OK;
 }
 
-}  // namespace ql::convert
+} // namespace ql::convert

@@ -23,11 +23,9 @@ public:
     EdevTextConversion(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
                        int32_t extendedFileRegisterPoints, const ConversionRules& rules,
                        QLText& devicePart)
-        : cpu_(cpu),
-          codeGenerator_(codeGenerator),
-          extendedFileRegisterPoints_(extendedFileRegisterPoints),
-          rules_(rules),
-          devicePart_(devicePart) {}
+            : cpu_(cpu), codeGenerator_(codeGenerator),
+              extendedFileRegisterPoints_(extendedFileRegisterPoints), rules_(rules),
+              devicePart_(devicePart) {}
 
     // text, points, deviceUnit and deviceAddress must be valid; edev may be
     // null. After a failure *edev is untouched, *deviceUnit is written once
@@ -52,6 +50,6 @@ private:
     QLText& devicePart_;
 };
 
-}  // namespace ql::convert
+} // namespace ql::convert
 
 #endif

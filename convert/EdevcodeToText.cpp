@@ -33,7 +33,8 @@ uint32_t QLCommunicationCPUKTR::EdevcodeToText(const EdevCode* edev, QLText* tex
     // without a zero is taken as its 128 characters; nothing past the buffer
     // is read. When the text's allocator fails, the text keeps its value.
     const wchar_t* const end = std::find(std::begin(buffer), std::end(buffer), L'\0');
-    if (!ql::text::Assign(*text, std::wstring_view(buffer, static_cast<std::size_t>(end - buffer)))) {
+    if (!ql::text::Assign(*text,
+                          std::wstring_view(buffer, static_cast<std::size_t>(end - buffer)))) {
         return ERR_DEVICE_NAME;
     }
     return QL_OK;

@@ -88,7 +88,8 @@ uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(QLText* text, int32_
     if (!StartsWith(whole, kBlockPrefix)) {
         return QL_OK;
     }
-    const auto separator = std::find(whole.begin() + kBlockPrefixLength, whole.end(), kBlockSeparator);
+    const auto separator =
+        std::find(whole.begin() + kBlockPrefixLength, whole.end(), kBlockSeparator);
     if (separator == whole.end()) {
         return QL_OK;
     }

@@ -33,7 +33,7 @@ PointsVerdict Verdict(uint64_t end, uint64_t limit, int32_t pointsThatFit) {
     return PointsVerdict{end <= limit, pointsThatFit};
 }
 
-}  // namespace
+} // namespace
 
 PointsVerdict CheckPoints(const PointsRules& rules, const PointsRequest& request,
                           const DeviceRange& range) {
@@ -52,4 +52,4 @@ PointsVerdict CheckPoints(const PointsRules& rules, const PointsRequest& request
     return Verdict(a + p, range.size + range.extra, AsSigned(left));
 }
 
-}  // namespace ql::convert
+} // namespace ql::convert

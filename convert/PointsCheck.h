@@ -11,15 +11,15 @@ constexpr int32_t kNoPointsCheck = -1;
 
 // Which counting rules a conversion applies before the general one.
 struct PointsRules {
-    bool bitDevice;          // device unit 1: 16 device numbers per point
-    bool fourPerNumber;      // device code 0x22: four points per device number
+    bool bitDevice;     // device unit 1: 16 device numbers per point
+    bool fourPerNumber; // device code 0x22: four points per device number
 };
 
 // The range that "ReadEDeviceRange" reports (or the extended file register
 // size for linear extended file register text).
 struct DeviceRange {
-    uint64_t size;   // end of the range, in device numbers
-    uint64_t extra;  // added to size to form the end limit
+    uint64_t size;  // end of the range, in device numbers
+    uint64_t extra; // added to size to form the end limit
 };
 
 // What is checked: the requested points from the device address on, for
@@ -33,7 +33,7 @@ struct PointsRequest {
 
 struct PointsVerdict {
     bool fits;
-    int32_t pointsThatFit;  // meaningful only when !fits
+    int32_t pointsThatFit; // meaningful only when !fits
 };
 
 // Compares the end of the requested points with the limit of the range.
@@ -44,6 +44,6 @@ struct PointsVerdict {
 PointsVerdict CheckPoints(const PointsRules& rules, const PointsRequest& request,
                           const DeviceRange& range);
 
-}  // namespace ql::convert
+} // namespace ql::convert
 
 #endif

@@ -43,16 +43,16 @@ void StoreInHalves(const SplitNumberRules& rules, uint32_t splitNumber, EdevCode
     uint32_t extensionNumber = record.ExtensionNumber;
     if ((record.Flags & kFlagAcceptsSplitNumber) != 0) {
         extensionNumber = (extensionNumber & kUpperHalf) | low16;
-        record.ExtensionCode = rules.acceptsNoRangeCheckExtension &&
-                                       record.ExtensionCode == kExtensionNoRangeCheck
-                                   ? kExtensionNoRangeCheckSplitNumber
-                                   : kExtensionSplitNumber;
+        record.ExtensionCode =
+            rules.acceptsNoRangeCheckExtension && record.ExtensionCode == kExtensionNoRangeCheck
+                ? kExtensionNoRangeCheckSplitNumber
+                : kExtensionSplitNumber;
     }
     const uint32_t upper = WantsUpperHalf(record) ? low16 << 16 : 0;
     record.ExtensionNumber = (extensionNumber & kLowerHalf) | upper;
 }
 
-}  // namespace
+} // namespace
 
 bool ApplySplitNumber(const SplitNumberRules& rules, int32_t splitNumber, EdevCode& record) {
     if (splitNumber == kNoSplitNumber) {
@@ -60,18 +60,15 @@ bool ApplySplitNumber(const SplitNumberRules& rules, int32_t splitNumber, EdevCo
     }
     const uint32_t number = static_cast<uint32_t>(splitNumber);
     switch (rules.rule) {
-        case SplitRule::kExtensionWhenFlagged:
-            if ((record.Flags & kFlagAcceptsSplitNumber) == 0) {
-                return true;
-            }
-            return StoreAsExtension(rules, number, record);
-        case SplitRule::kExtensionAlways:
-            return StoreAsExtension(rules, number, record);
-        case SplitRule::kExtensionHalves:
-            StoreInHalves(rules, number, record);
+    case SplitRule::kExtensionWhenFlagged:
+        if ((record.Flags & kFlagAcceptsSplitNumber) == 0) {
             return true;
+        }
+        return StoreAsExtension(rules, number, record);
+    case SplitRule::kExtensionAlways: return StoreAsExtension(rules, number, record);
+    case SplitRule::kExtensionHalves: StoreInHalves(rules, number, record); return true;
     }
     return true;
 }
 
-}  // namespace ql::convert
+} // namespace ql::convert

@@ -35,6 +35,6 @@ struct SplitNumberRules {
 // let the split number replace.
 bool ApplySplitNumber(const SplitNumberRules& rules, int32_t splitNumber, EdevCode& record);
 
-}  // namespace ql::convert
+} // namespace ql::convert
 
 #endif

@@ -15,6 +15,6 @@ using TextConversion = uint32_t (QLCommunicationCPUKTR::*)(const QLText* text, E
                                                            int32_t* points, uint32_t* deviceUnit,
                                                            uint32_t* deviceAddress);
 
-}  // namespace ql::convert
+} // namespace ql::convert
 
 #endif

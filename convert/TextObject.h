@@ -52,7 +52,7 @@ inline bool Assign(QLText& text, std::wstring_view chars) {
     if (text.Data != nullptr && chars.size() <= text.Capacity && chars.size() <= kLongestText) {
         // The block has room: the characters move into it as QLTextAssign
         // moves them, in one block copy that may overlap.
-        if (!chars.empty()) {  // an empty view may have no characters at all
+        if (!chars.empty()) { // an empty view may have no characters at all
             std::memmove(text.Data, chars.data(), chars.size() * sizeof(wchar_t));
         }
         text.Data[chars.size()] = L'\0';
@@ -107,6 +107,7 @@ public:
     bool assignJoined(std::initializer_list<std::wstring_view> pieces) {
         return AssignJoined(text_, pieces.begin(), pieces.size());
     }
+
 private:
     QLText text_;
 };
@@ -121,7 +122,9 @@ template <std::size_t Room>
 class WorkingText {
 public:
     WorkingText(LongTextBlock& blocks, LongTextBlock::Role role)
-        : blocks_(blocks), role_(role), allocator_{&Allocate, &Release, this}, text_{local_, 0, Room, &allocator_} {
+            : blocks_(blocks),
+              role_(role), allocator_{&Allocate, &Release, this}, text_{local_, 0, Room,
+                                                                        &allocator_} {
         local_[0] = L'\0';
     }
     ~WorkingText() { releaseLongText(); }

@@ -24,6 +24,6 @@ constexpr bool StartsWith(std::wstring_view text, const wchar_t (&prefix)[N]) {
     return true;
 }
 
-}  // namespace ql::convert
+} // namespace ql::convert
 
 #endif

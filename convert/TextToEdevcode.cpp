@@ -7,18 +7,17 @@
 
 using namespace ql::convert;
 
-uint32_t QLCommunicationCPUKTR::ConvertDeviceText(const ConversionRules& rules,
-                                                  const QLText* text, EdevCode* edev,
-                                                  int32_t* points, uint32_t* deviceUnit,
-                                                  uint32_t* deviceAddress) {
+uint32_t QLCommunicationCPUKTR::ConvertDeviceText(const ConversionRules& rules, const QLText* text,
+                                                  EdevCode* edev, int32_t* points,
+                                                  uint32_t* deviceUnit, uint32_t* deviceAddress) {
     const ql::text::ReleaseLongTextOnExit release(devicePart_);
     return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_, rules,
                               *devicePart_.get())
         .Run(text, edev, points, deviceUnit, deviceAddress);
 }
 
-uint32_t QLCommunicationCPUKTR::TextToEdevcode(const QLText* text, EdevCode* edev,
-                                               int32_t* points, uint32_t* unit, uint32_t* address) {
+uint32_t QLCommunicationCPUKTR::TextToEdevcode(const QLText* text, EdevCode* edev, int32_t* points,
+                                               uint32_t* unit, uint32_t* address) {
     return ConvertDeviceText(kTextToEdevcodeRules, text, edev, points, unit, address);
 }
 uint32_t QLCommunicationCPUKTR::TextToEdevcodeEX(const QLText* text, EdevCode* edev,
@@ -36,14 +35,13 @@ uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheck(const QLText* text, E
                                                            uint32_t* address) {
     return ConvertDeviceText(kTextToEdevcodeNoRangeCheckRules, text, edev, points, unit, address);
 }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheckEX(const QLText* text,
-                                                             EdevCode* edev, int32_t* points,
-                                                             uint32_t* unit, uint32_t* address) {
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheckEX(const QLText* text, EdevCode* edev,
+                                                             int32_t* points, uint32_t* unit,
+                                                             uint32_t* address) {
     return ConvertDeviceText(kTextToEdevcodeNoRangeCheckEXRules, text, edev, points, unit, address);
 }
-uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck(const QLText* text,
-                                                                 EdevCode* edev, int32_t* points,
-                                                                 uint32_t* unit,
+uint32_t QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck(const QLText* text, EdevCode* edev,
+                                                                 int32_t* points, uint32_t* unit,
                                                                  uint32_t* address) {
     return ConvertDeviceText(kTextToEdevcodeDetailNoRangeCheckRules, text, edev, points, unit,
                              address);

@@ -25,11 +25,10 @@ T* Element(const ConvertRequest* request, ConvertElement element) {
 // Calls a conversion that takes elements 1 to 5 in order.
 uint32_t CallTextConversion(QLCommunicationCPUKTR* cpu, TextConversion conversion,
                             const ConvertRequest* request) {
-    return (cpu->*conversion)(Element<const QLText>(request, kElementText),
-                              Element<EdevCode>(request, kElementEdev),
-                              Element<int32_t>(request, kElementPoints),
-                              Element<uint32_t>(request, kElementDeviceUnit),
-                              Element<uint32_t>(request, kElementDeviceAddress));
+    return (cpu->*conversion)(
+        Element<const QLText>(request, kElementText), Element<EdevCode>(request, kElementEdev),
+        Element<int32_t>(request, kElementPoints), Element<uint32_t>(request, kElementDeviceUnit),
+        Element<uint32_t>(request, kElementDeviceAddress));
 }
 
 } // namespace
@@ -51,11 +50,9 @@ uint32_t QLCommunicationCPUKTR::DeviceConvert(ConvertRequest* request) {
         return CallTextConversion(this, &QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheck,
                                   request);
     case kConvertTextToEdevcodeDetailNoRangeCheck:
-        return CallTextConversion(this,
-                                  &QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck,
+        return CallTextConversion(this, &QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck,
                                   request);
-    default:
-        return QL_OK;
+    default: return QL_OK;
     }
 }
 
@@ -66,7 +63,6 @@ uint32_t QLCommunicationCPUKTR::DeviceConvertEX(ConvertRequest* request) {
     case kConvertTextToEdevcodeNoRangeCheck:
         return CallTextConversion(this, &QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheckEX,
                                   request);
-    default:
-        return QL_OK;
+    default: return QL_OK;
     }
 }

@@ -13,7 +13,9 @@ void QLCommunicationCPU::Destroy(uint32_t flags) {
 
 uint32_t QLCommunicationCPU::DeviceConvert(ConvertRequest*) { return ERR_NOT_SUPPORTED; }
 uint32_t QLCommunicationCPU::DeviceCheckConvert(CheckConvertRequest*) { return ERR_NOT_SUPPORTED; }
-uint32_t QLCommunicationCPU::DeviceCheckConvertEX(CheckConvertRequest*) { return ERR_NOT_SUPPORTED; }
+uint32_t QLCommunicationCPU::DeviceCheckConvertEX(CheckConvertRequest*) {
+    return ERR_NOT_SUPPORTED;
+}
 uint32_t QLCommunicationCPU::DeviceConvertEX(ConvertRequest*) { return ERR_NOT_SUPPORTED; }
 void QLCommunicationCPU::DeviceCheckTableMake2(const void*, uint32_t) {}
 void QLCommunicationCPU::DeviceCheckTableMake(uint32_t, uint32_t, uint32_t) {}

@@ -12,10 +12,10 @@
 
 namespace ql::convert {
 struct ConversionRules;
-}
+} // namespace ql::convert
 namespace ql::check {
 struct CheckConversionRules;
-}
+} // namespace ql::check
 
 class QLCommunicationCPUKTR : public QLCommunicationCPU {
 public:

@@ -74,7 +74,9 @@ uint32_t QLCommunicationCPU::RadixConvert(QLText textObject, int32_t radix, int3
 
     // 2. Decimal digits for radix 10, hexadecimal digits for any other.
     const bool decimal = radix == kDecimalRadix;
-    const auto inClass = [decimal](wchar_t c) { return decimal ? IsDecimalDigit(c) : IsHexadecimalDigit(c); };
+    const auto inClass = [decimal](wchar_t c) {
+        return decimal ? IsDecimalDigit(c) : IsHexadecimalDigit(c);
+    };
 
     // 3. The text must start like a number.
     if (!inClass(text.front())) {

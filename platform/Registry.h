@@ -9,9 +9,9 @@
 namespace ql::platform {
 
 // Registry results, as the Windows registry gives them.
-constexpr int32_t kRegistrySuccess = 0;     // ERROR_SUCCESS
-constexpr int32_t kRegistryNotFound = 2;    // ERROR_FILE_NOT_FOUND
-constexpr int32_t kRegistryMoreData = 234;  // ERROR_MORE_DATA
+constexpr int32_t kRegistrySuccess = 0;    // ERROR_SUCCESS
+constexpr int32_t kRegistryNotFound = 2;   // ERROR_FILE_NOT_FOUND
+constexpr int32_t kRegistryMoreData = 234; // ERROR_MORE_DATA
 
 using RegistryKey = void*;
 
@@ -21,7 +21,8 @@ int32_t OpenRegistryKey(const wchar_t* subKey, RegistryKey* key);
 // UTF-16 text, as on Windows: *byteSize holds the buffer's size on entry and
 // the value's size on return. A null buffer asks for the size alone; a
 // buffer too small gives kRegistryMoreData.
-int32_t QueryRegistryValue(RegistryKey key, const wchar_t* name, wchar_t* buffer, uint32_t* byteSize);
+int32_t QueryRegistryValue(RegistryKey key, const wchar_t* name, wchar_t* buffer,
+                           uint32_t* byteSize);
 void CloseRegistryKey(RegistryKey key);
 
 } // namespace ql::platform

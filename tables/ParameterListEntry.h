@@ -14,8 +14,8 @@
 namespace ql::tables {
 
 // Word offsets inside an entry.
-constexpr uint32_t kEntryLengthWords = 2;  // words 0 and 1: the length
-constexpr uint32_t kEntryCodeWord = 2;     // word 2: the parameter code
+constexpr uint32_t kEntryLengthWords = 2; // words 0 and 1: the length
+constexpr uint32_t kEntryCodeWord = 2;    // word 2: the parameter code
 // An entry must hold its length and its code to be picked.
 constexpr uint32_t kEntryMinimumWords = 3;
 

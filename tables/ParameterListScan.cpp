@@ -27,8 +27,7 @@ bool IsListedCode(uint16_t code) {
 // than its length and code (1 or 2 words) is stepped over unpicked. Entries
 // behind the twelfth picked one are dropped.
 uint32_t QLCommunicationCPUKTR::ParameterListScan(uint32_t wordCount, const uint16_t* words,
-                                                  uint32_t* count,
-                                                  const uint16_t*** entries) {
+                                                  uint32_t* count, const uint16_t*** entries) {
     // 1. Nothing found yet.
     *count = 0;
     *entries = nullptr;

@@ -49,8 +49,8 @@ uint32_t QLCommunicationCPUKTR::WorkDeviceTableRead(uint32_t firstWord, uint32_t
 // Fills the record's first 10 bytes and leaves bytes 10 to 15 as they were,
 // so a short-form record suffices. The offset is added modulo 2^32 and not
 // compared with the size.
-void QLCommunicationCPUKTR::WorkDeviceConvert(uint32_t entryIndex, uint32_t offset,
-                                              EdevCode* edev, uint32_t* size) {
+void QLCommunicationCPUKTR::WorkDeviceConvert(uint32_t entryIndex, uint32_t offset, EdevCode* edev,
+                                              uint32_t* size) {
     if (!IsEntry(entryIndex) || edev == nullptr || size == nullptr) {
         return;
     }

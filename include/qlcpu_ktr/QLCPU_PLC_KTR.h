@@ -69,27 +69,29 @@ static_assert(sizeof(ConvertRequest) == 2 * sizeof(void*), "ConvertRequest layou
 // Values of ConvertRequest::Type; the operations that take each are named
 // beside it.
 enum ConvertRequestType : uint32_t {
-    kConvertTextToEdevcode = 0,               // DeviceConvert, DeviceConvertEX
-    kConvertTextToEdevcodeDetail = 1,         // DeviceConvert
-    kConvertEdevcodeToText = 3,               // DeviceConvert
-    kConvertTextToEdevcodeNoRangeCheck = 10,  // DeviceConvert, DeviceConvertEX
+    kConvertTextToEdevcode = 0,                    // DeviceConvert, DeviceConvertEX
+    kConvertTextToEdevcodeDetail = 1,              // DeviceConvert
+    kConvertEdevcodeToText = 3,                    // DeviceConvert
+    kConvertTextToEdevcodeNoRangeCheck = 10,       // DeviceConvert, DeviceConvertEX
     kConvertTextToEdevcodeDetailNoRangeCheck = 11, // DeviceConvert
 };
 
 // Request of the four check conversions.
 struct CheckConvertRequest {
-    QLText DeviceText;     // in: designation, optionally "number<TAB>" first
-    int32_t Points;        // in/out: points to access, -1 = no points check
-    uint32_t Detail;       // in: 0 = plain conversion, other = detail conversion
-    QLText NormalizedName; // out: written only on success
+    QLText DeviceText;      // in: designation, optionally "number<TAB>" first
+    int32_t Points;         // in/out: points to access, -1 = no points check
+    uint32_t Detail;        // in: 0 = plain conversion, other = detail conversion
+    QLText NormalizedName;  // out: written only on success
     uint32_t DeviceAddress; // out
     uint32_t DeviceUnit;    // out
     uint32_t Radix;         // out: 8, 10 or 16; written only on success
 };
 // 52 bytes on 32-bit Windows, 72 on 64-bit Linux.
 static_assert(offsetof(CheckConvertRequest, DeviceText) == 0, "CheckConvertRequest layout");
-static_assert(offsetof(CheckConvertRequest, Points) == sizeof(QLText), "CheckConvertRequest layout");
-static_assert(offsetof(CheckConvertRequest, Detail) == sizeof(QLText) + 4, "CheckConvertRequest layout");
+static_assert(offsetof(CheckConvertRequest, Points) == sizeof(QLText),
+              "CheckConvertRequest layout");
+static_assert(offsetof(CheckConvertRequest, Detail) == sizeof(QLText) + 4,
+              "CheckConvertRequest layout");
 static_assert(offsetof(CheckConvertRequest, NormalizedName) == sizeof(QLText) + 8,
               "CheckConvertRequest layout");
 static_assert(offsetof(CheckConvertRequest, DeviceAddress) == 2 * sizeof(QLText) + 8,
@@ -116,9 +118,9 @@ struct SetCpuDataPattern {
     uint8_t Bytes[4]; // the bytes, in order
 };
 
-constexpr uint32_t kSetCpuDataSeries = 0x4B545201u;   // series name "KTR"
-constexpr uint32_t kSetCpuDataNopCode = 0x4B545202u;  // default NOP code
-constexpr uint32_t kSetCpuDataVersion = 0x4B545203u;  // interface version
+constexpr uint32_t kSetCpuDataSeries = 0x4B545201u;  // series name "KTR"
+constexpr uint32_t kSetCpuDataNopCode = 0x4B545202u; // default NOP code
+constexpr uint32_t kSetCpuDataVersion = 0x4B545203u; // interface version
 
 constexpr SetCpuDataPattern kSetCpuDataPatterns[3] = {
     {kSetCpuDataSeries, 0, 4, {'K', 'T', 'R', 0x00}},
@@ -178,32 +180,43 @@ extern "C" {
 QLCPU_API QLCommunicationCPU* QLCPU_CALL CommunicationCPUKTR(void);
 QLCPU_API void QLCPU_CALL DeleteCPU(QLCommunicationCPU* cpu);
 QLCPU_API uint32_t QLCPU_CALL DeviceConvert(QLCommunicationCPU* cpu, ConvertRequest* request);
-QLCPU_API uint32_t QLCPU_CALL RadixConvert(QLCommunicationCPU* cpu, QLText text, int32_t radix, int32_t* value);
-QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvert(QLCommunicationCPU* cpu, CheckConvertRequest* request);
-QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertEX(QLCommunicationCPU* cpu, CheckConvertRequest* request);
+QLCPU_API uint32_t QLCPU_CALL RadixConvert(QLCommunicationCPU* cpu, QLText text, int32_t radix,
+                                           int32_t* value);
+QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvert(QLCommunicationCPU* cpu,
+                                                 CheckConvertRequest* request);
+QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertEX(QLCommunicationCPU* cpu,
+                                                   CheckConvertRequest* request);
 QLCPU_API uint32_t QLCPU_CALL DeviceConvertEX(QLCommunicationCPU* cpu, ConvertRequest* request);
 // parameterList: a 32-bit word count n followed by n 16-bit words, or null.
-QLCPU_API void QLCPU_CALL DeviceCheckTableMake2(QLCommunicationCPU* cpu, const void* parameterList, uint32_t cpuCode);
+QLCPU_API void QLCPU_CALL DeviceCheckTableMake2(QLCommunicationCPU* cpu, const void* parameterList,
+                                                uint32_t cpuCode);
 // Passes the first, second and fourth value to entry 7 and drops the third;
 // entry 7 does nothing for the KTR series, so the call has no effect.
-QLCPU_API void QLCPU_CALL DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t value1, uint32_t value2,
-                                    uint32_t droppedValue3, uint32_t value4);
+QLCPU_API void QLCPU_CALL DeviceCheckTableMake(QLCommunicationCPU* cpu, uint32_t value1,
+                                               uint32_t value2, uint32_t droppedValue3,
+                                               uint32_t value4);
 QLCPU_API uint32_t QLCPU_CALL DevicePointTableSizeGet(QLCommunicationCPU* cpu);
 QLCPU_API uint32_t QLCPU_CALL DevicePointTableAddressGet(QLCommunicationCPU* cpu, void** address);
 QLCPU_API void QLCPU_CALL DevicePointTableGet(QLCommunicationCPU* cpu, void* destination);
-QLCPU_API void QLCPU_CALL WorkDeviceTableMake(QLCommunicationCPU* cpu, const void* source, uint32_t byteCount);
-QLCPU_API uint32_t QLCPU_CALL DeviceSequenceConvert(QLCommunicationCPU* cpu, uint32_t lead, uint32_t* value1,
-                               uint32_t* value2, uint32_t* value3, uint32_t* value4,
-                               uint32_t trailing1, uint32_t trailing2);
-QLCPU_API void QLCPU_CALL WorkDeviceConvert(QLCommunicationCPU* cpu, uint32_t entryIndex, uint32_t offset,
-                       EdevCode* edev, uint32_t* size);
-QLCPU_API uint32_t QLCPU_CALL DeviceSizeCheckConvert(QLCommunicationCPU* cpu, const QLText* text, DevCode* out);
-QLCPU_API uint32_t QLCPU_CALL WorkDeviceTableRead(QLCommunicationCPU* cpu, uint32_t firstWord, uint32_t wordCount,
-                             void* destination);
+QLCPU_API void QLCPU_CALL WorkDeviceTableMake(QLCommunicationCPU* cpu, const void* source,
+                                              uint32_t byteCount);
+QLCPU_API uint32_t QLCPU_CALL DeviceSequenceConvert(QLCommunicationCPU* cpu, uint32_t lead,
+                                                    uint32_t* value1, uint32_t* value2,
+                                                    uint32_t* value3, uint32_t* value4,
+                                                    uint32_t trailing1, uint32_t trailing2);
+QLCPU_API void QLCPU_CALL WorkDeviceConvert(QLCommunicationCPU* cpu, uint32_t entryIndex,
+                                            uint32_t offset, EdevCode* edev, uint32_t* size);
+QLCPU_API uint32_t QLCPU_CALL DeviceSizeCheckConvert(QLCommunicationCPU* cpu, const QLText* text,
+                                                     DevCode* out);
+QLCPU_API uint32_t QLCPU_CALL WorkDeviceTableRead(QLCommunicationCPU* cpu, uint32_t firstWord,
+                                                  uint32_t wordCount, void* destination);
 QLCPU_API uint32_t QLCPU_CALL GetNopCodeData(QLCommunicationCPU* cpu);
-QLCPU_API uint32_t QLCPU_CALL SetCpuData(QLCommunicationCPU* cpu, uint32_t selector, uint8_t* answer);
-QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertNoRangeCheck(QLCommunicationCPU* cpu, CheckConvertRequest* request);
-QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertNoRangeCheckEX(QLCommunicationCPU* cpu, CheckConvertRequest* request);
+QLCPU_API uint32_t QLCPU_CALL SetCpuData(QLCommunicationCPU* cpu, uint32_t selector,
+                                         uint8_t* answer);
+QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertNoRangeCheck(QLCommunicationCPU* cpu,
+                                                             CheckConvertRequest* request);
+QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertNoRangeCheckEX(QLCommunicationCPU* cpu,
+                                                               CheckConvertRequest* request);
 }
 
 // ------------------------------------------------ table of virtual operations
@@ -228,9 +241,9 @@ constexpr unsigned kSlotParameterBlockSet = 20;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattributes"
 #endif
-typedef void(QLCPU_MEMBER_CALL* QLParameterBlockSetEntry)(QLCommunicationCPU* cpu, const void* block,
-                                                          int32_t byteLength, uint32_t unused1,
-                                                          uint32_t unused2);
+typedef void(QLCPU_MEMBER_CALL* QLParameterBlockSetEntry)(QLCommunicationCPU* cpu,
+                                                          const void* block, int32_t byteLength,
+                                                          uint32_t unused1, uint32_t unused2);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
@@ -240,8 +253,8 @@ typedef void(QLCPU_MEMBER_CALL* QLParameterBlockSetEntry)(QLCommunicationCPU* cp
 inline void QLCallParameterBlockSet(QLCommunicationCPU* cpu, const void* block, int32_t byteLength,
                                     uint32_t unused1 = 0, uint32_t unused2 = 0) {
     void* const* table = *reinterpret_cast<void* const* const*>(cpu);
-    reinterpret_cast<QLParameterBlockSetEntry>(table[kSlotParameterBlockSet])(cpu, block, byteLength,
-                                                                              unused1, unused2);
+    reinterpret_cast<QLParameterBlockSetEntry>(table[kSlotParameterBlockSet])(
+        cpu, block, byteLength, unused1, unused2);
 }
 
 // A freestanding host (no C++ standard library) gets no helpers.

@@ -66,9 +66,9 @@ inline void Release(QLText& text) {
 class Text {
 public:
     explicit Text(const QLTextAllocator* allocator = HeapAllocator())
-        : text_(EmptyText(allocator)) {}
+            : text_(EmptyText(allocator)) {}
     Text(std::wstring_view chars, const QLTextAllocator* allocator = HeapAllocator())
-        : text_(EmptyText(allocator)) {
+            : text_(EmptyText(allocator)) {
         assign(chars);
     }
     Text(const wchar_t* chars) : Text(std::wstring_view(chars)) {}
@@ -124,8 +124,7 @@ private:
 class CheckRequest {
 public:
     explicit CheckRequest(std::wstring_view deviceText = std::wstring_view(), int32_t points = -1,
-                            uint32_t detail = 0,
-                            const QLTextAllocator* allocator = HeapAllocator()) {
+                          uint32_t detail = 0, const QLTextAllocator* allocator = HeapAllocator()) {
         request_.DeviceText = EmptyText(allocator);
         request_.NormalizedName = EmptyText(allocator);
         request_.Points = points;

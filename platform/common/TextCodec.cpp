@@ -16,13 +16,16 @@ bool IsHighSurrogate(uint32_t value) { return value >= 0xD800 && value <= 0xDBFF
 bool IsLowSurrogate(uint32_t value) { return value >= 0xDC00 && value <= 0xDFFF; }
 bool IsCodePoint(uint32_t value) { return value <= kLastCodePoint && !IsSurrogate(value); }
 
-uint32_t Unit(wchar_t c) { return kWideIs16Bit ? static_cast<uint32_t>(c) & 0xFFFF : static_cast<uint32_t>(c); }
+uint32_t Unit(wchar_t c) {
+    return kWideIs16Bit ? static_cast<uint32_t>(c) & 0xFFFF : static_cast<uint32_t>(c);
+}
 
 // The value at text[i], a surrogate pair joined when joinPairs; i is left
 // at its last unit.
 uint32_t TakeValue(std::wstring_view text, size_t& i, bool joinPairs) {
     const uint32_t value = Unit(text[i]);
-    if (!joinPairs || !IsHighSurrogate(value) || i + 1 >= text.size() || !IsLowSurrogate(Unit(text[i + 1]))) {
+    if (!joinPairs || !IsHighSurrogate(value) || i + 1 >= text.size() ||
+        !IsLowSurrogate(Unit(text[i + 1]))) {
         return value;
     }
     return 0x10000 + ((value - 0xD800) << 10) + (Unit(text[++i]) - 0xDC00);

@@ -24,9 +24,9 @@ namespace ql::platform {
 namespace {
 
 // Further Windows error codes that the stand-in gives.
-constexpr int32_t kRegistryInvalidHandle = 6;      // ERROR_INVALID_HANDLE
-constexpr int32_t kRegistryOutOfMemory = 14;       // ERROR_OUTOFMEMORY
-constexpr int32_t kRegistryInvalidParameter = 87;  // ERROR_INVALID_PARAMETER
+constexpr int32_t kRegistryInvalidHandle = 6;     // ERROR_INVALID_HANDLE
+constexpr int32_t kRegistryOutOfMemory = 14;      // ERROR_OUTOFMEMORY
+constexpr int32_t kRegistryInvalidParameter = 87; // ERROR_INVALID_PARAMETER
 
 constexpr char kRegistryVariable[] = "QUORVALINK_REGISTRY";
 
@@ -70,14 +70,15 @@ int32_t OpenRegistryKey(const wchar_t* subKey, RegistryKey* key) {
     }
 }
 
-int32_t QueryRegistryValue(RegistryKey key, const wchar_t* name, wchar_t* buffer, uint32_t* byteSize) {
+int32_t QueryRegistryValue(RegistryKey key, const wchar_t* name, wchar_t* buffer,
+                           uint32_t* byteSize) {
     // Guards of the call's contract: the module passes only keys it opened,
     // a size and a value name.
     if (key == nullptr) return kRegistryInvalidHandle;
     if (byteSize == nullptr) return kRegistryInvalidParameter;
     try {
-        const RegistryValue* value =
-            FindValue(static_cast<const OpenedKey*>(key)->values, Utf16FromWide(name != nullptr ? name : L""));
+        const RegistryValue* value = FindValue(static_cast<const OpenedKey*>(key)->values,
+                                               Utf16FromWide(name != nullptr ? name : L""));
         if (value == nullptr) return kRegistryNotFound;
         // Only a value of more than 4 GiB in a registry file.
         if (value->data.size() > std::numeric_limits<uint32_t>::max()) return kRegistryOutOfMemory;

@@ -39,7 +39,9 @@ std::u16string DecodeFile(std::string_view bytes) {
 
 // ------------------------------------------------------------ text help
 
-char16_t FoldCase(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+char16_t FoldCase(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+}
 
 std::u16string Folded(std::u16string_view text) {
     std::u16string folded(text);
@@ -112,14 +114,14 @@ std::optional<std::u16string> TakeQuoted(std::u16string_view& text) {
         }
         out.push_back(c);
     }
-    return std::nullopt;  // no closing quote
+    return std::nullopt; // no closing quote
 }
 
 // ------------------------------------------------------------- values
 
 struct ValueLine {
     std::u16string name;
-    bool remove = false;  // "Name"=-
+    bool remove = false; // "Name"=-
     uint32_t type = 0;
     std::vector<uint8_t> data;
 };
@@ -220,7 +222,8 @@ bool IsHexValueLine(std::u16string_view line) {
         return false;
     }
     line = TrimLeft(line);
-    return !line.empty() && line.front() == u'=' && StartsWithFolded(TrimLeft(line.substr(1)), u"hex");
+    return !line.empty() && line.front() == u'=' &&
+           StartsWithFolded(TrimLeft(line.substr(1)), u"hex");
 }
 
 std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
@@ -281,8 +284,9 @@ private:
         if (remove) name.remove_prefix(1);
         const size_t separator = name.find(u'\\');
         if (!EqualsFolded(name.substr(0, separator), kRootName)) return;
-        const std::u16string path =
-            separator == std::u16string_view::npos ? std::u16string() : Folded(name.substr(separator + 1));
+        const std::u16string path = separator == std::u16string_view::npos
+                                        ? std::u16string()
+                                        : Folded(name.substr(separator + 1));
         if (remove) {
             RemoveKey(path);
         } else {
@@ -294,7 +298,8 @@ private:
         const std::u16string prefix = path + u'\\';
         for (auto it = file_.keys_.begin(); it != file_.keys_.end();) {
             const bool below = path.empty() || it->first.compare(0, prefix.size(), prefix) == 0;
-            it = (std::u16string_view(it->first) == path || below) ? file_.keys_.erase(it) : std::next(it);
+            it = (std::u16string_view(it->first) == path || below) ? file_.keys_.erase(it)
+                                                                   : std::next(it);
         }
     }
 
@@ -303,12 +308,14 @@ private:
         auto value = ParseValueLine(line);
         if (!value) return;
         auto existing = current_->begin();
-        while (existing != current_->end() && !EqualsFolded(existing->name, value->name)) ++existing;
+        while (existing != current_->end() && !EqualsFolded(existing->name, value->name))
+            ++existing;
         if (value->remove) {
             if (existing != current_->end()) current_->erase(existing);
             return;
         }
-        RegistryFile::StoredValue stored{RegistryFile::Text(value->name.begin(), value->name.end()), value->type,
+        RegistryFile::StoredValue stored{RegistryFile::Text(value->name.begin(), value->name.end()),
+                                         value->type,
                                          {value->data.begin(), value->data.end()}};
         if (existing != current_->end()) {
             *existing = std::move(stored);
@@ -342,7 +349,8 @@ std::vector<RegistryValue> RegistryFile::ValuesOf(std::u16string_view path) cons
     if (key == keys_.end()) return values;
     values.reserve(key->second.size());
     for (const StoredValue& stored : key->second) {
-        values.push_back({std::u16string(stored.name), stored.type, {stored.data.begin(), stored.data.end()}});
+        values.push_back(
+            {std::u16string(stored.name), stored.type, {stored.data.begin(), stored.data.end()}});
     }
     return values;
 }

@@ -43,9 +43,9 @@ struct RegistryValue {
 class RegistryFile {
 public:
     // Registry value types, as Windows numbers them.
-    static constexpr uint32_t kTypeString = 1;  // REG_SZ
-    static constexpr uint32_t kTypeBinary = 3;  // REG_BINARY
-    static constexpr uint32_t kTypeDword = 4;   // REG_DWORD
+    static constexpr uint32_t kTypeString = 1; // REG_SZ
+    static constexpr uint32_t kTypeBinary = 3; // REG_BINARY
+    static constexpr uint32_t kTypeDword = 4;  // REG_DWORD
 
     // The registry that the bytes of a registry file describe.
     static RegistryFile Parse(std::string_view bytes);

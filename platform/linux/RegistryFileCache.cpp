@@ -10,7 +10,8 @@ std::shared_ptr<const RegistryFile> RegistryFileCache::Parsed(const std::string&
     if (file_ != nullptr && std::string_view(bytes_) == bytes) return file_;
     // 2. New bytes: parse them and copy them, then keep both (swaps that
     //    cannot fail).
-    auto parsed = std::allocate_shared<const RegistryFile>(CHeapAllocator<RegistryFile>(), RegistryFile::Parse(bytes));
+    auto parsed = std::allocate_shared<const RegistryFile>(CHeapAllocator<RegistryFile>(),
+                                                           RegistryFile::Parse(bytes));
     Bytes copy(bytes.begin(), bytes.end());
     bytes_.swap(copy);
     file_.swap(parsed);

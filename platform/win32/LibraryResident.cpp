@@ -4,6 +4,8 @@
 
 namespace ql::platform {
 
-bool IsLibraryResident(const std::wstring& path) { return GetModuleHandleW(path.c_str()) != nullptr; }
+bool IsLibraryResident(const std::wstring& path) {
+    return GetModuleHandleW(path.c_str()) != nullptr;
+}
 
 } // namespace ql::platform

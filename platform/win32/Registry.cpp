@@ -12,7 +12,8 @@ int32_t OpenRegistryKey(const wchar_t* subKey, RegistryKey* key) {
     return static_cast<int32_t>(status);
 }
 
-int32_t QueryRegistryValue(RegistryKey key, const wchar_t* name, wchar_t* buffer, uint32_t* byteSize) {
+int32_t QueryRegistryValue(RegistryKey key, const wchar_t* name, wchar_t* buffer,
+                           uint32_t* byteSize) {
     DWORD size = *byteSize;
     const LONG status = RegQueryValueExW(static_cast<HKEY>(key), name, nullptr, nullptr,
                                          reinterpret_cast<BYTE*>(buffer), &size);
