@@ -55,9 +55,15 @@ const QLTextAllocator* CountingHostAllocator() { return &kCountingHostAllocator;
 void* operator new(std::size_t size) { return OrThrow(CountedMalloc(size)); }
 void* operator new[](std::size_t size) { return OrThrow(CountedMalloc(size)); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return OrThrow(CountedAligned(size, a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return OrThrow(CountedAligned(size, a)); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return CountedMalloc(size);
+}
+void* operator new(std::size_t size, std::align_val_t a) {
+    return OrThrow(CountedAligned(size, a));
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+    return OrThrow(CountedAligned(size, a));
+}
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
     return CountedAligned(size, a);
 }
@@ -76,4 +82,6 @@ void operator delete[](void* p, std::align_val_t) noexcept { FreeAligned(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { FreeAligned(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    FreeAligned(p);
+}

@@ -41,8 +41,8 @@ constexpr uint32_t kCountedRunsLong = 2;
 
 // A case over states made once: one run calls `call` on each state in turn.
 template <typename State, typename Call>
-BenchCase CaseOver(std::string operation, std::string input, std::vector<std::unique_ptr<State>> states,
-                   Call call) {
+BenchCase CaseOver(std::string operation, std::string input,
+                   std::vector<std::unique_ptr<State>> states, Call call) {
     BenchCase c;
     c.operation = std::move(operation);
     c.input = std::move(input);
@@ -63,8 +63,8 @@ enum class LongTexts { InSummary, InDetail };
 // The mix of every designation (in the summary), each designation alone,
 // and the long texts, of one operation on texts.
 template <typename State, typename Make, typename Call>
-void AddTextCases(std::vector<BenchCase>& cases, const std::string& operation, LongTexts longTexts, Make make,
-                  Call call) {
+void AddTextCases(std::vector<BenchCase>& cases, const std::string& operation, LongTexts longTexts,
+                  Make make, Call call) {
     std::vector<std::unique_ptr<State>> mix;
     for (const std::wstring& text : Designations()) mix.push_back(make(text));
     BenchCase mixCase = CaseOver<State>(operation, "18 designations", std::move(mix), call);
@@ -89,7 +89,7 @@ void AddTextCases(std::vector<BenchCase>& cases, const std::string& operation, L
 
 struct ConvertState {
     explicit ConvertState(uint32_t type, const std::wstring& designation)
-        : text(designation, CountingHostAllocator()), request{type, parameters} {
+            : text(designation, CountingHostAllocator()), request{type, parameters} {
         parameters[1] = text.get();
     }
     qltext::Text text;
@@ -117,7 +117,7 @@ void AddConvertCases(std::vector<BenchCase>& cases, const std::string& name, Con
 
 struct CheckState {
     CheckState(const std::wstring& designation, uint32_t detail)
-        : request(designation, 1, detail, CountingHostAllocator()) {}
+            : request(designation, 1, detail, CountingHostAllocator()) {}
     qltext::CheckRequest request;
 };
 
@@ -125,8 +125,11 @@ void AddCheckCases(std::vector<BenchCase>& cases, const std::string& name, Check
     for (uint32_t detail : {0u, 1u}) {
         AddTextCases<CheckState>(
             cases, name + " Detail " + std::to_string(detail),
-            name == "DeviceCheckConvert" && detail == 0 ? LongTexts::InSummary : LongTexts::InDetail,
-            [detail](const std::wstring& text) { return std::make_unique<CheckState>(text, detail); },
+            name == "DeviceCheckConvert" && detail == 0 ? LongTexts::InSummary
+                                                        : LongTexts::InDetail,
+            [detail](const std::wstring& text) {
+                return std::make_unique<CheckState>(text, detail);
+            },
             [check](QLCommunicationCPU* cpu, CheckState& state) {
                 state.request->Points = 1;
                 return check(cpu, state.request.get());
@@ -137,7 +140,8 @@ void AddCheckCases(std::vector<BenchCase>& cases, const std::string& name, Check
 // -------------------------------------------------- DeviceSizeCheckConvert
 
 struct SizeState {
-    explicit SizeState(const std::wstring& designation) : text(designation, CountingHostAllocator()) {}
+    explicit SizeState(const std::wstring& designation)
+            : text(designation, CountingHostAllocator()) {}
     qltext::Text text;
     DevCode out{};
 };
@@ -185,7 +189,8 @@ void AddToTextCases(std::vector<BenchCase>& cases, QLCommunicationCPU* cpu) {
         mix.push_back(std::make_unique<ToTextState>(record));
         std::vector<std::unique_ptr<ToTextState>> one;
         one.push_back(std::make_unique<ToTextState>(record));
-        singles.push_back(CaseOver<ToTextState>(name, "record of " + Label(text), std::move(one), call));
+        singles.push_back(
+            CaseOver<ToTextState>(name, "record of " + Label(text), std::move(one), call));
     }
     const std::string mixLabel = "records of " + std::to_string(mix.size()) + " designations";
     BenchCase mixCase = CaseOver<ToTextState>(name, mixLabel, std::move(mix), call);
@@ -198,7 +203,7 @@ void AddToTextCases(std::vector<BenchCase>& cases, QLCommunicationCPU* cpu) {
 
 struct RadixState {
     RadixState(const std::wstring& digits, int32_t radixOf)
-        : text(digits, CountingHostAllocator()), radix(radixOf) {}
+            : text(digits, CountingHostAllocator()), radix(radixOf) {}
     qltext::Text text;
     int32_t radix;
     int32_t value = 0;
@@ -209,7 +214,8 @@ void AddRadixCases(std::vector<BenchCase>& cases) {
         const wchar_t* digits;
         int32_t radix;
     };
-    const Number numbers[] = {{L"100", 10}, {L"12280", 10}, {L"1F0", 16}, {L"17", 8}, {L"100000", 10}};
+    const Number numbers[] = {
+        {L"100", 10}, {L"12280", 10}, {L"1F0", 16}, {L"17", 8}, {L"100000", 10}};
     auto call = [](QLCommunicationCPU* cpu, RadixState& state) {
         return RadixConvert(cpu, state.text.raw(), state.radix, &state.value);
     };
@@ -223,15 +229,16 @@ void AddRadixCases(std::vector<BenchCase>& cases) {
     for (const Number& number : numbers) {
         std::vector<std::unique_ptr<RadixState>> one;
         one.push_back(std::make_unique<RadixState>(number.digits, number.radix));
-        cases.push_back(CaseOver<RadixState>("RadixConvert",
-                                             Label(number.digits) + " radix " + std::to_string(number.radix),
-                                             std::move(one), call));
+        cases.push_back(CaseOver<RadixState>(
+            "RadixConvert", Label(number.digits) + " radix " + std::to_string(number.radix),
+            std::move(one), call));
     }
     for (const LongText& longText : kLongTexts) {
         std::vector<std::unique_ptr<RadixState>> one;
-        one.push_back(std::make_unique<RadixState>(std::wstring(longText.length - 1, L'0') + L"7", 10));
-        BenchCase c = CaseOver<RadixState>("RadixConvert", std::string(longText.label) + " radix 10",
-                                           std::move(one), call);
+        one.push_back(
+            std::make_unique<RadixState>(std::wstring(longText.length - 1, L'0') + L"7", 10));
+        BenchCase c = CaseOver<RadixState>(
+            "RadixConvert", std::string(longText.label) + " radix 10", std::move(one), call);
         c.summary = true;
         if (longText.length > 1000) c.countedRuns = kCountedRunsLong;
         cases.push_back(std::move(c));
@@ -246,7 +253,8 @@ constexpr size_t kEntryCounts[] = {0, 1, 12, 36, 100, 1000, 10000};
 std::vector<uint16_t> ParameterWords(size_t n) {
     std::vector<uint16_t> words;
     for (size_t e = 0; e < n; ++e) {
-        words.insert(words.end(), {5, 0, static_cast<uint16_t>(e % 2 == 0 ? 0x3401 : 0x1234), 1, 2});
+        words.insert(words.end(),
+                     {5, 0, static_cast<uint16_t>(e % 2 == 0 ? 0x3401 : 0x1234), 1, 2});
     }
     return words;
 }
@@ -270,11 +278,12 @@ void AddParameterListCases(std::vector<BenchCase>& cases) {
     for (size_t n : kEntryCounts) {
         std::vector<std::unique_ptr<ListState>> one;
         one.push_back(std::make_unique<ListState>(n));
-        BenchCase c = CaseOver<ListState>("DeviceCheckTableMake2", EntriesLabel(n), std::move(one),
-                                          [](QLCommunicationCPU* cpu, ListState& state) {
-                                              DeviceCheckTableMake2(cpu, state.list.data(), kBenchCpuCode);
-                                              return 0u;
-                                          });
+        BenchCase c =
+            CaseOver<ListState>("DeviceCheckTableMake2", EntriesLabel(n), std::move(one),
+                                [](QLCommunicationCPU* cpu, ListState& state) {
+                                    DeviceCheckTableMake2(cpu, state.list.data(), kBenchCpuCode);
+                                    return 0u;
+                                });
         c.summary = true;
         c.reopens = true;
         cases.push_back(std::move(c));
@@ -283,8 +292,8 @@ void AddParameterListCases(std::vector<BenchCase>& cases) {
         std::vector<std::unique_ptr<ListState>> one;
         one.push_back(std::make_unique<ListState>(n));
         BenchCase c = CaseOver<ListState>(
-            "ParameterBlockSet", EntriesLabel(n) + " (" + std::to_string(n * 10) + " bytes)", std::move(one),
-            [](QLCommunicationCPU* cpu, ListState& state) {
+            "ParameterBlockSet", EntriesLabel(n) + " (" + std::to_string(n * 10) + " bytes)",
+            std::move(one), [](QLCommunicationCPU* cpu, ListState& state) {
                 QLCallParameterBlockSet(cpu, state.list.data() + 4,
                                         static_cast<int32_t>(state.list.size() - 4));
                 return 0u;
@@ -308,8 +317,8 @@ struct TableState {
 };
 
 template <typename Call>
-void AddTableCase(std::vector<BenchCase>& cases, const std::string& operation, const std::string& input,
-                  Call call) {
+void AddTableCase(std::vector<BenchCase>& cases, const std::string& operation,
+                  const std::string& input, Call call) {
     std::vector<std::unique_ptr<TableState>> one;
     one.push_back(std::make_unique<TableState>());
     BenchCase c = CaseOver<TableState>(operation, input, std::move(one), call);
@@ -320,32 +329,38 @@ void AddTableCase(std::vector<BenchCase>& cases, const std::string& operation, c
 void AddTableCases(std::vector<BenchCase>& cases) {
     AddTableCase(cases, "DevicePointTableSizeGet", "",
                  [](QLCommunicationCPU* cpu, TableState&) { return DevicePointTableSizeGet(cpu); });
-    AddTableCase(cases, "DevicePointTableAddressGet", "", [](QLCommunicationCPU* cpu, TableState& s) {
-        return DevicePointTableAddressGet(cpu, &s.address);
-    });
+    AddTableCase(cases, "DevicePointTableAddressGet", "",
+                 [](QLCommunicationCPU* cpu, TableState& s) {
+                     return DevicePointTableAddressGet(cpu, &s.address);
+                 });
     AddTableCase(cases, "DevicePointTableGet", "", [](QLCommunicationCPU* cpu, TableState& s) {
         DevicePointTableGet(cpu, s.pointTable);
         return 0u;
     });
-    AddTableCase(cases, "WorkDeviceTableMake", "1028 bytes", [](QLCommunicationCPU* cpu, TableState& s) {
-        WorkDeviceTableMake(cpu, s.workTable, kWorkDeviceTableSize);
-        return 0u;
-    });
-    AddTableCase(cases, "WorkDeviceTableRead", "257 words", [](QLCommunicationCPU* cpu, TableState& s) {
-        return WorkDeviceTableRead(cpu, 0, kWorkDeviceTableWords, s.words);
-    });
+    AddTableCase(cases, "WorkDeviceTableMake", "1028 bytes",
+                 [](QLCommunicationCPU* cpu, TableState& s) {
+                     WorkDeviceTableMake(cpu, s.workTable, kWorkDeviceTableSize);
+                     return 0u;
+                 });
+    AddTableCase(cases, "WorkDeviceTableRead", "257 words",
+                 [](QLCommunicationCPU* cpu, TableState& s) {
+                     return WorkDeviceTableRead(cpu, 0, kWorkDeviceTableWords, s.words);
+                 });
     AddTableCase(cases, "WorkDeviceConvert", "entry 1", [](QLCommunicationCPU* cpu, TableState& s) {
         WorkDeviceConvert(cpu, 1, 5, &s.edev, &s.size);
         return 0u;
     });
-    AddTableCase(cases, "SetCpuData", "series selector", [](QLCommunicationCPU* cpu, TableState& s) {
-        return SetCpuData(cpu, kSetCpuDataSeries, s.answer);
-    });
+    AddTableCase(cases, "SetCpuData", "series selector",
+                 [](QLCommunicationCPU* cpu, TableState& s) {
+                     return SetCpuData(cpu, kSetCpuDataSeries, s.answer);
+                 });
     AddTableCase(cases, "GetNopCodeData", "cached",
                  [](QLCommunicationCPU* cpu, TableState&) { return GetNopCodeData(cpu); });
-    AddTableCase(cases, "DeviceSequenceConvert", "one entry", [](QLCommunicationCPU* cpu, TableState& s) {
-        return DeviceSequenceConvert(cpu, 7, &s.values[0], &s.values[1], &s.values[2], &s.values[3], 0, 0);
-    });
+    AddTableCase(cases, "DeviceSequenceConvert", "one entry",
+                 [](QLCommunicationCPU* cpu, TableState& s) {
+                     return DeviceSequenceConvert(cpu, 7, &s.values[0], &s.values[1], &s.values[2],
+                                                  &s.values[3], 0, 0);
+                 });
 }
 
 } // namespace
@@ -364,8 +379,9 @@ BenchCase EmptyCase() {
 
 std::vector<BenchCase> AllCases(QLCommunicationCPU* cpu) {
     std::vector<BenchCase> cases;
-    for (uint32_t type : {kConvertTextToEdevcode, kConvertTextToEdevcodeDetail,
-                          kConvertTextToEdevcodeNoRangeCheck, kConvertTextToEdevcodeDetailNoRangeCheck}) {
+    for (uint32_t type :
+         {kConvertTextToEdevcode, kConvertTextToEdevcodeDetail, kConvertTextToEdevcodeNoRangeCheck,
+          kConvertTextToEdevcodeDetailNoRangeCheck}) {
         AddConvertCases(cases, "DeviceConvert", &DeviceConvert, type);
     }
     AddToTextCases(cases, cpu);

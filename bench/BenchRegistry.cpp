@@ -31,8 +31,8 @@ std::string WriteRegistryFor(const std::string& libraryPath) {
     const fs::path library = libraryPath;
     // The module loads InstallPath + "CodeGenerator/" + name.
     const fs::path install = library.parent_path().parent_path();
-    const std::string path = (fs::temp_directory_path() / ("qlbench-" + std::to_string(getpid()) + "-" +
-                                                           library.stem().string() + ".reg"))
+    const std::string path = (fs::temp_directory_path() / ("qlbench-" + std::to_string(getpid()) +
+                                                           "-" + library.stem().string() + ".reg"))
                                  .string();
     std::ofstream file(path, std::ios::trunc);
     file << "Windows Registry Editor Version 5.00\n\n"
@@ -53,7 +53,8 @@ QLCommunicationCPU* CpuWithRegistry(const std::string& registryFile) {
     setenv("QUORVALINK_REGISTRY", registryFile.c_str(), 1);
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     if (cpu == nullptr) {
-        std::fprintf(stderr, "conversion_bench: the factory answered null with %s\n", registryFile.c_str());
+        std::fprintf(stderr, "conversion_bench: the factory answered null with %s\n",
+                     registryFile.c_str());
         std::exit(1);
     }
     return cpu;

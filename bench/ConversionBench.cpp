@@ -76,10 +76,12 @@ class RecorderLog {
 public:
     RecorderLog() {
         void* library = dlopen(QLBENCH_RECORDER_PATH, RTLD_NOW | RTLD_NOLOAD);
-        if (library == nullptr) Fail("the recording object did not load the recording code generator");
+        if (library == nullptr)
+            Fail("the recording object did not load the recording code generator");
         calls_ = reinterpret_cast<PFN_QLRecordedCalls>(dlsym(library, "QLRecordedCalls"));
         reset_ = reinterpret_cast<PFN_QLRecordingReset>(dlsym(library, "QLRecordingReset"));
-        if (calls_ == nullptr || reset_ == nullptr) Fail("the recording code generator lacks its log");
+        if (calls_ == nullptr || reset_ == nullptr)
+            Fail("the recording code generator lacks its log");
     }
     void reset() { reset_(); }
     std::vector<RecordedCall> calls() const {
@@ -158,7 +160,8 @@ ReportRow Measure(Bench& bench, const BenchCase& c, bool instructions) {
         row.baseline = InstructionsPerRun(baseline, bench.baselineEmpty, c.countedRuns) / calls;
         row.ratio = row.baseline > 0 ? row.module / row.baseline : 0;
     } else {
-        const Interleaved timed = TimeInterleaved(module, bench.moduleLoopNs, baseline, bench.baselineLoopNs);
+        const Interleaved timed =
+            TimeInterleaved(module, bench.moduleLoopNs, baseline, bench.baselineLoopNs);
         row.module = timed.moduleNs / calls;
         row.baseline = timed.baselineNs / calls;
         row.ratio = timed.ratio;
@@ -174,9 +177,8 @@ ReportRow Measure(Bench& bench, const BenchCase& c, bool instructions) {
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     if (options.instructions && !CountingInstructions()) {
-        std::fprintf(
-            stderr,
-            "conversion_bench: --instructions runs under callgrind: use scripts/bench.sh --instructions\n");
+        std::fprintf(stderr, "conversion_bench: --instructions runs under callgrind: use "
+                             "scripts/bench.sh --instructions\n");
         return 2;
     }
 
@@ -201,21 +203,22 @@ int main(int argc, char** argv) {
     std::vector<ReportRow> summary;
     std::vector<ReportRow> detail;
     for (const BenchCase& c : AllCases(bench.measured)) {
-        if (!options.filter.empty() && c.operation.find(options.filter) == std::string::npos) continue;
+        if (!options.filter.empty() && c.operation.find(options.filter) == std::string::npos)
+            continue;
         if (!c.summary && !options.detail) continue;
         const ReportRow row = Measure(bench, c, options.instructions);
         (row.summary ? summary : detail).push_back(row);
     }
 
-    const std::string how = options.instructions
-                                ? "instructions per call (callgrind)"
-                                : "nanoseconds per call, module and baseline interleaved (median of " +
-                                      std::to_string(kTimedPairs) + " batch pairs)";
+    const std::string how =
+        options.instructions ? "instructions per call (callgrind)"
+                             : "nanoseconds per call, module and baseline interleaved (median of " +
+                                   std::to_string(kTimedPairs) + " batch pairs)";
     PrintTable("Module against the same code generator calls replayed, " + how + ":",
                options.instructions ? Unit::Instructions : Unit::Nanoseconds, summary);
     if (options.detail) {
-        PrintTable("Each designation:", options.instructions ? Unit::Instructions : Unit::Nanoseconds,
-                   detail);
+        PrintTable("Each designation:",
+                   options.instructions ? Unit::Instructions : Unit::Nanoseconds, detail);
     }
 
     DeleteCPU(bench.measured);

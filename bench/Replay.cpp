@@ -37,8 +37,9 @@ bool IsConstInput(EntryKind entry, size_t index) {
 
 } // namespace
 
-Replay::Replay(const GeneratorLibrary& library, CodegenHandle handle, const std::vector<RecordedCall>& calls)
-    : library_(library), handle_(handle), recording_(calls) {
+Replay::Replay(const GeneratorLibrary& library, CodegenHandle handle,
+               const std::vector<RecordedCall>& calls)
+        : library_(library), handle_(handle), recording_(calls) {
     steps_.reserve(recording_.size());
     for (const RecordedCall& call : recording_) {
         Step step;
@@ -101,23 +102,25 @@ uint32_t Replay::Make(Step& step) {
     case EntryKind::ChangeTextToDevcode:
         return library_.changeTextToDevcode(handle_, As<const wchar_t>(a0), v[0], As<DevCode>(a1));
     case EntryKind::ChangeTextToEdevcode:
-        return library_.changeTextToEdevcode(handle_, As<const wchar_t>(a0), v[0], As<EdevCode>(a1));
+        return library_.changeTextToEdevcode(handle_, As<const wchar_t>(a0), v[0],
+                                             As<EdevCode>(a1));
     case EntryKind::ChangeEdevToTextcode:
         return library_.changeEdevToTextcode(handle_, As<EdevCode>(a0), v[0], As<wchar_t>(a1));
     case EntryKind::ChangeEDevListToMonitorSequence:
-        return library_.changeEDevListToMonitorSequence(handle_, v[0], As<EDevListEntry>(a0), v[1], v[2],
-                                                        v[3]);
+        return library_.changeEDevListToMonitorSequence(handle_, v[0], As<EDevListEntry>(a0), v[1],
+                                                        v[2], v[3]);
     case EntryKind::CheckDeviceKind:
         return library_.checkDeviceKind(handle_, As<DevCode>(a0), As<DevKindInfo>(a1));
     case EntryKind::CheckEDeviceKind:
         return library_.checkEDeviceKind(handle_, As<EdevCode>(a0), As<EdevKindInfo>(a1));
     case EntryKind::CheckEDeviceKindDetail:
-        return library_.checkEDeviceKindDetail(handle_, As<EdevCode>(a0), As<EdevKindDetailInfo>(a1),
-                                               As<EdevNotationInfo>(a2));
+        return library_.checkEDeviceKindDetail(
+            handle_, As<EdevCode>(a0), As<EdevKindDetailInfo>(a1), As<EdevNotationInfo>(a2));
     case EntryKind::CheckEDeviceRange:
         return library_.checkEDeviceRange(handle_, As<EdevCode>(a0), As<EdevRangeInfo>(a1));
     case EntryKind::ReadEDeviceRange:
-        return library_.readEDeviceRange(handle_, As<EdevCode>(a0), As<uint64_t>(a1), As<uint64_t>(a2));
+        return library_.readEDeviceRange(handle_, As<EdevCode>(a0), As<uint64_t>(a1),
+                                         As<uint64_t>(a2));
     }
     return 0;
 }
@@ -132,7 +135,8 @@ std::string Replay::Verify() {
     for (size_t k = 0; k != steps_.size(); ++k) {
         const RecordedCall& recorded = recording_[k];
         const uint32_t result = Make(steps_[k]);
-        std::string where = std::string("call ") + std::to_string(k) + " (" + EntryName(recorded.entry) + ")";
+        std::string where =
+            std::string("call ") + std::to_string(k) + " (" + EntryName(recorded.entry) + ")";
         if (result != recorded.result) {
             return where + ": result " + std::to_string(result) + ", recorded " +
                    std::to_string(recorded.result);
@@ -142,7 +146,8 @@ std::string Replay::Verify() {
         for (size_t i = 0; i != 3 && i != recorded.pointees.size(); ++i) {
             const Argument& argument = steps_[k].arguments[i];
             const std::vector<unsigned char>& after = recorded.pointees[i].after;
-            if (argument.data != nullptr && std::memcmp(argument.data, after.data(), after.size()) != 0) {
+            if (argument.data != nullptr &&
+                std::memcmp(argument.data, after.data(), after.size()) != 0) {
                 return where + ": argument " + std::to_string(i + 1) +
                        " differs from the recording afterwards";
             }

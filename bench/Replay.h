@@ -27,7 +27,8 @@ class Replay {
 public:
     // The calls, replayed on `handle` of `library` in place of the recorded
     // handle.
-    Replay(const GeneratorLibrary& library, CodegenHandle handle, const std::vector<RecordedCall>& calls);
+    Replay(const GeneratorLibrary& library, CodegenHandle handle,
+           const std::vector<RecordedCall>& calls);
     Replay(const Replay&) = delete;
     Replay& operator=(const Replay&) = delete;
 

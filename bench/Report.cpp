@@ -23,18 +23,20 @@ std::string Count(double value) {
 void PrintTable(const std::string& heading, Unit unit, const std::vector<ReportRow>& rows) {
     const bool instructions = unit == Unit::Instructions;
     std::printf("%s\n\n", heading.c_str());
-    std::printf("| operation | input | code generator calls | module %s | baseline %s | module ÷ baseline | "
+    std::printf("| operation | input | code generator calls | module %s | baseline %s | module ÷ "
+                "baseline | "
                 "allocations per call | of them the code generator's |\n",
                 instructions ? "instructions" : "ns", instructions ? "instructions" : "ns");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const ReportRow& row : rows) {
         const int decimals = instructions ? 0 : 1;
         const bool hasBaseline = row.generatorCalls > 0;
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", row.operation.c_str(), row.input.c_str(),
-                    Count(row.generatorCalls).c_str(), Fixed(row.module, decimals).c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", row.operation.c_str(),
+                    row.input.c_str(), Count(row.generatorCalls).c_str(),
+                    Fixed(row.module, decimals).c_str(),
                     hasBaseline ? Fixed(row.baseline, decimals).c_str() : "-",
-                    hasBaseline ? Fixed(row.ratio, 2).c_str() : "-", Count(row.moduleAllocations).c_str(),
-                    Count(row.generatorAllocations).c_str());
+                    hasBaseline ? Fixed(row.ratio, 2).c_str() : "-",
+                    Count(row.moduleAllocations).c_str(), Count(row.generatorAllocations).c_str());
     }
     std::printf("\n");
 }

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                   DeviceCheckConvertNoRangeCheckEX};
     const uint8_t shape = input.Byte();
     const CheckConversion conversion = conversions[shape & 3];
-    qltext::CheckRequest checkRequest((shape & 4) != 0 ? input.Text((shape & 8) != 0) : input.Designation());
+    qltext::CheckRequest checkRequest((shape & 4) != 0 ? input.Text((shape & 8) != 0)
+                                                       : input.Designation());
     CheckConvertRequest& request = checkRequest.request();
     request.Points = PointCount(input);
     request.Detail = (shape & 0x10) != 0 ? input.Dword() : 0;
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         FUZZ_CHECK(request.Radix == 0xA5A5A5A5u);
         FUZZ_CHECK(checkRequest.normalizedName() == L"untouched");
-        FUZZ_CHECK(std::memcmp(&request.NormalizedName, &nameObjectBefore, sizeof nameObjectBefore) == 0);
+        FUZZ_CHECK(
+            std::memcmp(&request.NormalizedName, &nameObjectBefore, sizeof nameObjectBefore) == 0);
     }
     if (!session.Opened()) FUZZ_CHECK(result != QL_OK);
     return 0;

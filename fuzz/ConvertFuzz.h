@@ -14,7 +14,8 @@ namespace qlfuzz {
 constexpr uint8_t kUntouched = 0xA5;
 
 inline int32_t PointCount(Input& input) {
-    static const int32_t counts[] = {-1, 0, 1, 3, 4, 16, 20, 25, 56, 57, 32768, -2, INT32_MAX, INT32_MIN};
+    static const int32_t counts[] = {-1, 0,  1,  3,     4,  16,        20,
+                                     25, 56, 57, 32768, -2, INT32_MAX, INT32_MIN};
     const uint8_t choice = input.Byte();
     return choice < 0xE0 ? counts[choice % (sizeof counts / sizeof counts[0])]
                          : static_cast<int32_t>(input.Dword());
@@ -31,7 +32,8 @@ inline void FuzzConvert(Input& input, bool ex) {
     const uint8_t typeChoice = input.Byte();
     const uint32_t type = typeChoice < 0xE0 ? types[typeChoice % typeCount] : input.Dword();
     const bool known = [&] {
-        for (size_t i = 0; i < typeCount; ++i) if (types[i] == type) return true;
+        for (size_t i = 0; i < typeCount; ++i)
+            if (types[i] == type) return true;
         return false;
     }();
 
@@ -54,11 +56,16 @@ inline void FuzzConvert(Input& input, bool ex) {
     uint32_t deviceUnit = 0xA5A5A5A5u;
     uint32_t deviceAddress = 0xA5A5A5A5u;
 
-    void* parameters[6] = {reinterpret_cast<void*>(uintptr_t{0xDEAD}), text.get(), nullRecord ? nullptr : &edev,
-                           &points, &deviceUnit, &deviceAddress};
+    void* parameters[6] = {reinterpret_cast<void*>(uintptr_t{0xDEAD}),
+                           text.get(),
+                           nullRecord ? nullptr : &edev,
+                           &points,
+                           &deviceUnit,
+                           &deviceAddress};
     // A type without a row reads nothing: give it no array at all.
     ConvertRequest request{type, known ? parameters : nullptr};
-    const uint32_t result = ex ? DeviceConvertEX(session.Cpu(), &request) : DeviceConvert(session.Cpu(), &request);
+    const uint32_t result =
+        ex ? DeviceConvertEX(session.Cpu(), &request) : DeviceConvert(session.Cpu(), &request);
     Record(result);
     Record(text.str());
     Record(&edev, sizeof edev);
@@ -86,10 +93,12 @@ inline void FuzzConvert(Input& input, bool ex) {
     if (result != QL_OK) {
         FUZZ_CHECK(std::memcmp(&edev, &edevBefore, sizeof edev) == 0);
     }
-    const bool shortForm = type == kConvertTextToEdevcode || type == kConvertTextToEdevcodeNoRangeCheck;
+    const bool shortForm =
+        type == kConvertTextToEdevcode || type == kConvertTextToEdevcodeNoRangeCheck;
     if (shortForm) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&edev);
-        for (size_t i = kEdevCodeShortFormSize; i < sizeof edev; ++i) FUZZ_CHECK(bytes[i] == kUntouched);
+        for (size_t i = kEdevCodeShortFormSize; i < sizeof edev; ++i)
+            FUZZ_CHECK(bytes[i] == kUntouched);
     }
     // Unopened, only the pre-processing can answer, and it refuses every
     // block-addressed text of this module (its extended file register is empty).

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EdevCode before;
     std::memcpy(&before, &edev, sizeof edev);
     qltext::Text text(L"untouched");
-    void* parameters[6] = {nullptr, text.get(), (shape & 1) != 0 ? nullptr : &edev, nullptr, nullptr, nullptr};
+    void* parameters[6] = {nullptr, text.get(), (shape & 1) != 0 ? nullptr : &edev,
+                           nullptr, nullptr,    nullptr};
     ConvertRequest request{kConvertEdevcodeToText, parameters};
 
     const uint32_t result = DeviceConvert(session.Cpu(), &request);

@@ -15,9 +15,11 @@ using namespace qlfuzz;
 constexpr int64_t kBlockSize = 32768;
 
 int32_t Size(Input& input) {
-    static const int32_t sizes[] = {0, 1, 2, 3, 16, 256, 32767, 32768, 65536, 98304, 524288, INT32_MAX, -1};
+    static const int32_t sizes[] = {0,     1,     2,     3,      16,        256, 32767,
+                                    32768, 65536, 98304, 524288, INT32_MAX, -1};
     const uint8_t choice = input.Byte();
-    return choice < 0xE0 ? sizes[choice % (sizeof sizes / sizeof sizes[0])] : static_cast<int32_t>(input.Dword());
+    return choice < 0xE0 ? sizes[choice % (sizeof sizes / sizeof sizes[0])]
+                         : static_cast<int32_t>(input.Dword());
 }
 
 // A number part: a listed value with its value, or any designation (no
@@ -50,7 +52,8 @@ Number NumberPart(Input& input) {
 }
 
 std::wstring Suffix(Input& input) {
-    static const wchar_t* const suffixes[] = {L"", L"", L"", L".5", L".F", L"Z1", L"SZ", L"SZ2", L".", L"Z", L"\\R1"};
+    static const wchar_t* const suffixes[] = {L"",   L"",    L"",  L".5", L".F",  L"Z1",
+                                              L"SZ", L"SZ2", L".", L"Z",  L"\\R1"};
     return suffixes[input.Byte() % (sizeof suffixes / sizeof suffixes[0])];
 }
 
@@ -75,7 +78,8 @@ RegisterText MakeText(Input& input) {
     const Number number = NumberPart(input);
     made.suffix = Suffix(input);
     const bool numberPrefix = (shape & 8) == 0;
-    made.text = L"ER" + block.text + L"\\" + (numberPrefix ? L"R" : L"") + number.text + made.suffix;
+    made.text =
+        L"ER" + block.text + L"\\" + (numberPrefix ? L"R" : L"") + number.text + made.suffix;
     made.plain = block.known && number.known && numberPrefix;
     made.block = block.value;
     made.number = number.value;
@@ -83,7 +87,8 @@ RegisterText MakeText(Input& input) {
 }
 
 // ExtendedFileRegisterConvert on a copy of the text.
-uint32_t Rewrite(FuzzCpu& cpu, const RegisterText& made, int32_t blocks, int32_t registerPoints, int32_t points) {
+uint32_t Rewrite(FuzzCpu& cpu, const RegisterText& made, int32_t blocks, int32_t registerPoints,
+                 int32_t points) {
     qltext::Text text(made.text);
     const int32_t pointsBefore = points;
     const uint32_t result = cpu.ExtendedFileRegisterConvert(text.get(), &points);
@@ -122,7 +127,11 @@ void Convert(FuzzCpu& cpu, const RegisterText& made, int32_t points, uint32_t re
     int32_t requested = points;
     uint32_t deviceUnit = 0xA5A5A5A5u;
     uint32_t deviceAddress = 0xA5A5A5A5u;
-    void* parameters[6] = {reinterpret_cast<void*>(uintptr_t{0xDEAD}), text.get(), &edev, &requested, &deviceUnit,
+    void* parameters[6] = {reinterpret_cast<void*>(uintptr_t{0xDEAD}),
+                           text.get(),
+                           &edev,
+                           &requested,
+                           &deviceUnit,
                            &deviceAddress};
     ConvertRequest request{kConvertTextToEdevcode, parameters};
     const uint32_t result = cpu.DeviceConvert(&request);
@@ -137,7 +146,8 @@ void Convert(FuzzCpu& cpu, const RegisterText& made, int32_t points, uint32_t re
     qltext::Text sizeText(made.text);
     uint8_t area[sizeof(DevCode)];
     std::memset(area, kUntouched, sizeof area);
-    const uint32_t sizeResult = cpu.DeviceSizeCheckConvert(sizeText.get(), reinterpret_cast<DevCode*>(area));
+    const uint32_t sizeResult =
+        cpu.DeviceSizeCheckConvert(sizeText.get(), reinterpret_cast<DevCode*>(area));
     Record(sizeResult);
     Record(area, sizeof area);
     FUZZ_CHECK(IsConversionResult(sizeResult) && sizeResult != ERR_DEVICE_POINTS);

@@ -9,9 +9,9 @@ namespace qlfuzz {
 
 } // namespace qlfuzz
 
-#define FUZZ_CHECK(condition)                                             \
-    do {                                                                  \
-        if (!(condition)) ::qlfuzz::Fail(__FILE__, __LINE__, #condition); \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) ::qlfuzz::Fail(__FILE__, __LINE__, #condition);                          \
     } while (false)
 
 #endif

@@ -33,7 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kHostileNames[] = {"QLHostileGenW.so", "QLHostileGenWKTR.so", "QLHostileGenWPQ.so"};
+constexpr const char* kHostileNames[] = {"QLHostileGenW.so", "QLHostileGenWKTR.so",
+                                         "QLHostileGenWPQ.so"};
 constexpr const char* kRegistryKeys[] = {"CodeGeneratorW", "CodeGeneratorWKTR", "CodeGeneratorWPQ"};
 
 struct Generators {
@@ -44,13 +45,15 @@ struct Generators {
     fs::path root;
 };
 
-void WriteRegistry(const std::string& path, const fs::path& installPath, const char* const names[3]) {
+void WriteRegistry(const std::string& path, const fs::path& installPath,
+                   const char* const names[3]) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << "Windows Registry Editor Version 5.00\r\n\r\n"
          << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
          << "\"InstallPath\"=\"" << installPath.string() << "/\"\r\n";
     for (int i = 0; i < 3; ++i) {
-        file << "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\" << kRegistryKeys[i] << "]\r\n"
+        file << "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\" << kRegistryKeys[i]
+             << "]\r\n"
              << "\"CodeGeneratorName\"=\"" << names[i] << "\"\r\n";
     }
     if (!file) Fail(__FILE__, __LINE__, "registry file written");
@@ -89,7 +92,8 @@ Generators& TheGenerators() {
         fs::create_symlink(fs::path(QLFUZZ_HOSTILE_DIR) / name, folder / name);
     }
 
-    const char* referenceNames[3] = {referenceName.c_str(), referenceName.c_str(), referenceName.c_str()};
+    const char* referenceNames[3] = {referenceName.c_str(), referenceName.c_str(),
+                                     referenceName.c_str()};
     generators->referenceRegistry = (generators->root / "reference.reg").string();
     generators->hostileRegistry = (generators->root / "hostile.reg").string();
     WriteRegistry(generators->referenceRegistry, generators->root, referenceNames);
@@ -99,7 +103,8 @@ Generators& TheGenerators() {
     for (int i = 0; i < 3; ++i) {
         void* library = Resident(folder / kHostileNames[i]);
         generators->seed[i] = reinterpret_cast<PFN_HostileSeed>(dlsym(library, "HostileSeed"));
-        generators->live[i] = reinterpret_cast<PFN_HostileLiveHandles>(dlsym(library, "HostileLiveHandles"));
+        generators->live[i] =
+            reinterpret_cast<PFN_HostileLiveHandles>(dlsym(library, "HostileLiveHandles"));
         if (generators->seed[i] == nullptr || generators->live[i] == nullptr) {
             Fail(__FILE__, __LINE__, "hostile exports found");
         }
@@ -117,7 +122,9 @@ uint8_t Input::Byte() { return position_ < size_ ? data_[position_++] : 0; }
 
 uint16_t Input::Word() { return static_cast<uint16_t>(Byte() | (Byte() << 8)); }
 
-uint32_t Input::Dword() { return static_cast<uint32_t>(Word()) | (static_cast<uint32_t>(Word()) << 16); }
+uint32_t Input::Dword() {
+    return static_cast<uint32_t>(Word()) | (static_cast<uint32_t>(Word()) << 16);
+}
 
 std::vector<uint8_t> Input::Bytes(size_t maxBytes) {
     const size_t n = maxBytes < Remaining() ? maxBytes : Remaining();
@@ -140,10 +147,11 @@ std::wstring Input::Text(bool longText) {
 
 std::wstring Input::Designation() {
     static const wchar_t* const pieces[] = {
-        L"D",  L"X",  L"Y",  L"M",  L"R",  L"ZR", L"ER", L"U",  L"\\", L"G",  L"J",  L"W",
-        L"B",  L"SM", L"SD", L"LCN", L"Z",  L"LZ", L"TN", L"CN", L"GV:", L"0",  L"1",  L"7",
-        L"9",  L"A",  L"F",  L"10", L"100", L"32767", L"65535", L"4294967295", L"\t", L".",
-        L"SZ", L"-",  L" ",  L"x",  L"3E0", L"10000", L"99999999999",
+        L"D",  L"X",   L"Y",     L"M",     L"R",           L"ZR", L"ER",  L"U",  L"\\",
+        L"G",  L"J",   L"W",     L"B",     L"SM",          L"SD", L"LCN", L"Z",  L"LZ",
+        L"TN", L"CN",  L"GV:",   L"0",     L"1",           L"7",  L"9",   L"A",  L"F",
+        L"10", L"100", L"32767", L"65535", L"4294967295",  L"\t", L".",   L"SZ", L"-",
+        L" ",  L"x",   L"3E0",   L"10000", L"99999999999",
     };
     const size_t pieceCount = sizeof pieces / sizeof pieces[0];
     const size_t count = Byte() % 24;
@@ -205,7 +213,8 @@ QLCommunicationCPU* Build(CpuFactory factory, uint8_t generator) {
     Generators& generators = TheGenerators();
     const bool hostile = generator != 0;
     if (hostile) SeedSetUpScript(generator);
-    setenv("QUORVALINK_REGISTRY", (hostile ? generators.hostileRegistry : generators.referenceRegistry).c_str(), 1);
+    setenv("QUORVALINK_REGISTRY",
+           (hostile ? generators.hostileRegistry : generators.referenceRegistry).c_str(), 1);
     QLCommunicationCPU* cpu = factory();
     FUZZ_CHECK(cpu != nullptr);
     if (hostile) ++g_hostileObjects;
@@ -234,7 +243,8 @@ void SetUp() {
     PoolOf(ModuleFactory);
 }
 
-Session::Session(Input& input, CpuFactory factory) : factory_(factory != nullptr ? factory : ModuleFactory) {
+Session::Session(Input& input, CpuFactory factory)
+        : factory_(factory != nullptr ? factory : ModuleFactory) {
     SetUp();
     // 1. The configuration.
     const uint8_t setup = input.Byte();

@@ -11,10 +11,12 @@ namespace {
 
 using namespace qlfuzz;
 
-constexpr uint16_t kListedCodes[] = {0x0307, 0x3300, 0x3401, 0x3402, 0x3403, 0x3405, 0x340B, 0x3900};
+constexpr uint16_t kListedCodes[] = {0x0307, 0x3300, 0x3401, 0x3402,
+                                     0x3403, 0x3405, 0x340B, 0x3900};
 
 bool IsListed(uint16_t code) {
-    return std::find(std::begin(kListedCodes), std::end(kListedCodes), code) != std::end(kListedCodes);
+    return std::find(std::begin(kListedCodes), std::end(kListedCodes), code) !=
+           std::end(kListedCodes);
 }
 
 // Parameter words: entries with lengths and codes near the ones that
@@ -27,9 +29,10 @@ std::vector<uint16_t> Words(Input& input) {
         static const uint32_t lengths[] = {3, 4, 5, 8, 16, 0, 1, 2, 0xFFFFFFFFu, 200};
         const uint32_t length = lengthChoice < 0xF0 ? lengths[lengthChoice % 10] : input.Dword();
         const uint8_t codeChoice = input.Byte();
-        const uint16_t code = codeChoice < 0xC0 ? static_cast<uint16_t>(kListedCodes[codeChoice % 8] +
-                                                                        (codeChoice / 8 % 3) - 1)
-                                                : input.Word();
+        const uint16_t code =
+            codeChoice < 0xC0
+                ? static_cast<uint16_t>(kListedCodes[codeChoice % 8] + (codeChoice / 8 % 3) - 1)
+                : input.Word();
         words.push_back(static_cast<uint16_t>(length));
         words.push_back(static_cast<uint16_t>(length >> 16));
         words.push_back(code);
@@ -50,7 +53,7 @@ std::vector<uint8_t> Table(QLCommunicationCPU* cpu) {
 
 uint32_t Length(const uint8_t* bytes) {
     uint32_t length;
-    std::memcpy(&length, bytes, 4);  // words 0 and 1, low word first: little-endian
+    std::memcpy(&length, bytes, 4); // words 0 and 1, low word first: little-endian
     return length;
 }
 
@@ -105,7 +108,7 @@ void SetBlock(QLCommunicationCPU* cpu, Input& input) {
     } else if (lengthChoice < 0xC0) {
         length = static_cast<int32_t>(input.Word() % (block.size() + 1));
     } else {
-        length = -static_cast<int32_t>(input.Word()) - 1;  // refused: reads nothing
+        length = -static_cast<int32_t>(input.Word()) - 1; // refused: reads nothing
     }
     const size_t held = length > 0 ? static_cast<size_t>(length) : 0;
     std::unique_ptr<uint8_t[]> exact(new uint8_t[held == 0 ? 1 : held]);

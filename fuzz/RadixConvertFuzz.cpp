@@ -60,12 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (AllAscii(text) && !text.empty()) {
         size_t bad = 0;
         while (bad < text.size() && IsDigitOf(text[bad], radix)) ++bad;
-        const uint32_t expected = bad == 0 ? ERR_DEVICE_NAME : bad < text.size() ? ERR_DEVICE_NUMBER : QL_OK;
+        const uint32_t expected = bad == 0            ? ERR_DEVICE_NAME
+                                  : bad < text.size() ? ERR_DEVICE_NUMBER
+                                                      : QL_OK;
         // A radix the standard conversion does not take (outside 2 to 36)
         // may refuse a text that passed the digit tests.
         const bool usableRadix = radix >= 2 && radix <= 36;
-        FUZZ_CHECK(result == expected || (!usableRadix && expected == QL_OK && result == ERR_DEVICE_NUMBER));
-        if (expected == QL_OK && (radix == 10 || radix == 16)) FUZZ_CHECK(value == Model(text, radix));
+        FUZZ_CHECK(result == expected ||
+                   (!usableRadix && expected == QL_OK && result == ERR_DEVICE_NUMBER));
+        if (expected == QL_OK && (radix == 10 || radix == 16))
+            FUZZ_CHECK(value == Model(text, radix));
     }
     return 0;
 }

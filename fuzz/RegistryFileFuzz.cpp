@@ -34,7 +34,8 @@ constexpr size_t kMostSections = 6;
 // The paths of the file's sections, bytes taken as Latin-1 characters.
 std::vector<std::u16string> SectionPaths(std::string_view bytes) {
     std::vector<std::u16string> paths;
-    for (size_t at = bytes.find(kSectionStart); at != std::string_view::npos && paths.size() < kMostSections;
+    for (size_t at = bytes.find(kSectionStart);
+         at != std::string_view::npos && paths.size() < kMostSections;
          at = bytes.find(kSectionStart, at + 1)) {
         const size_t start = at + kSectionStart.size();
         const size_t end = bytes.find_first_of("]\r\n", start);
@@ -61,7 +62,8 @@ std::u16string SwapAsciiCase(std::u16string text) {
 bool SameValues(const std::vector<RegistryValue>& a, const std::vector<RegistryValue>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].data != b[i].data) return false;
+        if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].data != b[i].data)
+            return false;
     }
     return true;
 }

@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                                std::istreambuf_iterator<char>());
 }
 
 std::vector<fs::path> Inputs(const std::vector<const char*>& arguments) {
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
         }
     }
     if (mismatches != 0) return 1;
-    std::printf("replayed %zu inputs, each alone and in one batch, with the same answers\n", inputs.size());
+    std::printf("replayed %zu inputs, each alone and in one batch, with the same answers\n",
+                inputs.size());
     return 0;
 }

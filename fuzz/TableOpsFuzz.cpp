@@ -12,8 +12,9 @@ using namespace qlfuzz;
 
 uint32_t Index(Input& input, uint32_t limit) {
     const uint8_t choice = input.Byte();
-    static const uint32_t edges[] = {0, 1, 2, 127, 128, 129, 255, 256, 257, 258, 1027, 1028, 1029,
-                                     0x3FFFFFFFu, 0x40000000u, 0x7FFFFFFFu, 0xFFFFFFFFu};
+    static const uint32_t edges[] = {0,    1,           2,           127,         128,        129,
+                                     255,  256,         257,         258,         1027,       1028,
+                                     1029, 0x3FFFFFFFu, 0x40000000u, 0x7FFFFFFFu, 0xFFFFFFFFu};
     if (choice < 0x60) return edges[choice % (sizeof edges / sizeof edges[0])];
     if (choice < 0xE0) return input.Word() % (limit + 2);
     return input.Dword();
@@ -53,12 +54,14 @@ void WorkTableRead(QLCommunicationCPU* cpu, Input& input, const Model& model) {
     std::unique_ptr<uint8_t[]> destination(new uint8_t[held == 0 ? 1 : held]);
     std::memset(destination.get(), kUntouched, held == 0 ? 1 : held);
 
-    const uint32_t result = WorkDeviceTableRead(cpu, first, count, nullDestination ? nullptr : destination.get());
+    const uint32_t result =
+        WorkDeviceTableRead(cpu, first, count, nullDestination ? nullptr : destination.get());
     Record(result);
 
     if (!fits || nullDestination) {
         FUZZ_CHECK(result == ERR_TABLE_BOUNDS);
-        for (size_t i = 0; i < (held == 0 ? 1 : held); ++i) FUZZ_CHECK(destination[i] == kUntouched);
+        for (size_t i = 0; i < (held == 0 ? 1 : held); ++i)
+            FUZZ_CHECK(destination[i] == kUntouched);
         return;
     }
     FUZZ_CHECK(result == QL_OK);
@@ -75,7 +78,8 @@ void WorkConvert(QLCommunicationCPU* cpu, Input& input, const Model& model) {
     Record(&edev, sizeof edev);
     Record(size);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&edev);
-    for (size_t i = kEdevCodeShortFormSize; i < sizeof edev; ++i) FUZZ_CHECK(bytes[i] == kUntouched);
+    for (size_t i = kEdevCodeShortFormSize; i < sizeof edev; ++i)
+        FUZZ_CHECK(bytes[i] == kUntouched);
     if (entry == 0 || entry > kWorkDeviceEntries) {
         for (size_t i = 0; i < sizeof edev; ++i) FUZZ_CHECK(bytes[i] == kUntouched);
         FUZZ_CHECK(size == 0xA5A5A5A5u);
@@ -101,8 +105,9 @@ void Sequence(QLCommunicationCPU* cpu, Input& input, bool opened) {
     uint32_t values[4] = {input.Dword(), input.Dword(), input.Dword(), input.Dword()};
     uint32_t before[4];
     std::memcpy(before, values, sizeof values);
-    const uint32_t result = DeviceSequenceConvert(cpu, input.Dword(), &values[0], &values[1], &values[2],
-                                                  &values[3], input.Dword(), input.Dword());
+    const uint32_t result =
+        DeviceSequenceConvert(cpu, input.Dword(), &values[0], &values[1], &values[2], &values[3],
+                              input.Dword(), input.Dword());
     Record(result);
     Record(values, sizeof values);
     if (result != QL_OK) FUZZ_CHECK(std::memcmp(values, before, sizeof values) == 0);
@@ -123,8 +128,9 @@ void NopCode(Session& session, Model& model) {
 
 void Handshake(QLCommunicationCPU* cpu, Input& input) {
     const uint8_t choice = input.Byte();
-    const uint32_t selector = choice < 0xC0 ? kSetCpuDataPatterns[choice % 3].Selector + (choice / 3 % 3) - 1
-                                            : input.Dword();
+    const uint32_t selector = choice < 0xC0
+                                  ? kSetCpuDataPatterns[choice % 3].Selector + (choice / 3 % 3) - 1
+                                  : input.Dword();
     uint8_t block[kSetCpuDataBlockSize];
     const std::vector<uint8_t> bytes = input.Bytes(sizeof block);
     std::memset(block, kUntouched, sizeof block);
@@ -132,7 +138,8 @@ void Handshake(QLCommunicationCPU* cpu, Input& input) {
     uint8_t expected[kSetCpuDataBlockSize];
     std::memcpy(expected, block, sizeof block);
     for (const SetCpuDataPattern& pattern : kSetCpuDataPatterns) {
-        if (pattern.Selector == selector) std::memcpy(expected + pattern.Offset, pattern.Bytes, pattern.Length);
+        if (pattern.Selector == selector)
+            std::memcpy(expected + pattern.Offset, pattern.Bytes, pattern.Length);
     }
     FUZZ_CHECK(SetCpuData(cpu, selector, block) == QL_OK);
     FUZZ_CHECK(std::memcmp(block, expected, sizeof block) == 0);

@@ -49,9 +49,7 @@ EdevCode EncodeRecord(const Designation& designation) {
     EdevCode record{};
     record.DeviceCode = designation.Device->Code;
     switch (designation.Form) {
-    case DesignationForm::kPlain:
-        record.DeviceNumber = designation.Number;
-        break;
+    case DesignationForm::kPlain: record.DeviceNumber = designation.Number; break;
     case DesignationForm::kModuleBuffer:
         record.ExtensionCode = kExtensionModule;
         record.DeviceNumber = designation.Number;

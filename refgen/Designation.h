@@ -16,17 +16,17 @@
 namespace ql::refgen {
 
 enum class DesignationForm : uint8_t {
-    kPlain,         // D100, X17, U3, G10
-    kModuleBuffer,  // U3\G10
-    kLinkDirect,    // J1\W10
-    kFileRegister,  // ZR100
+    kPlain,        // D100, X17, U3, G10
+    kModuleBuffer, // U3\G10
+    kLinkDirect,   // J1\W10
+    kFileRegister, // ZR100
 };
 
 struct Designation {
     DesignationForm Form = DesignationForm::kPlain;
-    const DeviceSpec* Device = nullptr;  // G for a module buffer, ZR for the file register
-    uint32_t Number = 0;   // device number; the whole number for ZR
-    uint32_t Station = 0;  // module number (U) or network number (J); else 0
+    const DeviceSpec* Device = nullptr; // G for a module buffer, ZR for the file register
+    uint32_t Number = 0;                // device number; the whole number for ZR
+    uint32_t Station = 0;               // module number (U) or network number (J); else 0
 };
 
 // The number lies inside the device's range.

@@ -32,8 +32,7 @@ std::wstring FormatDesignation(const Designation& designation) {
     case DesignationForm::kLinkDirect:
         return L"J" + FormatNumber(designation.Station, 10) + L"\\" + device.Name + number;
     case DesignationForm::kPlain:
-    case DesignationForm::kFileRegister:
-        break;
+    case DesignationForm::kFileRegister: break;
     }
     return device.Name + number;
 }

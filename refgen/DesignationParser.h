@@ -25,26 +25,26 @@ constexpr std::size_t kMaxDesignationChars = 99;
 
 enum class ParseError : uint8_t {
     kNone,
-    kNullText,          // no text at all
-    kEmpty,             // the text is empty
-    kTooLong,           // more than kMaxDesignationChars characters
-    kUnknownName,       // no device name starts the text (or follows the backslash)
-    kDeviceNotAllowed,  // a device that cannot follow U<module>\ or J<network>\ .
-    kMissingSeparator,  // U<module> or J<network> without the backslash where one is needed
-    kMissingNumber,     // the name is not followed by a number
-    kBadDigit,          // a digit that the radix does not have (X8, D1A)
-    kNumberTooLarge,    // the number does not fit in 32 bits
-    kStrayCharacter,    // something follows the designation
-    kBadModuleNumber,   // module number above 3FF
-    kBadNetworkNumber,  // network number outside 1 to 239
-    kOutOfRange,        // the device number lies outside the device's range
+    kNullText,         // no text at all
+    kEmpty,            // the text is empty
+    kTooLong,          // more than kMaxDesignationChars characters
+    kUnknownName,      // no device name starts the text (or follows the backslash)
+    kDeviceNotAllowed, // a device that cannot follow U<module>\ or J<network>\ .
+    kMissingSeparator, // U<module> or J<network> without the backslash where one is needed
+    kMissingNumber,    // the name is not followed by a number
+    kBadDigit,         // a digit that the radix does not have (X8, D1A)
+    kNumberTooLarge,   // the number does not fit in 32 bits
+    kStrayCharacter,   // something follows the designation
+    kBadModuleNumber,  // module number above 3FF
+    kBadNetworkNumber, // network number outside 1 to 239
+    kOutOfRange,       // the device number lies outside the device's range
 };
 
 enum class RangeCheck : uint8_t { kNo, kYes };
 
 struct ParseResult {
     ParseError Error = ParseError::kNone;
-    Designation Value;  // valid when Error is kNone
+    Designation Value; // valid when Error is kNone
 };
 
 ParseResult ParseDesignation(const wchar_t* text, RangeCheck rangeCheck);

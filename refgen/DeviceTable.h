@@ -27,12 +27,12 @@ namespace ql::refgen {
 
 // Kinds reported by "CheckEDeviceKind" and "CheckEDeviceKindDetail".
 enum DeviceKind : int16_t {
-    kKindBit = 1,             // bit device
-    kKindWord = 2,            // word device
-    kKindCurrentValue = 3,    // current value of a timer or counter
-    kKindMemory = 4,          // module buffer and extended file register
+    kKindBit = 1,              // bit device
+    kKindWord = 2,             // word device
+    kKindCurrentValue = 3,     // current value of a timer or counter
+    kKindMemory = 4,           // module buffer and extended file register
     kKindLongCurrentValue = 5, // double-word current value of a long counter
-    kKindLongIndex = 6,       // double-word index register
+    kKindLongIndex = 6,        // double-word index register
 };
 
 // Notation kinds reported by "CheckEDeviceKindDetail", one per radix.
@@ -41,26 +41,26 @@ constexpr int16_t kNotationHexadecimal = 6;
 constexpr int16_t kNotationOctal = 7;
 
 struct DeviceSpec {
-    const wchar_t* Name;  // upper case, as written
-    uint8_t Code;         // DeviceCode
-    uint8_t Radix;        // 8, 10 or 16
-    int16_t Kind;         // DeviceKind
-    uint32_t RangeSize;   // device numbers 0 to RangeSize - 1
-    bool LinkDirect;      // may follow J<network>\.
+    const wchar_t* Name; // upper case, as written
+    uint8_t Code;        // DeviceCode
+    uint8_t Radix;       // 8, 10 or 16
+    int16_t Kind;        // DeviceKind
+    uint32_t RangeSize;  // device numbers 0 to RangeSize - 1
+    bool LinkDirect;     // may follow J<network>\.
 };
 
 // Codes of the designations with a second number.
-constexpr uint8_t kCodeModuleBuffer = 0x23;     // G
-constexpr uint8_t kExtensionModule = 0xD0;      // U
-constexpr uint8_t kExtensionLink = 0xD1;        // J
-constexpr uint8_t kCodeFileRegister = 0x28;     // ZR, also its extension code
+constexpr uint8_t kCodeModuleBuffer = 0x23; // G
+constexpr uint8_t kExtensionModule = 0xD0;  // U
+constexpr uint8_t kExtensionLink = 0xD1;    // J
+constexpr uint8_t kCodeFileRegister = 0x28; // ZR, also its extension code
 // Extension code the CPU module writes when it stores a leading split
 // number ("5<TAB>D100") in the record.
 constexpr uint8_t kExtensionSplitNumber = 0xD8;
 
 // Limits of the second numbers.
-constexpr uint32_t kModuleNumberLimit = 0x400;  // U0 to U3FF
-constexpr uint32_t kNetworkNumberFirst = 1;     // J1 to J239
+constexpr uint32_t kModuleNumberLimit = 0x400; // U0 to U3FF
+constexpr uint32_t kNetworkNumberFirst = 1;    // J1 to J239
 constexpr uint32_t kNetworkNumberLast = 239;
 
 // The file register's number is split at bit 16 across the two numbers.

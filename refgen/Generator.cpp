@@ -73,9 +73,7 @@ std::optional<Designation> DecodeEdev(const EdevCode& edev) {
 
 } // namespace
 
-bool ServesCpuCode(uint32_t cpuCode) {
-    return cpuCode >= kFirstCpuCode && cpuCode <= kLastCpuCode;
-}
+bool ServesCpuCode(uint32_t cpuCode) { return cpuCode >= kFirstCpuCode && cpuCode <= kLastCpuCode; }
 
 uint32_t Generator::Open(uint32_t cpuCode, const uint16_t* const* entries, uint32_t count) {
     open_ = false;
@@ -139,8 +137,7 @@ uint32_t Generator::ChangeTextToEdevcode(const wchar_t* text, uint32_t mode, Ede
     return 0;
 }
 
-uint32_t Generator::ChangeEdevToTextcode(const EdevCode* edev, uint32_t mode,
-                                         wchar_t* text) const {
+uint32_t Generator::ChangeEdevToTextcode(const EdevCode* edev, uint32_t mode, wchar_t* text) const {
     if (!open_) return REFGEN_ERR_NOT_OPEN;
     if (edev == nullptr || text == nullptr) return REFGEN_ERR_ARGUMENT;
     if (!KnownMode(mode)) return REFGEN_ERR_MODE;
@@ -160,8 +157,8 @@ uint32_t Generator::ChangeEDevListToMonitorSequence(uint32_t lead, EDevListEntry
     if (list == nullptr || count == 0) return REFGEN_ERR_ARGUMENT;
     for (uint32_t i = 0; i < count; ++i) {
         const EDevListEntry in = list[i];
-        list[i] = EDevListEntry{in.Value4 ^ lead, in.Value3 ^ lead, in.Value2 ^ lead,
-                                in.Value1 ^ lead};
+        list[i] =
+            EDevListEntry{in.Value4 ^ lead, in.Value3 ^ lead, in.Value2 ^ lead, in.Value1 ^ lead};
     }
     return 0;
 }

@@ -9,7 +9,6 @@
 #include "refgen/Generator.h"
 #include "refgen/RefGenResults.h"
 
-
 using ql::refgen::Generator;
 
 namespace {
@@ -29,7 +28,7 @@ QL_EXPORT uint32_t ObjectDelete(CodegenHandle h) {
 }
 
 QL_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
-                            uint32_t count) {
+                        uint32_t count) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->Open(cpuCode, entries, count);
 }
 
@@ -38,7 +37,7 @@ QL_EXPORT uint32_t Close(CodegenHandle h) {
 }
 
 QL_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
-                                         uint32_t count) {
+                                     uint32_t count) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->SetParameterBlock(entries, count);
 }
 
@@ -47,24 +46,24 @@ QL_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t
 }
 
 QL_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
-                                           DevCode* out) {
+                                       DevCode* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeTextToDevcode(text, mode, out);
 }
 
 QL_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
-                                            EdevCode* out) {
+                                        EdevCode* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeTextToEdevcode(text, mode, out);
 }
 
 QL_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
-                                            wchar_t* text) {
+                                        wchar_t* text) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeEdevToTextcode(edev, mode, text);
 }
 
 // The two trailing values are not used.
 QL_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
-                                                       EDevListEntry* list, uint32_t count,
-                                                       uint32_t, uint32_t) {
+                                                   EDevListEntry* list, uint32_t count, uint32_t,
+                                                   uint32_t) {
     return h == 0 ? REFGEN_ERR_HANDLE
                   : ObjectOf(h)->ChangeEDevListToMonitorSequence(lead, list, count);
 }
@@ -77,9 +76,8 @@ QL_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInf
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceKind(edev, out);
 }
 
-QL_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
-                                              EdevKindDetailInfo* kind,
-                                              EdevNotationInfo* notation) {
+QL_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, EdevKindDetailInfo* kind,
+                                          EdevNotationInfo* notation) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceKindDetail(edev, kind, notation);
 }
 
@@ -88,7 +86,7 @@ QL_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeI
 }
 
 QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
-                                        uint64_t* rangeExtra) {
+                                    uint64_t* rangeExtra) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ReadEDeviceRange(edev, rangeSize, rangeExtra);
 }
 

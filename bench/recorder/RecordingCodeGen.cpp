@@ -32,7 +32,8 @@ namespace {
 
 // Loaded on first use and kept for the process's life.
 const qlbench::GeneratorLibrary& Forward() {
-    static const qlbench::GeneratorLibrary target = qlbench::LoadGeneratorLibrary(QLRECORDER_TARGET_PATH);
+    static const qlbench::GeneratorLibrary target =
+        qlbench::LoadGeneratorLibrary(QLRECORDER_TARGET_PATH);
     return target;
 }
 
@@ -71,7 +72,8 @@ public:
     }
 
     void watchEntries(const uint16_t* const* entries, uint32_t count) {
-        for (uint32_t i = 0; entries != nullptr && i != count; ++i) watch(entries[i], EntryBytes(entries[i]));
+        for (uint32_t i = 0; entries != nullptr && i != count; ++i)
+            watch(entries[i], EntryBytes(entries[i]));
     }
 
     uint32_t finish(uint32_t result) {
@@ -118,7 +120,8 @@ RECORDER_EXPORT uint32_t Close(CodegenHandle h) {
     return call.finish(Forward().close(h));
 }
 
-RECORDER_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries, uint32_t count) {
+RECORDER_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
+                                           uint32_t count) {
     Recording call(EntryKind::SetParameterBlock, h, {count, entries == nullptr ? 1u : 0u});
     call.watchEntries(entries, count);
     return call.finish(Forward().setParameterBlock(h, entries, count));
@@ -148,19 +151,22 @@ RECORDER_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* te
     return call.finish(Forward().changeTextToEdevcode(h, text, mode, out));
 }
 
-RECORDER_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode, wchar_t* text) {
+RECORDER_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
+                                              wchar_t* text) {
     Recording call(EntryKind::ChangeEdevToTextcode, h, {mode});
     call.watch(edev, sizeof *edev);
     call.watch(text, kEdevTextBufferChars * sizeof(wchar_t));
     return call.finish(Forward().changeEdevToTextcode(h, edev, mode, text));
 }
 
-RECORDER_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead, EDevListEntry* list,
-                                                         uint32_t count, uint32_t trailing1,
-                                                         uint32_t trailing2) {
-    Recording call(EntryKind::ChangeEDevListToMonitorSequence, h, {lead, count, trailing1, trailing2});
+RECORDER_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
+                                                         EDevListEntry* list, uint32_t count,
+                                                         uint32_t trailing1, uint32_t trailing2) {
+    Recording call(EntryKind::ChangeEDevListToMonitorSequence, h,
+                   {lead, count, trailing1, trailing2});
     call.watch(list, sizeof(EDevListEntry) * count);
-    return call.finish(Forward().changeEDevListToMonitorSequence(h, lead, list, count, trailing1, trailing2));
+    return call.finish(
+        Forward().changeEDevListToMonitorSequence(h, lead, list, count, trailing1, trailing2));
 }
 
 RECORDER_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
@@ -177,7 +183,8 @@ RECORDER_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevK
     return call.finish(Forward().checkEDeviceKind(h, edev, out));
 }
 
-RECORDER_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, EdevKindDetailInfo* kind,
+RECORDER_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
+                                                EdevKindDetailInfo* kind,
                                                 EdevNotationInfo* notation) {
     Recording call(EntryKind::CheckEDeviceKindDetail, h, {});
     call.watch(edev, sizeof *edev);
@@ -212,8 +219,8 @@ static_assert(std::is_same_v<decltype(&ChangePToMcode), PFN_ChangePToMcode>);
 static_assert(std::is_same_v<decltype(&ChangeTextToDevcode), PFN_ChangeTextToDevcode>);
 static_assert(std::is_same_v<decltype(&ChangeTextToEdevcode), PFN_ChangeTextToEdevcode>);
 static_assert(std::is_same_v<decltype(&ChangeEdevToTextcode), PFN_ChangeEdevToTextcode>);
-static_assert(
-    std::is_same_v<decltype(&ChangeEDevListToMonitorSequence), PFN_ChangeEDevListToMonitorSequence>);
+static_assert(std::is_same_v<decltype(&ChangeEDevListToMonitorSequence),
+                             PFN_ChangeEDevListToMonitorSequence>);
 static_assert(std::is_same_v<decltype(&CheckDeviceKind), PFN_CheckDeviceKind>);
 static_assert(std::is_same_v<decltype(&CheckEDeviceKind), PFN_CheckEDeviceKind>);
 static_assert(std::is_same_v<decltype(&CheckEDeviceKindDetail), PFN_CheckEDeviceKindDetail>);

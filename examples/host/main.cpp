@@ -113,8 +113,8 @@ bool Check(const Exports& exports, QLCommunicationCPU* cpu, const std::string& d
         return false;
     }
     std::printf("%s: name %s, unit %u, address %u, radix %u\n", designation.c_str(),
-                Narrow(check.normalizedName()).c_str(), request.DeviceUnit,
-                request.DeviceAddress, request.Radix);
+                Narrow(check.normalizedName()).c_str(), request.DeviceUnit, request.DeviceAddress,
+                request.Radix);
     return true;
 }
 
@@ -139,7 +139,7 @@ bool Convert(const Exports& exports, QLCommunicationCPU* cpu, const std::string&
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string moduleOption = "--module=";

@@ -35,19 +35,18 @@ TEST(DesignationFormat, InvertsEveryDeviceAtTheEdgesOfItsNumbers) {
     for (std::size_t i = 0; i < DeviceCount(); ++i) {
         const DeviceSpec& device = Devices()[i];
         for (uint32_t number : {0u, 1u, device.RangeSize - 1, device.RangeSize, 0xFFFFFFFFu}) {
-            ExpectRoundTrip(FormatDesignation({device.Code == kCodeFileRegister
-                                                   ? DesignationForm::kFileRegister
-                                                   : DesignationForm::kPlain,
-                                               &device, number, 0}));
+            ExpectRoundTrip(
+                FormatDesignation({device.Code == kCodeFileRegister ? DesignationForm::kFileRegister
+                                                                    : DesignationForm::kPlain,
+                                   &device, number, 0}));
         }
     }
 }
 
 TEST(DesignationFormat, InvertsTheDesignationsWithASecondNumber) {
-    for (const wchar_t* text :
-         {L"U0\\G0", L"U3\\G10", L"U3E0\\G10000", L"U3FF\\G4294967295", L"J1\\X0", L"J239\\Y17",
-          L"J5\\B7FFF", L"J5\\SB1", L"J5\\W1F", L"J5\\SW0", L"ZR65535", L"ZR65536",
-          L"ZR4294967295"}) {
+    for (const wchar_t* text : {L"U0\\G0", L"U3\\G10", L"U3E0\\G10000", L"U3FF\\G4294967295",
+                                L"J1\\X0", L"J239\\Y17", L"J5\\B7FFF", L"J5\\SB1", L"J5\\W1F",
+                                L"J5\\SW0", L"ZR65535", L"ZR65536", L"ZR4294967295"}) {
         ExpectRoundTrip(text);
     }
 }

@@ -97,30 +97,27 @@ constexpr auto kFile = DesignationForm::kFileRegister;
 INSTANTIATE_TEST_SUITE_P(
     Designations, DesignationParserValid,
     ::testing::Values(
-        ValidCase{L"D100", kPlain, 0x20, 100, 0},
-        ValidCase{L"X17", kPlain, 0x10, 15, 0},      // octal
+        ValidCase{L"D100", kPlain, 0x20, 100, 0}, ValidCase{L"X17", kPlain, 0x10, 15, 0}, // octal
         ValidCase{L"Y17777", kPlain, 0x11, 8191, 0},
-        ValidCase{L"B1F", kPlain, 0x14, 31, 0},      // hexadecimal
+        ValidCase{L"B1F", kPlain, 0x14, 31, 0}, // hexadecimal
         ValidCase{L"W1F", kPlain, 0x30, 31, 0},
-        ValidCase{L"SB7FF", kPlain, 0x15, 0x7FF, 0}, // SB, not S
-        ValidCase{L"SD10", kPlain, 0x21, 10, 0},
-        ValidCase{L"DX7", kPlain, 0x16, 7, 0},       // DX, not D
+        ValidCase{L"SB7FF", kPlain, 0x15, 0x7FF, 0},                                    // SB, not S
+        ValidCase{L"SD10", kPlain, 0x21, 10, 0}, ValidCase{L"DX7", kPlain, 0x16, 7, 0}, // DX, not D
         ValidCase{L"STN5", kPlain, 0x4A, 5, 0},
-        ValidCase{L"LCN5", kPlain, 0x56, 5, 0},      // LCN, not L
-        ValidCase{L"LZ1", kPlain, 0x62, 1, 0},       // LZ, not L
-        ValidCase{L"LLV:3", kPlain, 0xEB, 3, 0},     // LLV:, not L or LV:
-        ValidCase{L"LV:3", kPlain, 0xEA, 3, 0},
-        ValidCase{L"Q3FF", kPlain, 0x3F, 0x3FF, 0},
-        ValidCase{L"D00100", kPlain, 0x20, 100, 0},  // leading zeros
-        ValidCase{L"U3", kPlain, 0xD0, 3, 0},        // U alone
-        ValidCase{L"G10", kPlain, 0x23, 10, 0},      // G alone
+        ValidCase{L"LCN5", kPlain, 0x56, 5, 0},  // LCN, not L
+        ValidCase{L"LZ1", kPlain, 0x62, 1, 0},   // LZ, not L
+        ValidCase{L"LLV:3", kPlain, 0xEB, 3, 0}, // LLV:, not L or LV:
+        ValidCase{L"LV:3", kPlain, 0xEA, 3, 0}, ValidCase{L"Q3FF", kPlain, 0x3F, 0x3FF, 0},
+        ValidCase{L"D00100", kPlain, 0x20, 100, 0}, // leading zeros
+        ValidCase{L"U3", kPlain, 0xD0, 3, 0},       // U alone
+        ValidCase{L"G10", kPlain, 0x23, 10, 0},     // G alone
         ValidCase{L"U3\\G10", kModule, 0x23, 10, 3},
         ValidCase{L"U3E0\\G10000", kModule, 0x23, 10000, 0x3E0},
         ValidCase{L"U3FF\\G65535", kModule, 0x23, 65535, 0x3FF},
         ValidCase{L"J1\\X10", kLink, 0x10, 8, 1},
         ValidCase{L"J239\\SW7FF", kLink, 0x31, 0x7FF, 239},
         ValidCase{L"J12\\B1F", kLink, 0x14, 31, 12},
-        ValidCase{L"ZR0", kFile, 0x28, 0, 0},        // ZR, not Z
+        ValidCase{L"ZR0", kFile, 0x28, 0, 0}, // ZR, not Z
         ValidCase{L"ZR1048575", kFile, 0x28, 1048575, 0}));
 
 struct HostileCase {
@@ -139,66 +136,66 @@ TEST_P(DesignationParserHostile, IsRefused) {
     EXPECT_EQ(parsed.Value.Device, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Malformed, DesignationParserHostile,
-    ::testing::Values(
-        HostileCase{L"", ParseError::kEmpty},
-        // Names: case, blanks, unknown letters, other scripts.
-        HostileCase{L"d100", ParseError::kUnknownName},
-        HostileCase{L" D100", ParseError::kUnknownName},
-        HostileCase{L"K10", ParseError::kUnknownName},
-        HostileCase{L"\\G10", ParseError::kUnknownName},
-        HostileCase{L"\u00C4100", ParseError::kUnknownName},
-        HostileCase{L"\t", ParseError::kUnknownName},
-        HostileCase{L"5\tD100", ParseError::kUnknownName},
-        HostileCase{L"U3\\", ParseError::kUnknownName},
-        HostileCase{L"J1\\K10", ParseError::kUnknownName},
-        // Numbers: missing, outside the radix, too large.
-        HostileCase{L"D", ParseError::kMissingNumber},
-        HostileCase{L"ZR", ParseError::kMissingNumber},
-        HostileCase{L"D-1", ParseError::kMissingNumber},
-        HostileCase{L"D+1", ParseError::kMissingNumber},
-        HostileCase{L"U\\G10", ParseError::kMissingNumber},
-        HostileCase{L"U3\\G", ParseError::kMissingNumber},
-        HostileCase{L"J", ParseError::kMissingNumber},
-        HostileCase{L"J\\X10", ParseError::kMissingNumber},
-        HostileCase{L"J1\\X", ParseError::kMissingNumber},
-        HostileCase{L"X8", ParseError::kBadDigit},
-        HostileCase{L"X18", ParseError::kBadDigit},
-        HostileCase{L"D1A", ParseError::kBadDigit},
-        HostileCase{L"M9F", ParseError::kBadDigit},
-        HostileCase{L"J1A\\X0", ParseError::kBadDigit},
-        HostileCase{L"J1\\X9", ParseError::kBadDigit},
-        HostileCase{L"D4294967296", ParseError::kNumberTooLarge},
-        HostileCase{L"D99999999999999999999999999999999", ParseError::kNumberTooLarge},
-        HostileCase{L"W100000000", ParseError::kNumberTooLarge},
-        HostileCase{L"U100000000\\G0", ParseError::kNumberTooLarge},
-        // What follows a designation.
-        HostileCase{L"D10 ", ParseError::kStrayCharacter},
-        HostileCase{L"D10\t", ParseError::kStrayCharacter},
-        HostileCase{L"D10.5", ParseError::kStrayCharacter},
-        HostileCase{L"B1f", ParseError::kStrayCharacter},
-        HostileCase{L"X1Z", ParseError::kStrayCharacter},
-        HostileCase{L"D10\\G1", ParseError::kStrayCharacter},
-        HostileCase{L"U3\\G10\\G1", ParseError::kStrayCharacter},
-        HostileCase{L"UV:3\\G10", ParseError::kStrayCharacter},
-        HostileCase{L"J1X10", ParseError::kStrayCharacter},
-        HostileCase{L"ZR10Z2", ParseError::kStrayCharacter},
-        // Second numbers and what may follow them.
-        HostileCase{L"J1", ParseError::kMissingSeparator},
-        HostileCase{L"J1\\D10", ParseError::kDeviceNotAllowed},
-        HostileCase{L"J1\\ZR10", ParseError::kDeviceNotAllowed},
-        HostileCase{L"U3\\X10", ParseError::kDeviceNotAllowed},
-        HostileCase{L"U3\\GV:1", ParseError::kDeviceNotAllowed},
-        HostileCase{L"U400\\G0", ParseError::kBadModuleNumber},
-        HostileCase{L"J0\\X0", ParseError::kBadNetworkNumber},
-        HostileCase{L"J240\\X0", ParseError::kBadNetworkNumber},
-        // Range, with the range check.
-        HostileCase{L"D12288", ParseError::kOutOfRange},
-        HostileCase{L"X20000", ParseError::kOutOfRange},
-        HostileCase{L"U3\\G65536", ParseError::kOutOfRange},
-        HostileCase{L"J1\\X20000", ParseError::kOutOfRange},
-        HostileCase{L"ZR1048576", ParseError::kOutOfRange}));
+INSTANTIATE_TEST_SUITE_P(Malformed, DesignationParserHostile,
+                         ::testing::Values(HostileCase{L"", ParseError::kEmpty},
+                                           // Names: case, blanks, unknown letters, other scripts.
+                                           HostileCase{L"d100", ParseError::kUnknownName},
+                                           HostileCase{L" D100", ParseError::kUnknownName},
+                                           HostileCase{L"K10", ParseError::kUnknownName},
+                                           HostileCase{L"\\G10", ParseError::kUnknownName},
+                                           HostileCase{L"\u00C4100", ParseError::kUnknownName},
+                                           HostileCase{L"\t", ParseError::kUnknownName},
+                                           HostileCase{L"5\tD100", ParseError::kUnknownName},
+                                           HostileCase{L"U3\\", ParseError::kUnknownName},
+                                           HostileCase{L"J1\\K10", ParseError::kUnknownName},
+                                           // Numbers: missing, outside the radix, too large.
+                                           HostileCase{L"D", ParseError::kMissingNumber},
+                                           HostileCase{L"ZR", ParseError::kMissingNumber},
+                                           HostileCase{L"D-1", ParseError::kMissingNumber},
+                                           HostileCase{L"D+1", ParseError::kMissingNumber},
+                                           HostileCase{L"U\\G10", ParseError::kMissingNumber},
+                                           HostileCase{L"U3\\G", ParseError::kMissingNumber},
+                                           HostileCase{L"J", ParseError::kMissingNumber},
+                                           HostileCase{L"J\\X10", ParseError::kMissingNumber},
+                                           HostileCase{L"J1\\X", ParseError::kMissingNumber},
+                                           HostileCase{L"X8", ParseError::kBadDigit},
+                                           HostileCase{L"X18", ParseError::kBadDigit},
+                                           HostileCase{L"D1A", ParseError::kBadDigit},
+                                           HostileCase{L"M9F", ParseError::kBadDigit},
+                                           HostileCase{L"J1A\\X0", ParseError::kBadDigit},
+                                           HostileCase{L"J1\\X9", ParseError::kBadDigit},
+                                           HostileCase{L"D4294967296", ParseError::kNumberTooLarge},
+                                           HostileCase{L"D99999999999999999999999999999999",
+                                                       ParseError::kNumberTooLarge},
+                                           HostileCase{L"W100000000", ParseError::kNumberTooLarge},
+                                           HostileCase{L"U100000000\\G0",
+                                                       ParseError::kNumberTooLarge},
+                                           // What follows a designation.
+                                           HostileCase{L"D10 ", ParseError::kStrayCharacter},
+                                           HostileCase{L"D10\t", ParseError::kStrayCharacter},
+                                           HostileCase{L"D10.5", ParseError::kStrayCharacter},
+                                           HostileCase{L"B1f", ParseError::kStrayCharacter},
+                                           HostileCase{L"X1Z", ParseError::kStrayCharacter},
+                                           HostileCase{L"D10\\G1", ParseError::kStrayCharacter},
+                                           HostileCase{L"U3\\G10\\G1", ParseError::kStrayCharacter},
+                                           HostileCase{L"UV:3\\G10", ParseError::kStrayCharacter},
+                                           HostileCase{L"J1X10", ParseError::kStrayCharacter},
+                                           HostileCase{L"ZR10Z2", ParseError::kStrayCharacter},
+                                           // Second numbers and what may follow them.
+                                           HostileCase{L"J1", ParseError::kMissingSeparator},
+                                           HostileCase{L"J1\\D10", ParseError::kDeviceNotAllowed},
+                                           HostileCase{L"J1\\ZR10", ParseError::kDeviceNotAllowed},
+                                           HostileCase{L"U3\\X10", ParseError::kDeviceNotAllowed},
+                                           HostileCase{L"U3\\GV:1", ParseError::kDeviceNotAllowed},
+                                           HostileCase{L"U400\\G0", ParseError::kBadModuleNumber},
+                                           HostileCase{L"J0\\X0", ParseError::kBadNetworkNumber},
+                                           HostileCase{L"J240\\X0", ParseError::kBadNetworkNumber},
+                                           // Range, with the range check.
+                                           HostileCase{L"D12288", ParseError::kOutOfRange},
+                                           HostileCase{L"X20000", ParseError::kOutOfRange},
+                                           HostileCase{L"U3\\G65536", ParseError::kOutOfRange},
+                                           HostileCase{L"J1\\X20000", ParseError::kOutOfRange},
+                                           HostileCase{L"ZR1048576", ParseError::kOutOfRange}));
 
 TEST(DesignationParser, RefusesNullText) {
     EXPECT_EQ(ParseDesignation(nullptr, RangeCheck::kNo).Error, ParseError::kNullText);
@@ -241,7 +238,7 @@ TEST(DesignationParser, StopsAtTheTerminator) {
 // Characters far outside ASCII (negative or above the basic plane where
 // wchar_t allows) are stray or unknown, never digits.
 TEST(DesignationParser, RefusesCharactersOutsideAscii) {
-    const wchar_t afterNumber[] = {L'D', L'1', static_cast<wchar_t>(0xFF10), 0};  // fullwidth 0
+    const wchar_t afterNumber[] = {L'D', L'1', static_cast<wchar_t>(0xFF10), 0}; // fullwidth 0
     EXPECT_EQ(ParseDesignation(afterNumber, RangeCheck::kNo).Error, ParseError::kStrayCharacter);
     const wchar_t asName[] = {static_cast<wchar_t>(0xFFFF), L'1', 0};
     EXPECT_EQ(ParseDesignation(asName, RangeCheck::kNo).Error, ParseError::kUnknownName);

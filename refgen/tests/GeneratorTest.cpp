@@ -189,7 +189,7 @@ TEST_F(GeneratorTest, ChecksDeviceKindOfADevcode) {
     ASSERT_EQ(generator.ChangeTextToDevcode(L"LCN5", 7, &dev), 0u);
     ASSERT_EQ(generator.CheckDeviceKind(&dev, &kind), 0u);
     EXPECT_EQ(kind.Kind, uint32_t{kKindLongCurrentValue});
-    dev.ExtensionCode = 0x77;  // no such record: kind 0
+    dev.ExtensionCode = 0x77; // no such record: kind 0
     ASSERT_EQ(generator.CheckDeviceKind(&dev, &kind), 0u);
     EXPECT_EQ(kind.Kind, 0u);
 }
@@ -200,10 +200,10 @@ TEST_F(GeneratorTest, ReportsTheRangeOfARecord) {
         uint64_t rangeSize;
         uint16_t outOfRange;
     };
-    for (const Case& c : {Case{L"D12287", 12288, 0}, Case{L"D12288", 12288, 1},
-                          Case{L"X17777", 8192, 0}, Case{L"U3\\G65535", 65536, 0},
-                          Case{L"J1\\W2000", 8192, 1}, Case{L"ZR1048576", 1048576, 1},
-                          Case{L"LZ1", 2, 0}}) {
+    for (const Case& c :
+         {Case{L"D12287", 12288, 0}, Case{L"D12288", 12288, 1}, Case{L"X17777", 8192, 0},
+          Case{L"U3\\G65535", 65536, 0}, Case{L"J1\\W2000", 8192, 1},
+          Case{L"ZR1048576", 1048576, 1}, Case{L"LZ1", 2, 0}}) {
         EdevCode edev{};
         ASSERT_EQ(generator.ChangeTextToEdevcode(c.text, 71, &edev), 0u);
         EdevRangeInfo range{9, 9};
@@ -244,9 +244,9 @@ TEST_F(GeneratorTest, AnswersTheNopPCodeInTaskMemory) {
     FreeTaskMemory(record.Buffer);
 
     const uint8_t other[] = {0x02, 0x03};
-    for (PToMcodeRecord refused : {PToMcodeRecord{nullptr, 2, other, {}},
-                                   PToMcodeRecord{nullptr, 1, nop, {}},
-                                   PToMcodeRecord{nullptr, 2, nullptr, {}}}) {
+    for (PToMcodeRecord refused :
+         {PToMcodeRecord{nullptr, 2, other, {}}, PToMcodeRecord{nullptr, 1, nop, {}},
+          PToMcodeRecord{nullptr, 2, nullptr, {}}}) {
         EXPECT_EQ(generator.ChangePToMcode(&refused, &value), REFGEN_ERR_PCODE);
         EXPECT_EQ(refused.Buffer, nullptr);
     }

@@ -26,7 +26,8 @@ const std::vector<std::string> kRecordColumns = {"deviceCode",      "extensionCo
                                                  "extensionNumber", "flags",         "auxWord",
                                                  "optionByte",      "lastByte"};
 
-std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& rest) {
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& rest) {
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
 }
@@ -65,7 +66,8 @@ Row StartRow(const std::string& command, const std::string& item) {
 
 // After ERR_DEVICE_POINTS the point count holds the points that fit.
 void AddPointsOnFailure(Row& row, int32_t points) {
-    if (row.result && *row.result == ERR_DEVICE_POINTS) row.fields.push_back(NumberField("points", points));
+    if (row.result && *row.result == ERR_DEVICE_POINTS)
+        row.fields.push_back(NumberField("points", points));
 }
 
 void AddRecordFields(Row& row, const EdevCode& record) {

@@ -33,7 +33,7 @@ struct CheckOptions {
 
 struct ConvertOptions {
     uint32_t type = kConvertTextToEdevcode;
-    bool ex = false;  // DeviceConvertEX
+    bool ex = false; // DeviceConvertEX
     int32_t points = -1;
 };
 

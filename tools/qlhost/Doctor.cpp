@@ -45,16 +45,20 @@ void AddLibraryChecks(std::vector<Check>& checks, const LibraryProbe& probe) {
         return;
     }
     for (const ValueReading& reading : probe.readings) {
-        const std::string status = reading.text ? "ok" : reading.tooLongChars ? "too long" : "missing";
+        const std::string status = reading.text           ? "ok"
+                                   : reading.tooLongChars ? "too long"
+                                                          : "missing";
         checks.push_back({probe.label + " " + reading.value, status,
                           reading.key + (reading.text ? " = " + *reading.text : "")});
         if (reading.text && reading.value == "InstallPath" && !probe.installPathExists) {
-            checks.push_back({probe.label + " InstallPath", "no folder", *reading.text + " does not exist"});
+            checks.push_back(
+                {probe.label + " InstallPath", "no folder", *reading.text + " does not exist"});
         }
     }
     if (!probe.path) return;
-    checks.push_back({library, LoadStatus(probe),
-                      *probe.path + (probe.loaded || probe.loadError.empty() ? "" : ": " + probe.loadError)});
+    checks.push_back(
+        {library, LoadStatus(probe),
+         *probe.path + (probe.loaded || probe.loadError.empty() ? "" : ": " + probe.loadError)});
     if (!probe.loaded) return;
     std::vector<std::string> missing;
     if (!probe.exportsObjectNew) missing.emplace_back("ObjectNew");
@@ -63,9 +67,11 @@ void AddLibraryChecks(std::vector<Check>& checks, const LibraryProbe& probe) {
                       missing.empty() ? "ObjectNew ObjectDelete"
                                       : "lacks " + Joined(missing) + ": the module unloads it"});
     if (probe.tracedPath) {
-        checks.push_back({probe.label + " traced", probe.tracedExists ? "ok" : "not found", *probe.tracedPath});
+        checks.push_back(
+            {probe.label + " traced", probe.tracedExists ? "ok" : "not found", *probe.tracedPath});
     }
-    checks.push_back({probe.label + " entry points", std::to_string(probe.entryPoints.size()) + " of 13",
+    checks.push_back({probe.label + " entry points",
+                      std::to_string(probe.entryPoints.size()) + " of 13",
                       Joined(probe.entryPoints)});
 }
 
@@ -75,11 +81,12 @@ std::vector<Check> ChecksOf(const ModuleCheck& module, const EnvironmentReport& 
                       report.registry.location + " (" + report.registry.how + ")"});
     AddModuleChecks(checks, module);
     for (const LibraryProbe& probe : report.libraries) AddLibraryChecks(checks, probe);
-    checks.push_back({"choice", report.chosen,
-                      "CPU code " + ResultHex(report.cpuCode) + " selects library " + report.chosen});
+    checks.push_back(
+        {"choice", report.chosen,
+         "CPU code " + ResultHex(report.cpuCode) + " selects library " + report.chosen});
     checks.push_back({"Open", report.openResult ? ResultName(*report.openResult) : "not called",
-                      report.openResult ? ResultHex(*report.openResult) : "library " + report.chosen +
-                                                                            " is not loaded"});
+                      report.openResult ? ResultHex(*report.openResult)
+                                        : "library " + report.chosen + " is not loaded"});
     return checks;
 }
 
@@ -115,7 +122,7 @@ int WriteDoctorReport(std::ostream& out, bool json, const ModuleCheck& module,
                       const EnvironmentReport& report) {
     const bool moduleUsable = module.loaded && module.builtObject;
     const bool serves = moduleUsable && report.canServe;
-    const std::string verdict = !module.loaded       ? "the module cannot be loaded: " + module.error
+    const std::string verdict = !module.loaded ? "the module cannot be loaded: " + module.error
                                 : !module.builtObject ? "the module's factory gives no CPU object"
                                                       : report.verdict;
     std::vector<Check> checks = ChecksOf(module, report);
@@ -134,8 +141,9 @@ int WriteDoctorReport(std::ostream& out, bool json, const ModuleCheck& module,
 std::string EnvironmentWarning(const EnvironmentReport& report) {
     if (report.canServe) return "";
     const std::string code = ResultHex(report.cpuCode);
-    const std::string what = report.openResult ? "CPU code " + code + " is not served"
-                                               : "no code generator library is open for CPU code " + code;
+    const std::string what = report.openResult
+                                 ? "CPU code " + code + " is not served"
+                                 : "no code generator library is open for CPU code " + code;
     return "warning: " + what + ": " + report.fault + " (registry " + report.registry.location +
            "; run qlhost doctor)";
 }

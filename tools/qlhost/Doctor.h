@@ -14,7 +14,7 @@ namespace qlhost {
 struct ModuleCheck {
     std::string path;
     bool loaded = false;
-    std::string error;      // why it did not load
+    std::string error; // why it did not load
     bool builtObject = false;
 };
 

@@ -34,9 +34,11 @@ constexpr std::size_t kFixedReadChars = ql::codegen::kFixedBufferBytesTold / 2 -
 // does: when it is there, the module's read failed for its length.
 ValueReading Reading(const wchar_t* key, const wchar_t* value, ql::codegen::ValueRead read,
                      const std::optional<std::wstring>& text) {
-    ValueReading reading{Utf8(key), Utf8(value), text ? std::optional(Utf8(*text)) : std::nullopt, std::nullopt};
+    ValueReading reading{Utf8(key), Utf8(value), text ? std::optional(Utf8(*text)) : std::nullopt,
+                         std::nullopt};
     if (!text && read == ql::codegen::ValueRead::Fixed) {
-        const auto whole = ql::codegen::ReadRegistryText(key, value, ql::codegen::ValueRead::Growing);
+        const auto whole =
+            ql::codegen::ReadRegistryText(key, value, ql::codegen::ValueRead::Growing);
         if (whole) reading.tooLongChars = whole->size();
     }
     return reading;
@@ -47,13 +49,14 @@ ValueReading Reading(const wchar_t* key, const wchar_t* value, ql::codegen::Valu
 bool ReadValues(const LibraryLocation& location, LibraryProbe& probe, std::wstring* installPath,
                 std::wstring* name) {
     const auto install = ql::codegen::ReadInstallPath(location);
-    probe.readings.push_back(
-        Reading(ql::codegen::kKeyCurrentVersion, ql::codegen::kValueInstallPath, location.read, install));
+    probe.readings.push_back(Reading(ql::codegen::kKeyCurrentVersion,
+                                     ql::codegen::kValueInstallPath, location.read, install));
     if (!install) return false;
     probe.installPath = Utf8(*install);
     probe.installPathExists = FolderExists(*probe.installPath);
     const auto library = ql::codegen::ReadLibraryName(location);
-    probe.readings.push_back(Reading(location.key, ql::codegen::kValueCodeGeneratorName, location.read, library));
+    probe.readings.push_back(
+        Reading(location.key, ql::codegen::kValueCodeGeneratorName, location.read, library));
     if (!library) return false;
     *installPath = *install;
     *name = *library;
@@ -63,7 +66,8 @@ bool ReadValues(const LibraryLocation& location, LibraryProbe& probe, std::wstri
 // Steps 3 and 4: the load and the exports, through the module's own
 // platform calls. The library stays loaded for the Open; *handle is null
 // when it did not load.
-void LoadAndInspect(const std::wstring& path, LibraryProbe& probe, ql::platform::LibraryHandle* handle) {
+void LoadAndInspect(const std::wstring& path, LibraryProbe& probe,
+                    ql::platform::LibraryHandle* handle) {
     const ql::platform::Calls& os = ql::platform::Current();
     probe.fileExists = FileExists(*probe.path);
     *handle = os.loadLibrary(path);
@@ -81,7 +85,8 @@ void LoadAndInspect(const std::wstring& path, LibraryProbe& probe, ql::platform:
     probe.exportsObjectNew = os.findSymbol(*handle, ql::codegen::kObjectNewName) != nullptr;
     probe.exportsObjectDelete = os.findSymbol(*handle, ql::codegen::kObjectDeleteName) != nullptr;
     for (const ql::codegen::EntryPoint* entry : ql::codegen::kEntryPoints) {
-        if (os.findSymbol(*handle, entry->name) != nullptr) probe.entryPoints.emplace_back(entry->name);
+        if (os.findSymbol(*handle, entry->name) != nullptr)
+            probe.entryPoints.emplace_back(entry->name);
     }
 }
 
@@ -89,7 +94,8 @@ void LoadAndInspect(const std::wstring& path, LibraryProbe& probe, ql::platform:
 void FindTracedLibrary(const std::wstring& name, LibraryProbe& probe) {
     if (name.rfind(qltrace::kTracerBaseNameWide, 0) != 0) return;
     const std::wstring label(probe.label.begin(), probe.label.end());
-    const auto real = ql::codegen::ReadRegistryText(qltrace::kTraceKey, label.c_str(), ql::codegen::ValueRead::Growing);
+    const auto real = ql::codegen::ReadRegistryText(qltrace::kTraceKey, label.c_str(),
+                                                    ql::codegen::ValueRead::Growing);
     probe.tracedPath = real ? Utf8(*real) : std::string();
     probe.tracedExists = real && FileExists(*probe.tracedPath);
 }
@@ -98,7 +104,8 @@ void FindTracedLibrary(const std::wstring& name, LibraryProbe& probe) {
 // closed again when it succeeds. ERR_NOT_SUPPORTED when it is not exported.
 uint32_t OpenOnce(ql::platform::LibraryHandle library, uint32_t cpuCode) {
     const ql::platform::Calls& os = ql::platform::Current();
-    auto objectNew = reinterpret_cast<PFN_ObjectNew>(os.findSymbol(library, ql::codegen::kObjectNewName));
+    auto objectNew =
+        reinterpret_cast<PFN_ObjectNew>(os.findSymbol(library, ql::codegen::kObjectNewName));
     auto objectDelete =
         reinterpret_cast<PFN_ObjectDelete>(os.findSymbol(library, ql::codegen::kObjectDeleteName));
     auto open = reinterpret_cast<PFN_Open>(os.findSymbol(library, ql::codegen::kEntryOpen.name));
@@ -128,30 +135,34 @@ std::string FirstFault(const EnvironmentReport& report) {
         for (const ValueReading& reading : probe.readings) {
             if (!reading.text && reading.tooLongChars) {
                 return "value " + reading.value + " of registry key " + reading.key + " has " +
-                       std::to_string(*reading.tooLongChars) + " characters; the module reads at most " +
-                       std::to_string(kFixedReadChars) + " for library " + probe.label +
-                       ", so library " + report.chosen + " is never loaded";
+                       std::to_string(*reading.tooLongChars) +
+                       " characters; the module reads at most " + std::to_string(kFixedReadChars) +
+                       " for library " + probe.label + ", so library " + report.chosen +
+                       " is never loaded";
             }
             if (!reading.text) {
                 return "registry key " + reading.key + " has no value " + reading.value +
-                       ": the module stops looking for libraries there, so library " + report.chosen +
-                       " is never loaded";
+                       ": the module stops looking for libraries there, so library " +
+                       report.chosen + " is never loaded";
             }
         }
         if (probe.label == report.chosen) break;
     }
     const LibraryProbe* chosen = Find(report, report.chosen);
-    if (chosen == nullptr || !chosen->tried) return "library " + report.chosen + " is not registered";
-    if (!chosen->installPathExists) return "InstallPath " + *chosen->installPath + " does not exist";
+    if (chosen == nullptr || !chosen->tried)
+        return "library " + report.chosen + " is not registered";
+    if (!chosen->installPathExists)
+        return "InstallPath " + *chosen->installPath + " does not exist";
     if (!chosen->fileExists) {
-        return "CodeGeneratorName names " + chosen->readings.back().text.value_or("") + ", not found in " +
-               chosen->folder;
+        return "CodeGeneratorName names " + chosen->readings.back().text.value_or("") +
+               ", not found in " + chosen->folder;
     }
     if (!chosen->loaded) return *chosen->path + " does not load: " + chosen->loadError;
     if (!chosen->exportsObjectNew) return *chosen->path + " does not export ObjectNew";
     if (!chosen->exportsObjectDelete) return *chosen->path + " does not export ObjectDelete";
     if (chosen->tracedPath && !chosen->tracedExists) {
-        return "the tracer " + *chosen->path + " forwards to " + *chosen->tracedPath + ", not found";
+        return "the tracer " + *chosen->path + " forwards to " + *chosen->tracedPath +
+               ", not found";
     }
     if (report.openResult && *report.openResult != 0) {
         return "library " + report.chosen + " (" + *chosen->path + ") answers Open with " +
@@ -163,7 +174,8 @@ std::string FirstFault(const EnvironmentReport& report) {
 // Steps 1 to 4 for one library: the values, the path, the load and the
 // exports. False when a missing value stops the discovery; *handle is the
 // loaded library or null.
-bool ProbeLibrary(const LibraryLocation& location, LibraryProbe& probe, ql::platform::LibraryHandle* handle) {
+bool ProbeLibrary(const LibraryLocation& location, LibraryProbe& probe,
+                  ql::platform::LibraryHandle* handle) {
     std::wstring installPath;
     std::wstring name;
     if (!ReadValues(location, probe, &installPath, &name)) return false;

@@ -15,8 +15,9 @@ namespace qlhost {
 
 // The registry the module reads and how it was chosen.
 struct RegistrySource {
-    std::string location;  // a .reg file (Linux) or HKEY_LOCAL_MACHINE\...
-    std::string how;       // --registry, QUORVALINK_REGISTRY, beside qlhost, installed tree, Windows registry
+    std::string location; // a .reg file (Linux) or HKEY_LOCAL_MACHINE\...
+    std::string
+        how; // --registry, QUORVALINK_REGISTRY, beside qlhost, installed tree, Windows registry
     bool isFile = false;
 };
 
@@ -24,7 +25,7 @@ struct RegistrySource {
 struct ValueReading {
     std::string key;
     std::string value;
-    std::optional<std::string> text;  // none: key or value missing
+    std::optional<std::string> text; // none: key or value missing
     // When the module's read of a fixed buffer fails: the value's length
     // as a read of any length finds it (the value is there, but too long).
     std::optional<std::size_t> tooLongChars;
@@ -33,18 +34,18 @@ struct ValueReading {
 // One library of the discovery: W, WKTR or WPQ.
 struct LibraryProbe {
     std::string label;
-    bool tried = false;  // false when an earlier missing key or value stopped the discovery
+    bool tried = false; // false when an earlier missing key or value stopped the discovery
     std::vector<ValueReading> readings;
     std::optional<std::string> installPath;
     bool installPathExists = false;
-    std::optional<std::string> path;  // InstallPath + CodeGenerator + separator + name
-    std::string folder;               // InstallPath + CodeGenerator
+    std::optional<std::string> path; // InstallPath + CodeGenerator + separator + name
+    std::string folder;              // InstallPath + CodeGenerator
     bool fileExists = false;
     bool loaded = false;
     std::string loadError;
     bool exportsObjectNew = false;
     bool exportsObjectDelete = false;
-    std::vector<std::string> entryPoints;  // the entry points it exports
+    std::vector<std::string> entryPoints; // the entry points it exports
     // When the library is the tracer (tools/qltrace): the real library it
     // forwards to, as its registration names it, and whether it is there.
     std::optional<std::string> tracedPath;

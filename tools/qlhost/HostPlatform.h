@@ -33,7 +33,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // Windows: the console reads and writes UTF-8 while the host runs, and its
 // code pages are restored at the end. Linux: nothing to do.
 struct ConsoleCodePages {
-    unsigned input = 0;   // 0: no console
+    unsigned input = 0; // 0: no console
     unsigned output = 0;
 };
 ConsoleCodePages UseUtf8Console();

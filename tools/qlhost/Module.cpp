@@ -15,7 +15,8 @@ bool Module::Load(const std::string& path, std::string* error) {
         return false;
     }
 #define QLHOST_BIND_EXPORT(name)                                                                   \
-    api_.name = reinterpret_cast<decltype(api_.name)>(ql::platform::LibrarySymbol(library_, #name));       \
+    api_.name =                                                                                    \
+        reinterpret_cast<decltype(api_.name)>(ql::platform::LibrarySymbol(library_, #name));       \
     if (api_.name == nullptr) {                                                                    \
         *error = "the module does not export " #name;                                              \
         return false;                                                                              \

@@ -13,7 +13,7 @@
 
 namespace qlhost {
 
-#define QLHOST_MODULE_EXPORTS(X)                                                                  \
+#define QLHOST_MODULE_EXPORTS(X)                                                                   \
     X(CommunicationCPUKTR)                                                                         \
     X(DeleteCPU)                                                                                   \
     X(DeviceConvert)                                                                               \

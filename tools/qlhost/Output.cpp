@@ -73,7 +73,8 @@ std::string LineOf(const std::vector<std::string>& cells, const std::vector<std:
     for (std::size_t i = 0; i < cells.size(); ++i) {
         text += cells[i];
         const std::size_t width = CharacterCount(cells[i]);
-        if (i + 1 < cells.size()) text += std::string(std::max(widths[i], width) - width + kColumnGap, ' ');
+        if (i + 1 < cells.size())
+            text += std::string(std::max(widths[i], width) - width + kColumnGap, ' ');
     }
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
@@ -82,7 +83,7 @@ std::string LineOf(const std::vector<std::string>& cells, const std::vector<std:
 class TableOutput : public Output {
 public:
     TableOutput(std::ostream& out, std::vector<std::string> fieldColumns, TableLayout layout)
-        : out_(out), fieldColumns_(std::move(fieldColumns)), layout_(layout) {}
+            : out_(out), fieldColumns_(std::move(fieldColumns)), layout_(layout) {}
 
     void Add(const Row& row) override {
         if (layout_ == TableLayout::kAligned) {
@@ -112,7 +113,8 @@ public:
     }
 
 private:
-    static std::vector<std::string> CellsOf(const Row& row, const std::vector<std::string>& columns) {
+    static std::vector<std::string> CellsOf(const Row& row,
+                                            const std::vector<std::string>& columns) {
         std::vector<std::string> cells;
         for (const std::string& column : columns) cells.push_back(CellOf(row, column));
         return cells;
@@ -121,9 +123,12 @@ private:
     // input, result, the command's fields, message: each one that a row
     // fills, in this order whatever the order of the rows.
     std::vector<std::string> AlignedColumns() const {
-        auto anyRow = [&](auto predicate) { return std::any_of(rows_.begin(), rows_.end(), predicate); };
+        auto anyRow = [&](auto predicate) {
+            return std::any_of(rows_.begin(), rows_.end(), predicate);
+        };
         std::vector<std::string> columns;
-        if (anyRow([](const Row& r) { return r.input.has_value(); })) columns.push_back(kInputColumn);
+        if (anyRow([](const Row& r) { return r.input.has_value(); }))
+            columns.push_back(kInputColumn);
         columns.push_back(kResultColumn);
         for (const std::string& name : fieldColumns_) {
             const bool filled = anyRow([&](const Row& r) {

@@ -27,7 +27,7 @@ Field TextField(const std::string& name, const std::string& text);
 
 struct Row {
     std::string command;
-    std::optional<std::string> input;  // UTF-8; none for nop
+    std::optional<std::string> input; // UTF-8; none for nop
     // The operation's result; none when the host could not even call it
     // (then hostError says why).
     std::optional<uint32_t> result;

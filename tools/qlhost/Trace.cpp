@@ -27,7 +27,9 @@ std::string RegText(const std::string& text) {
     return escaped;
 }
 
-std::string Section(const wchar_t* key) { return std::string("\n[") + kMachineRoot + ToUtf8(key) + "]\n"; }
+std::string Section(const wchar_t* key) {
+    return std::string("\n[") + kMachineRoot + ToUtf8(key) + "]\n";
+}
 
 std::string TracerFileName(const LibraryProbe& probe) {
     return std::string(qltrace::kTracerBaseName) + probe.label + kLibrarySuffix;
@@ -40,13 +42,15 @@ bool NamesTracer(const LibraryProbe& probe) {
 
 // The registry the module reads for the traced run: the same discovery,
 // with the tracer in place of each library the module would load.
-std::string TraceRegistry(const EnvironmentReport& environment, const std::string& tracerInstallPath) {
+std::string TraceRegistry(const EnvironmentReport& environment,
+                          const std::string& tracerInstallPath) {
     std::ostringstream reg;
     reg << "Windows Registry Editor Version 5.00\n";
     const LibraryProbe& first = environment.libraries.front();
     if (!first.installPath) return reg.str();
-    reg << Section(ql::codegen::kKeyCurrentVersion) << "\"" << ToUtf8(ql::codegen::kValueInstallPath) << "\"=\""
-        << RegText(tracerInstallPath) << "\"\n";
+    reg << Section(ql::codegen::kKeyCurrentVersion) << "\""
+        << ToUtf8(ql::codegen::kValueInstallPath) << "\"=\"" << RegText(tracerInstallPath)
+        << "\"\n";
     std::string realPaths;
     for (std::size_t i = 0; i < environment.libraries.size(); ++i) {
         const LibraryProbe& probe = environment.libraries[i];
@@ -54,9 +58,10 @@ std::string TraceRegistry(const EnvironmentReport& environment, const std::strin
         if (!probe.path) break;
         // 2. The tracer for a library the module loads; else nothing that loads.
         const std::string name = probe.Usable() ? TracerFileName(probe) : kAbsentLibrary;
-        reg << Section(ql::codegen::kLocations[i].key) << "\"" << ToUtf8(ql::codegen::kValueCodeGeneratorName)
-            << "\"=\"" << RegText(name) << "\"\n";
-        if (probe.Usable()) realPaths += "\"" + probe.label + "\"=\"" + RegText(*probe.path) + "\"\n";
+        reg << Section(ql::codegen::kLocations[i].key) << "\""
+            << ToUtf8(ql::codegen::kValueCodeGeneratorName) << "\"=\"" << RegText(name) << "\"\n";
+        if (probe.Usable())
+            realPaths += "\"" + probe.label + "\"=\"" + RegText(*probe.path) + "\"\n";
     }
     // 3. Where each copy finds its real library.
     reg << Section(qltrace::kTraceKey) << realPaths;
@@ -65,9 +70,11 @@ std::string TraceRegistry(const EnvironmentReport& environment, const std::strin
 
 } // namespace
 
-std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& environment, std::string* error) {
+std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& environment,
+                                                  std::string* error) {
     std::unique_ptr<TraceSession> session(new TraceSession());
-    const std::string tracerFolder = ExecutableDirectory() + ToUtf8(ql::codegen::kCodeGeneratorFolder) +
+    const std::string tracerFolder = ExecutableDirectory() +
+                                     ToUtf8(ql::codegen::kCodeGeneratorFolder) +
                                      ToUtf8(std::wstring(1, ql::platform::kPathSeparator));
     for (const LibraryProbe& probe : environment.libraries) {
         if (!FileExists(tracerFolder + TracerFileName(probe))) {
@@ -87,9 +94,10 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
     const bool alreadyInPlace = NamesTracer(environment.libraries.front());
     if (!alreadyInPlace) {
         if (!SupportsRegistryFile()) {
-            *error = "--trace: the registry does not name the tracing libraries; import "
-                     "QLTraceCodeGen.reg once (reg import ... /reg:32): bin\\QLTraceCodeGen.reg "
-                     "of a build tree, share\\QLCPU_PLC_KTR\\QLTraceCodeGen.reg of an installed one";
+            *error =
+                "--trace: the registry does not name the tracing libraries; import "
+                "QLTraceCodeGen.reg once (reg import ... /reg:32): bin\\QLTraceCodeGen.reg "
+                "of a build tree, share\\QLCPU_PLC_KTR\\QLTraceCodeGen.reg of an installed one";
             return nullptr;
         }
         const std::filesystem::path registry = session->folder_ / "trace.reg";

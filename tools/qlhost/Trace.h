@@ -25,7 +25,8 @@ class TraceSession {
 public:
     // Puts the tracer in place for the environment the report describes;
     // null with the reason when it cannot.
-    static std::unique_ptr<TraceSession> Start(const EnvironmentReport& environment, std::string* error);
+    static std::unique_ptr<TraceSession> Start(const EnvironmentReport& environment,
+                                               std::string* error);
     ~TraceSession();
     TraceSession(const TraceSession&) = delete;
     TraceSession& operator=(const TraceSession&) = delete;

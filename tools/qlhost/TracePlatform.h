@@ -8,7 +8,7 @@
 
 namespace qlhost {
 
-extern const char* const kLibrarySuffix;       // .so or .dll
+extern const char* const kLibrarySuffix; // .so or .dll
 
 unsigned long ProcessId();
 void SetTraceFileVariable(const std::filesystem::path& file);

@@ -95,9 +95,10 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
     app.add_option("-p,--parameter", line.host.parameters,
                    "a parameter entry CODE[:WORD,...] of the parameter list (repeatable)");
     app.add_flag("-j,--json", line.host.json, "JSON lines instead of a table");
-    app.add_flag("-t,--trace", line.host.trace,
-                 "show under each item the code generator calls the module made for it (on standard error; "
-                 "Windows: import QLTraceCodeGen.reg once first, see qlhost(1))");
+    app.add_flag(
+        "-t,--trace", line.host.trace,
+        "show under each item the code generator calls the module made for it (on standard error; "
+        "Windows: import QLTraceCodeGen.reg once first, see qlhost(1))");
 
     CLI::App* check = AddItemCommand(app, line, "check", "the check conversions", "designations");
     check->add_option("--variant", line.variant, "plain, ex, norange or norange-ex")
@@ -110,7 +111,8 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
 
     CLI::App* convert =
         AddItemCommand(app, line, "convert", "text to EdevCode (DeviceConvert)", "designations");
-    convert->add_option("--type", line.convertType, "request type: 0, 1, 10 or 11 (0, 10 with --ex)")
+    convert
+        ->add_option("--type", line.convertType, "request type: 0, 1, 10 or 11 (0, 10 with --ex)")
         ->default_str("0");
     convert->add_flag("--ex", line.convert.ex, "use DeviceConvertEX");
     convert->add_option("--points", line.convert.points, "points to access; -1 for no points check")
@@ -121,8 +123,9 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
     CLI::App* radix = AddItemCommand(app, line, "radix", "RadixConvert", "texts");
     radix->add_option("--radix", line.radix, "radix of the texts")->default_str("10");
     app.add_subcommand("nop", "GetNopCodeData");
-    app.add_subcommand("doctor", "the registry, the code generator libraries and the CPU code's library, "
-                                 "as the module finds them; ends with what to fix");
+    app.add_subcommand("doctor",
+                       "the registry, the code generator libraries and the CPU code's library, "
+                       "as the module finds them; ends with what to fix");
 
     app.set_version_flag("--version", std::string("qlhost ") + QLHOST_VERSION,
                          "print the version and exit");
@@ -152,7 +155,8 @@ std::vector<uint8_t> ParameterListOf(const HostOptions& host) {
     std::vector<std::vector<uint16_t>> entries;
     for (const std::string& text : host.parameters) {
         std::optional<std::vector<uint16_t>> entry = ParseParameterEntry(text);
-        if (!entry) throw UsageError("--parameter: not CODE[:WORD,...] with 16-bit numbers: " + text);
+        if (!entry)
+            throw UsageError("--parameter: not CODE[:WORD,...] with 16-bit numbers: " + text);
         entries.push_back(std::move(*entry));
     }
     return BuildParameterList(entries);
@@ -171,7 +175,8 @@ const std::vector<uint32_t> kConvertTypes = {kConvertTextToEdevcode, kConvertTex
 
 uint32_t ConvertTypeOf(const std::string& text) {
     const std::optional<uint32_t> type = ParseNumber(text);
-    if (!type || std::find(kConvertTypes.begin(), kConvertTypes.end(), *type) == kConvertTypes.end()) {
+    if (!type ||
+        std::find(kConvertTypes.begin(), kConvertTypes.end(), *type) == kConvertTypes.end()) {
         throw UsageError("--type: unknown request type " + text +
                          "; the types are 0, 1, 10 and 11 (0 and 10 with --ex)");
     }
@@ -204,7 +209,8 @@ RegistrySource ArrangeRegistry(const HostOptions& host) {
         const std::string beside = ExecutableDirectory() + kDefaultRegistryFileName;
         const std::string installed =
             ExecutableDirectory() + kInstalledRegistryFolder + kDefaultRegistryFileName;
-        const bool useInstalled = !std::filesystem::exists(beside) && std::filesystem::exists(installed);
+        const bool useInstalled =
+            !std::filesystem::exists(beside) && std::filesystem::exists(installed);
         UseRegistryFile(useInstalled ? installed : beside);
         how = useInstalled ? "installed tree" : "beside qlhost";
     }
@@ -230,12 +236,14 @@ RunItem RunnerOf(const std::string& command, const CommandLine& line) {
     if (command == "text") return RunText;
     if (command == "size") return RunSize;
     const int32_t radix = line.radix;
-    return [radix](const CpuSession& s, const std::string& item) { return RunRadix(s, radix, item); };
+    return
+        [radix](const CpuSession& s, const std::string& item) { return RunRadix(s, radix, item); };
 }
 
 // Calls `each` for every item: the arguments, or the lines of standard
 // input without their line end (an empty line is an item too).
-void ForEachItem(const std::vector<std::string>& items, const std::function<void(const std::string&)>& each) {
+void ForEachItem(const std::vector<std::string>& items,
+                 const std::function<void(const std::string&)>& each) {
     if (!items.empty()) {
         for (const std::string& item : items) each(item);
         return;
@@ -278,7 +286,8 @@ std::string UsageMessageOf(const CLI::App& app, const CLI::ParseError& error) {
         const bool option = first.size() > 1 && first[0] == '-';
         return (option ? "unknown option: " : "unknown command: ") + first;
     }
-    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && app.get_subcommands().empty()) {
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
+        app.get_subcommands().empty()) {
         return "no command given; the commands are " + CommandNames(app);
     }
     return error.what();
@@ -300,8 +309,9 @@ int Run(const std::string& command, const CommandLine& line) {
             return kExitEnvironment;
         }
     }
-    const std::string modulePath =
-        line.host.modulePath.empty() ? ExecutableDirectory() + kModuleFileName : line.host.modulePath;
+    const std::string modulePath = line.host.modulePath.empty()
+                                       ? ExecutableDirectory() + kModuleFileName
+                                       : line.host.modulePath;
 
     Module module;
     std::string error;
@@ -309,8 +319,8 @@ int Run(const std::string& command, const CommandLine& line) {
     CpuSession session(module.Api());
     const bool built = loaded && session.Open(cpuCode, parameterList);
     if (command == "doctor") {
-        return WriteDoctorReport(std::cout, line.host.json, ModuleCheck{modulePath, loaded, error, built},
-                                 environment);
+        return WriteDoctorReport(std::cout, line.host.json,
+                                 ModuleCheck{modulePath, loaded, error, built}, environment);
     }
     if (!loaded) {
         std::cerr << "qlhost: cannot load the module " << modulePath << ": " << error << '\n';

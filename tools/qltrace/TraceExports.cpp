@@ -58,24 +58,30 @@ QLTRACE_EXPORT uint32_t ObjectDelete(CodegenHandle h) {
     return Forward<PFN_ObjectDelete>("ObjectDelete", h, Nothing, Nothing);
 }
 
-QLTRACE_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries, uint32_t count) {
+QLTRACE_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
+                             uint32_t count) {
     return Forward<PFN_Open>(
-        "Open", h, [&](TraceLine& l) { l.Hex("cpuCode", cpuCode, 8).Entries(entries, count); }, Nothing, cpuCode,
-        entries, count);
+        "Open", h, [&](TraceLine& l) { l.Hex("cpuCode", cpuCode, 8).Entries(entries, count); },
+        Nothing, cpuCode, entries, count);
 }
 
-QLTRACE_EXPORT uint32_t Close(CodegenHandle h) { return Forward<PFN_Close>("Close", h, Nothing, Nothing); }
+QLTRACE_EXPORT uint32_t Close(CodegenHandle h) {
+    return Forward<PFN_Close>("Close", h, Nothing, Nothing);
+}
 
-QLTRACE_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries, uint32_t count) {
+QLTRACE_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
+                                          uint32_t count) {
     return Forward<PFN_SetParameterBlock>(
-        "SetParameterBlock", h, [&](TraceLine& l) { l.Entries(entries, count); }, Nothing, entries, count);
+        "SetParameterBlock", h, [&](TraceLine& l) { l.Entries(entries, count); }, Nothing, entries,
+        count);
 }
 
 QLTRACE_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t* value) {
     return Forward<PFN_ChangePToMcode>(
         "ChangePToMcode", h,
         [&](TraceLine& l) {
-            if (rec != nullptr) l.Number("length", rec->Length).Bytes("pcode", rec->PCode, rec->Length);
+            if (rec != nullptr)
+                l.Number("length", rec->Length).Bytes("pcode", rec->PCode, rec->Length);
         },
         [&](TraceLine& l) {
             if (rec != nullptr) l.Hex("buffer", reinterpret_cast<uintptr_t>(rec->Buffer), 1);
@@ -84,26 +90,31 @@ QLTRACE_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uin
         rec, value);
 }
 
-QLTRACE_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode, DevCode* out) {
+QLTRACE_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
+                                            DevCode* out) {
     return Forward<PFN_ChangeTextToDevcode>(
         "ChangeTextToDevcode", h, [&](TraceLine& l) { l.Text("text", text).Number("mode", mode); },
         [&](TraceLine& l) { l.Record("out", out); }, text, mode, out);
 }
 
-QLTRACE_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode, EdevCode* out) {
+QLTRACE_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
+                                             EdevCode* out) {
     return Forward<PFN_ChangeTextToEdevcode>(
         "ChangeTextToEdevcode", h, [&](TraceLine& l) { l.Text("text", text).Number("mode", mode); },
         [&](TraceLine& l) { l.Record("out", out); }, text, mode, out);
 }
 
-QLTRACE_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode, wchar_t* text) {
+QLTRACE_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
+                                             wchar_t* text) {
     return Forward<PFN_ChangeEdevToTextcode>(
-        "ChangeEdevToTextcode", h, [&](TraceLine& l) { l.Record("edev", edev).Number("mode", mode); },
+        "ChangeEdevToTextcode", h,
+        [&](TraceLine& l) { l.Record("edev", edev).Number("mode", mode); },
         [&](TraceLine& l) { l.Text("text", text); }, edev, mode, text);
 }
 
-QLTRACE_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead, EDevListEntry* list,
-                                                        uint32_t count, uint32_t a, uint32_t b) {
+QLTRACE_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
+                                                        EDevListEntry* list, uint32_t count,
+                                                        uint32_t a, uint32_t b) {
     return Forward<PFN_ChangeEDevListToMonitorSequence>(
         "ChangeEDevListToMonitorSequence", h,
         [&](TraceLine& l) {
@@ -127,17 +138,21 @@ QLTRACE_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKi
     return Forward<PFN_CheckEDeviceKind>(
         "CheckEDeviceKind", h, [&](TraceLine& l) { l.Record("edev", edev); },
         [&](TraceLine& l) {
-            if (out != nullptr) l.Bytes("out", out, sizeof *out).Number("Kind", static_cast<uint16_t>(out->Kind));
+            if (out != nullptr)
+                l.Bytes("out", out, sizeof *out).Number("Kind", static_cast<uint16_t>(out->Kind));
         },
         edev, out);
 }
 
-QLTRACE_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, EdevKindDetailInfo* kind,
+QLTRACE_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
+                                               EdevKindDetailInfo* kind,
                                                EdevNotationInfo* notation) {
     return Forward<PFN_CheckEDeviceKindDetail>(
         "CheckEDeviceKindDetail", h, [&](TraceLine& l) { l.Record("edev", edev); },
         [&](TraceLine& l) {
-            if (kind != nullptr) l.Bytes("kind", kind, sizeof *kind).Number("Kind", static_cast<uint16_t>(kind->Kind));
+            if (kind != nullptr)
+                l.Bytes("kind", kind, sizeof *kind)
+                    .Number("Kind", static_cast<uint16_t>(kind->Kind));
             if (notation != nullptr) {
                 l.Bytes("notation", notation, sizeof *notation)
                     .Number("NotationKind", static_cast<uint16_t>(notation->NotationKind));
@@ -150,7 +165,8 @@ QLTRACE_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevR
     return Forward<PFN_CheckEDeviceRange>(
         "CheckEDeviceRange", h, [&](TraceLine& l) { l.Record("edev", edev); },
         [&](TraceLine& l) {
-            if (out != nullptr) l.Bytes("out", out, sizeof *out).Number("OutOfRange", out->OutOfRange);
+            if (out != nullptr)
+                l.Bytes("out", out, sizeof *out).Number("OutOfRange", out->OutOfRange);
         },
         edev, out);
 }

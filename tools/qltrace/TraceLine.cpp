@@ -16,7 +16,8 @@ constexpr uint32_t kShownEntryWords = 16;
 
 std::string HexOf(uint64_t value, int digits) {
     char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "0x%0*llX", digits, static_cast<unsigned long long>(value));
+    std::snprintf(buffer, sizeof buffer, "0x%0*llX", digits,
+                  static_cast<unsigned long long>(value));
     return buffer;
 }
 
@@ -33,7 +34,8 @@ std::string BytesHex(const void* bytes, std::size_t size) {
 
 } // namespace
 
-TraceLine::TraceLine(const char* entry) : text_(std::string(entry) + " " + Label() + " " + RealPath()) {}
+TraceLine::TraceLine(const char* entry)
+        : text_(std::string(entry) + " " + Label() + " " + RealPath()) {}
 
 TraceLine::TraceLine(const char* entry, uintptr_t handle) : TraceLine(entry) {
     text_ += " handle=" + HexOf(handle, 1);
@@ -65,11 +67,12 @@ TraceLine& TraceLine::Record(const char* name, const EdevCode* record) {
     if (record == nullptr) return *this;
     EdevCode r;
     std::memcpy(&r, record, sizeof r);
-    text_ += " {DeviceCode=" + HexOf(r.DeviceCode, 2) + " ExtensionCode=" + HexOf(r.ExtensionCode, 2) +
-             " DeviceNumber=" + std::to_string(r.DeviceNumber) + " ExtensionNumber=" +
-             std::to_string(r.ExtensionNumber) + " Flags=" + HexOf(r.Flags, 4) + " AuxWord=" +
-             HexOf(r.AuxWord, 4) + " OptionByte=" + HexOf(r.OptionByte, 2) + " LastByte=" +
-             HexOf(r.LastByte, 2) + "}";
+    text_ += " {DeviceCode=" + HexOf(r.DeviceCode, 2) +
+             " ExtensionCode=" + HexOf(r.ExtensionCode, 2) +
+             " DeviceNumber=" + std::to_string(r.DeviceNumber) +
+             " ExtensionNumber=" + std::to_string(r.ExtensionNumber) +
+             " Flags=" + HexOf(r.Flags, 4) + " AuxWord=" + HexOf(r.AuxWord, 4) +
+             " OptionByte=" + HexOf(r.OptionByte, 2) + " LastByte=" + HexOf(r.LastByte, 2) + "}";
     return *this;
 }
 
@@ -78,9 +81,10 @@ TraceLine& TraceLine::Record(const char* name, const DevCode* record) {
     if (record == nullptr) return *this;
     DevCode r;
     std::memcpy(&r, record, sizeof r);
-    text_ += " {DeviceCode=" + HexOf(r.DeviceCode, 2) + " ExtensionCode=" + HexOf(r.ExtensionCode, 2) +
-             " DeviceNumber=" + std::to_string(r.DeviceNumber) + " ExtensionNumber=" +
-             std::to_string(r.ExtensionNumber) + "}";
+    text_ += " {DeviceCode=" + HexOf(r.DeviceCode, 2) +
+             " ExtensionCode=" + HexOf(r.ExtensionCode, 2) +
+             " DeviceNumber=" + std::to_string(r.DeviceNumber) +
+             " ExtensionNumber=" + std::to_string(r.ExtensionNumber) + "}";
     return *this;
 }
 

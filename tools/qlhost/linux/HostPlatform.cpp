@@ -46,7 +46,9 @@ void RestoreConsole(const ConsoleCodePages&) {}
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) != 0; }
 
-bool ReadStandardInputLine(std::string* line) { return static_cast<bool>(std::getline(std::cin, *line)); }
+bool ReadStandardInputLine(std::string* line) {
+    return static_cast<bool>(std::getline(std::cin, *line));
+}
 
 const char* const kEndOfInputKeys = "Ctrl-D";
 

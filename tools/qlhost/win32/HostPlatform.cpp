@@ -60,7 +60,7 @@ bool StandardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
 
 namespace {
 
-constexpr wchar_t kConsoleEndOfInput = 0x1A;  // Ctrl-Z
+constexpr wchar_t kConsoleEndOfInput = 0x1A; // Ctrl-Z
 
 // A console line as wide text: the console's code page plays no part.
 bool ReadConsoleLine(HANDLE console, std::string* line) {
@@ -84,7 +84,8 @@ bool ReadConsoleLine(HANDLE console, std::string* line) {
 bool ReadStandardInputLine(std::string* line) {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
-    if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) return ReadConsoleLine(input, line);
+    if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode))
+        return ReadConsoleLine(input, line);
     return static_cast<bool>(std::getline(std::cin, *line));
 }
 
