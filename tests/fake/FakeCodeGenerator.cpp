@@ -112,7 +112,7 @@ using ql::platform::AllocateTaskMemory;
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------ test access
 
@@ -138,7 +138,7 @@ extern "C" QL_EXPORT uint32_t ObjectDelete(uintptr_t h) {
 
 #if !defined(FAKE_OMIT_OPEN)
 extern "C" QL_EXPORT uint32_t Open(uintptr_t h, uint32_t cpuCode, const uint16_t* const* entries,
-                          uint32_t count) {
+                                   uint32_t count) {
     CountCall(kFakeOpen, h);
     g_state.openCpuCode = cpuCode;
     g_state.openCount = count;
@@ -159,7 +159,7 @@ extern "C" QL_EXPORT uint32_t Close(uintptr_t h) {
 #if !defined(FAKE_OMIT_ENTRIES)
 
 extern "C" QL_EXPORT uint32_t SetParameterBlock(uintptr_t h, const uint16_t* const* entries,
-                                       uint32_t count) {
+                                                uint32_t count) {
     CountCall(kFakeSetParameterBlock, h);
     g_state.blockCount = count;
     RecordEntries(entries, count, g_state.blockEntries, &g_state.blockEntriesNull);
@@ -190,7 +190,7 @@ extern "C" QL_EXPORT uint32_t ChangePToMcode(uintptr_t h, PToMcodeRecord* rec, u
 }
 
 extern "C" QL_EXPORT uint32_t ChangeTextToDevcode(uintptr_t h, const wchar_t* text, uint32_t mode,
-                                         DevCode* out) {
+                                                  DevCode* out) {
     CountCall(kFakeChangeTextToDevcode, h);
     RecordText(text, mode);
     if (out != nullptr) {
@@ -202,7 +202,7 @@ extern "C" QL_EXPORT uint32_t ChangeTextToDevcode(uintptr_t h, const wchar_t* te
 }
 
 extern "C" QL_EXPORT uint32_t ChangeTextToEdevcode(uintptr_t h, const wchar_t* text, uint32_t mode,
-                                          EdevCode* out) {
+                                                   EdevCode* out) {
     CountCall(kFakeChangeTextToEdevcode, h);
     RecordText(text, mode);
     g_state.lastBufferZeroAfterText = true;
@@ -218,7 +218,7 @@ extern "C" QL_EXPORT uint32_t ChangeTextToEdevcode(uintptr_t h, const wchar_t* t
 }
 
 extern "C" QL_EXPORT uint32_t ChangeEdevToTextcode(uintptr_t h, EdevCode* edev, uint32_t mode,
-                                          wchar_t* text) {
+                                                   wchar_t* text) {
     // Byte written over the whole record when scribbleRecord is set.
     constexpr uint8_t kScribbleByte = 0xEE;
     CountCall(kFakeChangeEdevToTextcode, h);
@@ -237,8 +237,8 @@ extern "C" QL_EXPORT uint32_t ChangeEdevToTextcode(uintptr_t h, EdevCode* edev, 
 }
 
 extern "C" QL_EXPORT uint32_t ChangeEDevListToMonitorSequence(uintptr_t h, uint32_t lead,
-                                                     EDevListEntry* list, uint32_t count,
-                                                     uint32_t a, uint32_t b) {
+                                                              EDevListEntry* list, uint32_t count,
+                                                              uint32_t a, uint32_t b) {
     CountCall(kFakeChangeEDevListToMonitorSequence, h);
     g_state.seqLead = lead;
     g_state.seqCount = count;
@@ -274,8 +274,9 @@ extern "C" QL_EXPORT uint32_t CheckEDeviceKind(uintptr_t h, EdevCode* edev, Edev
     return ResultOf(kFakeCheckEDeviceKind);
 }
 
-extern "C" QL_EXPORT uint32_t CheckEDeviceKindDetail(uintptr_t h, EdevCode* edev, EdevKindDetailInfo* kind,
-                                            EdevNotationInfo* notation) {
+extern "C" QL_EXPORT uint32_t CheckEDeviceKindDetail(uintptr_t h, EdevCode* edev,
+                                                     EdevKindDetailInfo* kind,
+                                                     EdevNotationInfo* notation) {
     CountCall(kFakeCheckEDeviceKindDetail, h);
     RecordEdev(edev);
     if (kind != nullptr) {
@@ -297,7 +298,7 @@ extern "C" QL_EXPORT uint32_t CheckEDeviceRange(uintptr_t h, EdevCode* edev, Ede
 }
 
 extern "C" QL_EXPORT uint32_t ReadEDeviceRange(uintptr_t h, EdevCode* edev, uint64_t* rangeSize,
-                                      uint64_t* rangeExtra) {
+                                               uint64_t* rangeExtra) {
     CountCall(kFakeReadEDeviceRange, h);
     RecordEdev(edev);
     g_state.rangeSizeOnEntry = 0;
@@ -319,4 +320,4 @@ extern "C" QL_EXPORT uint32_t ReadEDeviceRange(uintptr_t h, EdevCode* edev, uint
     return ResultOf(kFakeReadEDeviceRange);
 }
 
-#endif  // !FAKE_OMIT_ENTRIES
+#endif // !FAKE_OMIT_ENTRIES

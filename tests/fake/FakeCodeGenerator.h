@@ -39,16 +39,16 @@ enum FakeEntry : uint32_t {
 
 // One call as the shared log records it.
 struct FakeCall {
-    char library;      // FakeState::library of the library called
-    uint32_t entry;    // FakeEntry
-    uintptr_t handle;  // object handle passed (0 for ObjectNew)
+    char library;     // FakeState::library of the library called
+    uint32_t entry;   // FakeEntry
+    uintptr_t handle; // object handle passed (0 for ObjectNew)
 };
 
 // A log that the test owns and attaches to several libraries, so that the
 // order of calls across libraries can be read back.
 struct FakeLog {
     static constexpr uint32_t kCapacity = 512;
-    uint32_t count;  // calls recorded; stops growing at kCapacity
+    uint32_t count; // calls recorded; stops growing at kCapacity
     FakeCall calls[kCapacity];
 };
 
@@ -56,11 +56,11 @@ constexpr uint32_t kFakeMaxEntries = 64;
 
 struct FakeState {
     // ---- identity, set when the library is loaded
-    char library;               // 'W', 'K' (WKTR), 'P' (WPQ), or a variant's letter
+    char library; // 'W', 'K' (WKTR), 'P' (WPQ), or a variant's letter
     // ---- script: what the entry points answer
-    uintptr_t objectHandle;     // returned by ObjectNew
-    uint32_t result[kFakeEntryCount];  // result of each entry point (0 after reset)
-    FakeLog* log;               // attached shared log, or null
+    uintptr_t objectHandle;           // returned by ObjectNew
+    uint32_t result[kFakeEntryCount]; // result of each entry point (0 after reset)
+    FakeLog* log;                     // attached shared log, or null
 
     // ChangeTextToEdevcode writes edevAnswer (16 bytes) into its record.
     EdevCode edevAnswer;
@@ -69,11 +69,11 @@ struct FakeState {
     DevCode devAnswer;
     uint8_t devAnswerTail[2];
     // Kinds written by the check entries.
-    int16_t edevKind;           // CheckEDeviceKind: EdevKindInfo.Kind
-    int16_t detailKind;         // CheckEDeviceKindDetail: EdevKindDetailInfo.Kind
-    int16_t notationKind;       // CheckEDeviceKindDetail: EdevNotationInfo.NotationKind
-    uint16_t outOfRange;        // CheckEDeviceRange: EdevRangeInfo.OutOfRange
-    uint32_t devKind;           // CheckDeviceKind: DevKindInfo.Kind
+    int16_t edevKind;     // CheckEDeviceKind: EdevKindInfo.Kind
+    int16_t detailKind;   // CheckEDeviceKindDetail: EdevKindDetailInfo.Kind
+    int16_t notationKind; // CheckEDeviceKindDetail: EdevNotationInfo.NotationKind
+    uint16_t outOfRange;  // CheckEDeviceRange: EdevRangeInfo.OutOfRange
+    uint32_t devKind;     // CheckDeviceKind: DevKindInfo.Kind
     // ReadEDeviceRange writes these unless rangeLeaveUntouched is set.
     uint64_t rangeSize;
     uint64_t rangeExtra;
@@ -101,7 +101,7 @@ struct FakeState {
     // Open and SetParameterBlock: the entry addresses, as passed.
     uint32_t openCpuCode;
     uint32_t openCount;
-    const uint16_t* openEntries[kFakeMaxEntries];  // first min(count, 64)
+    const uint16_t* openEntries[kFakeMaxEntries]; // first min(count, 64)
     bool openEntriesNull;
     uint32_t blockCount;
     const uint16_t* blockEntries[kFakeMaxEntries];
@@ -117,8 +117,8 @@ struct FakeState {
     bool inspectsBufferTail;
     bool lastBufferZeroAfterText;
     // Record entries: the record each got (EdevCode entries share lastEdev).
-    EdevCode lastEdev;            // ChangeEdevToTextcode, Check*, ReadEDeviceRange
-    DevCode lastDev;              // CheckDeviceKind
+    EdevCode lastEdev; // ChangeEdevToTextcode, Check*, ReadEDeviceRange
+    DevCode lastDev;   // CheckDeviceKind
     uint32_t lastEdevToTextMode;
     // ReadEDeviceRange: what the two values held on entry.
     uint64_t rangeSizeOnEntry;

@@ -21,7 +21,8 @@ protected:
     }
     void Mark() { mark_ = fakes.log.count; }
 
-    static void ExpectCalls(const std::vector<FakeCall>& actual, const std::vector<FakeCall>& expected) {
+    static void ExpectCalls(const std::vector<FakeCall>& actual,
+                            const std::vector<FakeCall>& expected) {
         ASSERT_EQ(actual.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
             SCOPED_TRACE(i);
@@ -36,7 +37,8 @@ protected:
 
 TEST_F(BridgeHostTest, FactoryLoadsEachCodeGeneratorAndAsksForAnObject) {
     NewCpu();
-    ExpectCalls(Logged(), {{'W', kFakeObjectNew, 0}, {'K', kFakeObjectNew, 0}, {'P', kFakeObjectNew, 0}});
+    ExpectCalls(Logged(),
+                {{'W', kFakeObjectNew, 0}, {'K', kFakeObjectNew, 0}, {'P', kFakeObjectNew, 0}});
 }
 
 // The CPU object closes the selected library, its bridge closes it again,

@@ -78,4 +78,4 @@ TEST_F(ConvertDispatchTest, RecordToTextFillsTheTextOfElementOne) {
     EXPECT_EQ(address, 0xBBBBBBBBu);
 }
 
-}  // namespace
+} // namespace

@@ -42,7 +42,7 @@ constexpr int16_t kNotationDecimal = 2;
 class Request : public qltext::CheckRequest {
 public:
     explicit Request(std::wstring_view text, uint32_t detail = 0, int32_t points = -1)
-        : CheckRequest(text, points, detail) {
+            : CheckRequest(text, points, detail) {
         setNormalizedName(kOldName);
         request().DeviceAddress = kOldAddress;
         request().DeviceUnit = kOldUnit;
@@ -150,9 +150,15 @@ struct RadixCase {
 
 TEST_F(DeviceCheckConvertTest, RadixFollowsTheNotationKind) {
     const RadixCase cases[] = {
-        {2, QL_OK, 10},         {3, QL_OK, 10},           {4, QL_OK, 10},
-        {5, QL_OK, 10},         {6, QL_OK, 16},           {7, QL_OK, 8},
-        {1, ERR_DEVICE_NAME, 0}, {8, ERR_DEVICE_NAME, 0}, {0, ERR_DEVICE_NAME, 0},
+        {2, QL_OK, 10},
+        {3, QL_OK, 10},
+        {4, QL_OK, 10},
+        {5, QL_OK, 10},
+        {6, QL_OK, 16},
+        {7, QL_OK, 8},
+        {1, ERR_DEVICE_NAME, 0},
+        {8, ERR_DEVICE_NAME, 0},
+        {0, ERR_DEVICE_NAME, 0},
         {-1, ERR_DEVICE_NAME, 0},
         // Read as signed 16 bits: 0x8006 is no 6, 0x7FFF far above 7.
         {static_cast<int16_t>(0x8006), ERR_DEVICE_NAME, 0},
@@ -204,9 +210,9 @@ TEST_F(DeviceCheckConvertTest, KindCheckFailureIsDeviceNameError) {
 
 struct FailureCase {
     const char* what;
-    uint32_t textToEdevcode;  // result of ChangeTextToEdevcode
-    uint16_t outOfRange;      // CheckEDeviceRange
-    uint64_t rangeSize;       // ReadEDeviceRange
+    uint32_t textToEdevcode; // result of ChangeTextToEdevcode
+    uint16_t outOfRange;     // CheckEDeviceRange
+    uint64_t rangeSize;      // ReadEDeviceRange
     std::wstring text;
     uint32_t result;
     uint32_t unit;    // DeviceUnit afterwards
@@ -302,11 +308,7 @@ TEST_F(DeviceCheckConvertTest, DetailConversionTakesTheMarkFromFlags) {
         const wchar_t* normalized;
     };
     const Case cases[] = {
-        {0, 0x40, L"#D"},
-        {216, 0, L"D"},
-        {218, 0, L"D"},
-        {0, 0x8000, L"D"},
-        {0, 0x8040, L"#D"},
+        {0, 0x40, L"#D"}, {216, 0, L"D"}, {218, 0, L"D"}, {0, 0x8000, L"D"}, {0, 0x8040, L"#D"},
     };
     const struct {
         CheckExport call;

@@ -80,10 +80,9 @@ TEST_F(DeviceCheckTableTest, ListedEntryIsCopiedWholeAndOpenGetsItsAddressInTheL
 TEST_F(DeviceCheckTableTest, PicksExactlyTheListedCodesInListOrder) {
     // Every listed code between its neighbours (codes one below and one
     // above that are not listed themselves).
-    const uint16_t listedCodes[] = {0x0307, 0x3300, 0x3401, 0x3402, 0x3403,
-                                    0x3405, 0x340B, 0x3900};
-    const uint16_t neighbours[] = {0x0306, 0x0308, 0x32FF, 0x3301, 0x3400, 0x3404,
-                                   0x3406, 0x340A, 0x340C, 0x38FF, 0x3901, 0x0000, 0xFFFF};
+    const uint16_t listedCodes[] = {0x0307, 0x3300, 0x3401, 0x3402, 0x3403, 0x3405, 0x340B, 0x3900};
+    const uint16_t neighbours[] = {0x0306, 0x0308, 0x32FF, 0x3301, 0x3400, 0x3404, 0x3406,
+                                   0x340A, 0x340C, 0x38FF, 0x3901, 0x0000, 0xFFFF};
     std::vector<uint16_t> words;
     std::vector<uint16_t> picked;
     std::vector<size_t> pickedAt;
@@ -239,4 +238,4 @@ TEST_F(DeviceCheckTableTest, TableKeepsTheEntriesThatFitWithTheEndMark) {
     ExpectTable({}, {tooLong.Word(0)});
 }
 
-}  // namespace
+} // namespace

@@ -81,8 +81,7 @@ TEST_F(DeviceSizeCheckConvertTest, BuildsTheOutputFromTheRecord) {
         {"extension equal to device", Dev(0x20, 0x20, 100, 7), Dev(0x20, 0, 0, 0)},
         {"U, G, 992, 10000", Dev(0x23, 0xD0, 10000, 992), Dev(0x23, 0xD0, 10000, 992)},
         {"U, G, 1023, 10000", Dev(0x23, 0xD0, 10000, 1023), Dev(0x23, 0xD0, 10000, 1023)},
-        {"U, G, 992, largest", Dev(0x23, 0xD0, 0xFFFFFFFF, 992),
-         Dev(0x23, 0xD0, 0xFFFFFFFF, 992)},
+        {"U, G, 992, largest", Dev(0x23, 0xD0, 0xFFFFFFFF, 992), Dev(0x23, 0xD0, 0xFFFFFFFF, 992)},
         {"U, G, 991", Dev(0x23, 0xD0, 10000, 991), Dev(0x23, 0xD0, 0, 991)},
         {"U, G, 1024", Dev(0x23, 0xD0, 10000, 1024), Dev(0x23, 0xD0, 0, 1024)},
         {"U, G, 9999", Dev(0x23, 0xD0, 9999, 992), Dev(0x23, 0xD0, 0, 992)},
@@ -163,4 +162,4 @@ TEST_F(DeviceSizeCheckConvertTest, WritesExactlyTenBytes) {
     EXPECT_EQ(std::memcmp(out.get(), &expected, sizeof expected), 0);
 }
 
-}  // namespace
+} // namespace

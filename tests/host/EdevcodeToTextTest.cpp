@@ -101,4 +101,4 @@ TEST_F(EdevcodeToTextTest, FailuresLeaveTheTextAsItWas) {
     EXPECT_EQ(text, L"old");
 }
 
-}  // namespace
+} // namespace

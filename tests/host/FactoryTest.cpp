@@ -132,4 +132,4 @@ TEST_F(FactoryTest, ObjectsAreIndependent) {
     EXPECT_EQ(DevicePointTableSizeGet(second), kDevicePointTableInitialSize);
 }
 
-}  // namespace
+} // namespace

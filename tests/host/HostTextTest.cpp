@@ -50,7 +50,7 @@ protected:
     void SetUp() override {
         ModuleTest::SetUp();
         cpu = OpenedCpu();
-        gen().edevAnswer = Device(0x20, 100);  // D100, a word device
+        gen().edevAnswer = Device(0x20, 100); // D100, a word device
         record.DeviceCode = 0x20;
         record.DeviceNumber = 100;
     }
@@ -104,11 +104,11 @@ TEST_F(HostTextTest, EdevcodeToTextGrowsTheTextOnlyWhenItMust) {
     const std::wstring wholeBuffer(kEdevTextBufferChars, L'W');
     const struct {
         const char* what;
-        bool block;             // the text has a block before the call
-        std::wstring_view old;  // its characters
+        bool block;            // the text has a block before the call
+        std::wstring_view old; // its characters
         std::wstring_view answer;
         uint32_t allocations;
-        uint32_t releases;  // of the old block
+        uint32_t releases; // of the old block
     } cases[] = {
         {"empty text without a block", false, L"", L"U3\\G10", 1, 0},
         {"empty text with a block", true, L"", L"D100", 1, 1},
@@ -172,7 +172,7 @@ TEST_F(HostTextTest, CheckConversionNameGrowsOnceAndIsReused) {
         SCOPED_TRACE(member.name);
         CountingAllocator heap;
         {
-            gen().edevAnswer = Device(0x23, 10);  // "G"
+            gen().edevAnswer = Device(0x23, 10); // "G"
             qltext::CheckRequest request(L"3\tU1\\G10", -1, 0, heap.get());
             const TextState deviceText = StateOf(request->DeviceText);
             ASSERT_EQ(request->NormalizedName.Data, nullptr);
@@ -222,7 +222,7 @@ TEST_F(HostTextTest, EdevcodeToTextWithAFailingAllocatorLeavesTheText) {
         bool block;
         std::wstring_view old;
         std::wstring_view answer;
-        uint32_t result;  // the text is left only when the call fails
+        uint32_t result; // the text is left only when the call fails
     } cases[] = {
         {"empty text without a block", false, L"", L"D100", ERR_DEVICE_NAME},
         {"text too short", true, L"old", L"D100", ERR_DEVICE_NAME},
@@ -308,9 +308,9 @@ const std::wstring kTooLong = L"D" + std::wstring(99, L'1');
 
 struct InputCase {
     const char* what;
-    bool block;  // false: an empty text without a block
+    bool block; // false: an empty text without a block
     std::wstring_view chars;
-    std::wstring_view assignedFirst;  // assigned before `chars`, for spare capacity
+    std::wstring_view assignedFirst; // assigned before `chars`, for spare capacity
 };
 
 const InputCase kInputs[] = {
@@ -349,17 +349,16 @@ std::vector<Reader> Readers() {
     for (const auto& c : conversions) {
         const uint32_t type = c.type;
         const bool ex = c.ex;
-        readers.push_back({c.name, [type, ex](QLCommunicationCPU* cpu, QLText& text) {
-                               EdevCode edev{};
-                               int32_t points = 5;
-                               uint32_t unit = 0;
-                               uint32_t address = 0;
-                               void* parameters[6] = {nullptr, &text,  &edev,
-                                                      &points, &unit, &address};
-                               ConvertRequest request{type, parameters};
-                               return ex ? DeviceConvertEX(cpu, &request)
-                                         : DeviceConvert(cpu, &request);
-                           }});
+        readers.push_back(
+            {c.name, [type, ex](QLCommunicationCPU* cpu, QLText& text) {
+                 EdevCode edev{};
+                 int32_t points = 5;
+                 uint32_t unit = 0;
+                 uint32_t address = 0;
+                 void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
+                 ConvertRequest request{type, parameters};
+                 return ex ? DeviceConvertEX(cpu, &request) : DeviceConvert(cpu, &request);
+             }});
     }
     readers.push_back({"DeviceSizeCheckConvert", [](QLCommunicationCPU* cpu, QLText& text) {
                            DevCode out{};
@@ -412,7 +411,7 @@ TEST_F(HostTextTest, InputTextsAreNeverChangedNorReleased) {
             }
             const TextState before = StateOf(text);
             heap.ResetCounts();
-            heap.failing = true;  // an allocation would show as a failed one
+            heap.failing = true; // an allocation would show as a failed one
 
             results.push_back(reader.read(cpu, text));
             EXPECT_TRUE(Unchanged(before, text));
@@ -460,8 +459,8 @@ TEST_F(HostTextTest, ConversionsReadTheDeviceTextUpToItsFirstZero) {
     const struct {
         const char* what;
         std::wstring_view text;
-        std::wstring_view seen;  // by the code generator
-        uint8_t extensionCode;   // of the EX conversion's record
+        std::wstring_view seen; // by the code generator
+        uint8_t extensionCode;  // of the EX conversion's record
         uint32_t extensionNumber;
     } cases[] = {
         {"characters after the zero", L"D100\0XYZ"sv, L"D100", 0, 0x1234},
@@ -502,7 +501,10 @@ TEST_F(HostTextTest, CheckConversionsReadTheDeviceTextUpToItsFirstZero) {
         {"tab after the zero", L"3\0\tD100"sv, 0x20, L"3", L"D"},
         {"tab before the zero", L"3\tD100\0\t9"sv, 0x20, L"D100", L"3D"},
         {"backslash after the zero", L"U1\0\\D100"sv, 0x20, L"U1", L"D"},
-        {"single-character device", L"U\0" L"1\\K10"sv, 0xA0, L"U", L"U"},
+        {"single-character device",
+         L"U\0"
+         L"1\\K10"sv,
+         0xA0, L"U", L"U"},
         {"single-character device, zero first", L"\0U1\\K10"sv, 0xA0, L"", L"\0"sv},
     };
     for (const auto& member : kCheckExports) {
@@ -563,10 +565,14 @@ TEST_F(HostTextTest, RadixConvertReadsTheLengthCharacters) {
         uint32_t result;
         int32_t value;
     } cases[] = {
-        {L"12\0" L"3"sv, 10, ERR_DEVICE_NUMBER, kUntouched},
+        {L"12\0"
+         L"3"sv,
+         10, ERR_DEVICE_NUMBER, kUntouched},
         {L"12\0"sv, 10, ERR_DEVICE_NUMBER, kUntouched},
         {L"A\0"sv, 16, ERR_DEVICE_NUMBER, kUntouched},
-        {L"\0" L"12"sv, 10, ERR_DEVICE_NAME, kUntouched},
+        {L"\0"
+         L"12"sv,
+         10, ERR_DEVICE_NAME, kUntouched},
         {L"\0"sv, 16, ERR_DEVICE_NAME, kUntouched},
         {L"12", 10, QL_OK, 12},
     };
@@ -580,7 +586,8 @@ TEST_F(HostTextTest, RadixConvertReadsTheLengthCharacters) {
         EXPECT_EQ(value, k.value);
     }
     // The same block read as its first two characters.
-    const qltext::Text text(L"12\0" L"3"sv);
+    const qltext::Text text(L"12\0"
+                            L"3"sv);
     QLText shorter = text.raw();
     shorter.Length = 2;
     int32_t value = kUntouched;
@@ -588,4 +595,4 @@ TEST_F(HostTextTest, RadixConvertReadsTheLengthCharacters) {
     EXPECT_EQ(value, 12);
 }
 
-}  // namespace
+} // namespace

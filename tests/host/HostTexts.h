@@ -43,11 +43,10 @@ inline ::testing::AssertionResult Unchanged(const TextState& before, const QLTex
     }
     return ::testing::AssertionFailure()
            << "text was " << ::testing::PrintToString(before.chars) << " (Data "
-           << static_cast<const void*>(before.data) << ", Length " << before.length
-           << ", Capacity " << before.capacity << "), is "
-           << ::testing::PrintToString(after.chars) << " (Data "
-           << static_cast<const void*>(after.data) << ", Length " << after.length
-           << ", Capacity " << after.capacity << ")";
+           << static_cast<const void*>(before.data) << ", Length " << before.length << ", Capacity "
+           << before.capacity << "), is " << ::testing::PrintToString(after.chars) << " (Data "
+           << static_cast<const void*>(after.data) << ", Length " << after.length << ", Capacity "
+           << after.capacity << ")";
 }
 
 // An allocator over malloc and free that finds its counts through the
@@ -86,12 +85,12 @@ public:
     std::size_t liveBlocks() const { return live_.size(); }
 
     bool failing = false;
-    uint32_t allocations = 0;        // blocks handed out
-    uint32_t failedAllocations = 0;  // Allocate answered null
-    uint32_t releases = 0;           // blocks of this allocator released
-    uint32_t nullReleases = 0;       // Release with a null block
-    uint32_t foreignReleases = 0;    // Release of a block this allocator never handed out
-    std::vector<uint32_t> requestedBytes;  // of every Allocate call
+    uint32_t allocations = 0;             // blocks handed out
+    uint32_t failedAllocations = 0;       // Allocate answered null
+    uint32_t releases = 0;                // blocks of this allocator released
+    uint32_t nullReleases = 0;            // Release with a null block
+    uint32_t foreignReleases = 0;         // Release of a block this allocator never handed out
+    std::vector<uint32_t> requestedBytes; // of every Allocate call
 
     // Calls of any counting allocator's entries with a context that is none.
     static uint32_t& StrayCalls() {
@@ -142,7 +141,7 @@ private:
             return;
         }
         if (live_.erase(block) == 0) {
-            ++foreignReleases;  // not freed: it is not ours
+            ++foreignReleases; // not freed: it is not ours
             return;
         }
         ++releases;
@@ -153,6 +152,6 @@ private:
     std::set<void*> live_;
 };
 
-}  // namespace qltest::texts
+} // namespace qltest::texts
 
 #endif

@@ -28,7 +28,9 @@ protected:
         for (const fs::path& folder : folders_) fs::remove_all(folder, ignored);
     }
 
-    static fs::path FileSystemPath(const std::wstring& path) { return fs::u8path(qltest::ToUtf8(path)); }
+    static fs::path FileSystemPath(const std::wstring& path) {
+        return fs::u8path(qltest::ToUtf8(path));
+    }
 
     static std::wstring ProcessTag() {
 #if defined(_WIN32)
@@ -47,8 +49,9 @@ protected:
         fs::remove_all(install, error);
         fs::create_directories(codeGenerators, error);
         EXPECT_FALSE(error) << "cannot create " << codeGenerators.u8string();
-        const fs::path fake = FileSystemPath(qltest::ExecutableDirectory() + L"CodeGenerator" +
-                                             qltest::PathSeparator() + qltest::LibraryFileName(L"FakeGenWKTR"));
+        const fs::path fake =
+            FileSystemPath(qltest::ExecutableDirectory() + L"CodeGenerator" +
+                           qltest::PathSeparator() + qltest::LibraryFileName(L"FakeGenWKTR"));
         fs::copy_file(fake, codeGenerators / fileName, fs::copy_options::overwrite_existing, error);
         EXPECT_FALSE(error) << "cannot copy " << fake.u8string();
     }
@@ -57,8 +60,8 @@ protected:
     bool GeneratorSelected() {
         QLCommunicationCPU* cpu = OpenedCpu(qltest::kCpuCodeWKTR);
         uint32_t values[4] = {};
-        return DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0) !=
-               ERR_GENERATOR_NOT_OPEN;
+        return DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0,
+                                     0) != ERR_GENERATOR_NOT_OPEN;
     }
 
 private:
@@ -77,14 +80,16 @@ class LibraryPathLoads : public LibraryPathTest, public ::testing::WithParamInte
 // of the file shares the state of the test's own load of it.
 TEST_P(LibraryPathLoads, FromTheRegisteredFolderAndFileName) {
     const std::wstring& characters = GetParam().characters;
-    const std::wstring install = qltest::ExecutableDirectory() + L"path-" + characters + ProcessTag();
+    const std::wstring install =
+        qltest::ExecutableDirectory() + L"path-" + characters + ProcessTag();
     const std::wstring fileName = qltest::LibraryFileName(L"Fake" + characters);
     PlaceFakeAt(FileSystemPath(install), FileSystemPath(fileName));
-    registry.SetString(qltest::kKeyCurrentVersion, L"InstallPath", install + qltest::PathSeparator());
+    registry.SetString(qltest::kKeyCurrentVersion, L"InstallPath",
+                       install + qltest::PathSeparator());
     registry.SetString(qltest::kKeyCodeGeneratorWKTR, L"CodeGeneratorName", fileName);
 
-    const qltest::FakeLibrary copy(qltest::FakeLibrary::AtPath{install + qltest::PathSeparator() + L"CodeGenerator" +
-                                                               qltest::PathSeparator() + fileName});
+    const qltest::FakeLibrary copy(qltest::FakeLibrary::AtPath{
+        install + qltest::PathSeparator() + L"CodeGenerator" + qltest::PathSeparator() + fileName});
     copy.Reset();
     EXPECT_TRUE(GeneratorSelected());
     EXPECT_EQ(copy.State().calls[kFakeObjectNew], 1u);
@@ -96,15 +101,17 @@ INSTANTIATE_TEST_SUITE_P(Characters, LibraryPathLoads,
                                            PathCase{"Japanese", L"\u65E5\u672C"},
                                            PathCase{"BeyondTheBasicPlane", L"\U0001F40D\U0002000B"},
                                            PathCase{"Mixed", L"\u00DC\U0001F40Dx\U0002000B\u65E5"}),
-                         [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                             return info.param.name;
+                         });
 
 #if !defined(_WIN32)
 // Linux: a surrogate without its partner names no character, so there is
 // no UTF-8 for it. The path is refused even though a file exists under the
 // bytes that a unit-by-unit encoding would give (ED A0 BD for D83D).
 TEST_F(LibraryPathTest, LoneSurrogateInThePathIsRefused) {
-    const std::string narrowInstall = qltest::ToUtf8(qltest::ExecutableDirectory()) + "lone-\xED\xA0\xBD" +
-                                      qltest::ToUtf8(ProcessTag());
+    const std::string narrowInstall = qltest::ToUtf8(qltest::ExecutableDirectory()) +
+                                      "lone-\xED\xA0\xBD" + qltest::ToUtf8(ProcessTag());
     const std::wstring fileName = qltest::LibraryFileName(L"FakeLone");
     PlaceFakeAt(fs::path(narrowInstall), FileSystemPath(fileName));
 

@@ -37,7 +37,8 @@ std::vector<uint8_t> Prefix(const ExactBuffer& block, size_t bytes) {
 
 TEST_F(ParameterBlockTest, StoresTheBlockAndHandsOnItsEntriesInTheCallersBlock) {
     QLCommunicationCPU* cpu = OpenedCpu();
-    const ExactBuffer block = Block(Concat({Entry(0x3300, 4), Entry(0x1234, 3), Entry(0x3900, 5)}), 24);
+    const ExactBuffer block =
+        Block(Concat({Entry(0x3300, 4), Entry(0x1234, 3), Entry(0x3900, 5)}), 24);
     QLCallParameterBlockSet(cpu, block.data(), 24, 0xDEADBEEFu, 0xFEEDFACEu);
 
     EXPECT_EQ(DevicePointTableSizeGet(cpu), 24u);
@@ -63,8 +64,8 @@ TEST_F(ParameterBlockTest, ScansHalfTheByteLengthInWords) {
         int32_t bytes;
         uint32_t picked;
     };
-    for (const LengthCase& c : {LengthCase{7, 0}, LengthCase{8, 1}, LengthCase{1, 0},
-                                LengthCase{0, 0}}) {
+    for (const LengthCase& c :
+         {LengthCase{7, 0}, LengthCase{8, 1}, LengthCase{1, 0}, LengthCase{0, 0}}) {
         SCOPED_TRACE(c.bytes);
         fakes.Reset();
         QLCommunicationCPU* cpu = OpenedCpu();
@@ -81,7 +82,7 @@ TEST_F(ParameterBlockTest, ScansHalfTheByteLengthInWords) {
 
 TEST_F(ParameterBlockTest, BytesBehindTheBlockKeepTheFormerTable) {
     QLCommunicationCPU* cpu = NewCpu();
-    const HostList list(Entry(0x3401, 98));  // 196 bytes, 200 with the end mark
+    const HostList list(Entry(0x3401, 98)); // 196 bytes, 200 with the end mark
     DeviceCheckTableMake2(cpu, list.get(), kCpuCodeWKTR);
     const std::vector<uint8_t> before = TableData(cpu);
 
@@ -137,8 +138,8 @@ TEST_F(ParameterBlockTest, HostileEntriesAreNotReadPastTheBlock) {
         {"2-word entry at the end", LengthWords(2), 0, 0},
         {"2-word entry, then a listed one", Concat({LengthWords(2), Entry(0x3402, 3)}), 0, 1},
         {"length past the end", Concat({LengthWords(6), {0x0307, 1, 2}}), 0, 0},
-        {"listed, then 0xFFFFFFFE",
-         Concat({Entry(0x3402, 3), LengthWords(0xFFFFFFFEu), {0x0307}}), 0, 1},
+        {"listed, then 0xFFFFFFFE", Concat({Entry(0x3402, 3), LengthWords(0xFFFFFFFEu), {0x0307}}),
+         0, 1},
         {"odd trailing byte", Entry(0x3402, 3), 1, 1},
     };
     for (const HostileCase& c : cases) {
@@ -152,4 +153,4 @@ TEST_F(ParameterBlockTest, HostileEntriesAreNotReadPastTheBlock) {
     }
 }
 
-}  // namespace
+} // namespace

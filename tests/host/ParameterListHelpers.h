@@ -52,7 +52,7 @@ inline std::vector<uint8_t> BytesOf(const std::vector<uint16_t>& words) {
 class ExactBuffer {
 public:
     explicit ExactBuffer(const std::vector<uint8_t>& bytes)
-        : size_(bytes.size()), bytes_(new uint8_t[bytes.size() == 0 ? 1 : bytes.size()]) {
+            : size_(bytes.size()), bytes_(new uint8_t[bytes.size() == 0 ? 1 : bytes.size()]) {
         if (size_ != 0) {
             std::memcpy(bytes_.get(), bytes.data(), size_);
         }
@@ -70,9 +70,9 @@ private:
 class HostList {
 public:
     explicit HostList(const std::vector<uint16_t>& words)
-        : HostList(words, static_cast<uint32_t>(words.size())) {}
+            : HostList(words, static_cast<uint32_t>(words.size())) {}
     HostList(const std::vector<uint16_t>& words, uint32_t wordCount)
-        : buffer_(Layout(words, wordCount)) {}
+            : buffer_(Layout(words, wordCount)) {}
 
     const void* get() const { return buffer_.data(); }
     // Address of word i of the list (behind the word count).
@@ -111,6 +111,6 @@ inline std::vector<uint8_t> CheckTable(const std::vector<uint16_t>& entries) {
     return table;
 }
 
-}  // namespace qltest::params
+} // namespace qltest::params
 
 #endif

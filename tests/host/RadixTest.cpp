@@ -17,7 +17,7 @@ struct RadixCase {
     const wchar_t* text;
     int32_t radix;
     uint32_t result;
-    int32_t value;  // kUntouched: not written
+    int32_t value; // kUntouched: not written
 };
 
 class RadixTest : public qltest::ModuleTest {};
@@ -88,24 +88,25 @@ TEST_F(RadixTest, ValuesAboveTheSignedRangeGiveTheLargestValue) {
 
 TEST_F(RadixTest, OnlyAsciiDigitsCount) {
     CheckAll(NewCpu(), {
-                           {L"\u0661", 10, ERR_DEVICE_NAME, kUntouched},     // ARABIC-INDIC ONE
-                           {L"1\uFF11", 10, ERR_DEVICE_NUMBER, kUntouched},  // FULLWIDTH ONE
-                           {L"\uFF21", 16, ERR_DEVICE_NAME, kUntouched},     // FULLWIDTH A
+                           {L"\u0661", 10, ERR_DEVICE_NAME, kUntouched},    // ARABIC-INDIC ONE
+                           {L"1\uFF11", 10, ERR_DEVICE_NUMBER, kUntouched}, // FULLWIDTH ONE
+                           {L"\uFF21", 16, ERR_DEVICE_NAME, kUntouched},    // FULLWIDTH A
                        });
 }
 
 TEST_F(RadixTest, RadicesTheStandardConversionDoesNotTakeAreRefused) {
-    CheckAll(NewCpu(), {
-                           {L"12", 0, ERR_DEVICE_NUMBER, kUntouched},
-                           {L"010", 0, ERR_DEVICE_NUMBER, kUntouched},
-                           {L"12", 1, ERR_DEVICE_NUMBER, kUntouched},
-                           {L"12", 37, ERR_DEVICE_NUMBER, kUntouched},
-                           {L"12", -16, ERR_DEVICE_NUMBER, kUntouched},
-                           {L"12", std::numeric_limits<int32_t>::min(), ERR_DEVICE_NUMBER, kUntouched},
-                           // The text is judged first.
-                           {L"", 0, ERR_DEVICE_NAME, kUntouched},
-                           {L"G", 1, ERR_DEVICE_NAME, kUntouched},
-                       });
+    CheckAll(NewCpu(),
+             {
+                 {L"12", 0, ERR_DEVICE_NUMBER, kUntouched},
+                 {L"010", 0, ERR_DEVICE_NUMBER, kUntouched},
+                 {L"12", 1, ERR_DEVICE_NUMBER, kUntouched},
+                 {L"12", 37, ERR_DEVICE_NUMBER, kUntouched},
+                 {L"12", -16, ERR_DEVICE_NUMBER, kUntouched},
+                 {L"12", std::numeric_limits<int32_t>::min(), ERR_DEVICE_NUMBER, kUntouched},
+                 // The text is judged first.
+                 {L"", 0, ERR_DEVICE_NAME, kUntouched},
+                 {L"G", 1, ERR_DEVICE_NAME, kUntouched},
+             });
 }
 
-}  // namespace
+} // namespace

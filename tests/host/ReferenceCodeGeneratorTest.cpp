@@ -54,8 +54,8 @@ protected:
                       int32_t points = -1) const {
         qltext::Text device(text);
         Converted out{0, {}, points, 0, 0};
-        void* const parameters[] = {nullptr, device.get(), &out.record, &out.points, &out.unit,
-                                    &out.address};
+        void* const parameters[] = {nullptr,     device.get(), &out.record,
+                                    &out.points, &out.unit,    &out.address};
         ConvertRequest request{type, parameters};
         out.result = ex ? DeviceConvertEX(cpu, &request) : DeviceConvert(cpu, &request);
         return out;
@@ -107,27 +107,47 @@ struct CheckCase {
 // multiples of 16, which every variant accepts), and those with a second
 // number.
 const CheckCase kCheckCases[] = {
-    {L"M16", L"M", 10, 1, 16},         {L"SM32", L"SM", 10, 1, 32},
-    {L"L0", L"L", 10, 1, 0},           {L"F16", L"F", 10, 1, 16},
-    {L"S48", L"S", 10, 1, 48},         {L"X20", L"X", 8, 1, 16},
-    {L"Y17760", L"Y", 8, 1, 8176},     {L"B10", L"B", 16, 1, 16},
-    {L"SB7F0", L"SB", 16, 1, 0x7F0},   {L"DX40", L"DX", 8, 1, 32},
-    {L"DY0", L"DY", 8, 1, 0},          {L"D100", L"D", 10, 2, 100},
-    {L"SD10", L"SD", 10, 2, 10},       {L"G10", L"G", 10, 2, 10},
-    {L"R32767", L"R", 10, 2, 32767},   {L"W1F", L"W", 16, 2, 31},
-    {L"SW1F", L"SW", 16, 2, 31},       {L"Q3FF", L"Q", 16, 2, 0x3FF},
-    {L"TC16", L"TC", 10, 1, 16},       {L"TS16", L"TS", 10, 1, 16},
-    {L"TN5", L"TN", 10, 2, 5},         {L"CC16", L"CC", 10, 1, 16},
-    {L"CS16", L"CS", 10, 1, 16},       {L"CN5", L"CN", 10, 2, 5},
-    {L"STC16", L"STC", 10, 1, 16},     {L"STS16", L"STS", 10, 1, 16},
-    {L"STN5", L"STN", 10, 2, 5},       {L"LCC16", L"LCC", 10, 1, 16},
-    {L"LCS16", L"LCS", 10, 1, 16},     {L"LCN5", L"LCN", 10, 3, 5},
-    {L"Z5", L"Z", 10, 2, 5},           {L"LZ1", L"LZ", 10, 3, 1},
-    {L"U3F", L"U", 16, 2, 0x3F},       {L"GV:10", L"GV:", 10, 2, 10},
-    {L"UV:10", L"UV:", 10, 2, 10},     {L"LV:10", L"LV:", 10, 2, 10},
-    {L"LLV:10", L"LLV:", 10, 2, 10},   {L"U3\\G10", L"U3\\G", 10, 2, 10},
+    {L"M16", L"M", 10, 1, 16},
+    {L"SM32", L"SM", 10, 1, 32},
+    {L"L0", L"L", 10, 1, 0},
+    {L"F16", L"F", 10, 1, 16},
+    {L"S48", L"S", 10, 1, 48},
+    {L"X20", L"X", 8, 1, 16},
+    {L"Y17760", L"Y", 8, 1, 8176},
+    {L"B10", L"B", 16, 1, 16},
+    {L"SB7F0", L"SB", 16, 1, 0x7F0},
+    {L"DX40", L"DX", 8, 1, 32},
+    {L"DY0", L"DY", 8, 1, 0},
+    {L"D100", L"D", 10, 2, 100},
+    {L"SD10", L"SD", 10, 2, 10},
+    {L"G10", L"G", 10, 2, 10},
+    {L"R32767", L"R", 10, 2, 32767},
+    {L"W1F", L"W", 16, 2, 31},
+    {L"SW1F", L"SW", 16, 2, 31},
+    {L"Q3FF", L"Q", 16, 2, 0x3FF},
+    {L"TC16", L"TC", 10, 1, 16},
+    {L"TS16", L"TS", 10, 1, 16},
+    {L"TN5", L"TN", 10, 2, 5},
+    {L"CC16", L"CC", 10, 1, 16},
+    {L"CS16", L"CS", 10, 1, 16},
+    {L"CN5", L"CN", 10, 2, 5},
+    {L"STC16", L"STC", 10, 1, 16},
+    {L"STS16", L"STS", 10, 1, 16},
+    {L"STN5", L"STN", 10, 2, 5},
+    {L"LCC16", L"LCC", 10, 1, 16},
+    {L"LCS16", L"LCS", 10, 1, 16},
+    {L"LCN5", L"LCN", 10, 3, 5},
+    {L"Z5", L"Z", 10, 2, 5},
+    {L"LZ1", L"LZ", 10, 3, 1},
+    {L"U3F", L"U", 16, 2, 0x3F},
+    {L"GV:10", L"GV:", 10, 2, 10},
+    {L"UV:10", L"UV:", 10, 2, 10},
+    {L"LV:10", L"LV:", 10, 2, 10},
+    {L"LLV:10", L"LLV:", 10, 2, 10},
+    {L"U3\\G10", L"U3\\G", 10, 2, 10},
     {L"U3E0\\G10000", L"U3E0\\G", 10, 2, 10000},
-    {L"J1\\X20", L"J1\\X", 8, 1, 16},  {L"J239\\W1F", L"J239\\W", 16, 2, 31},
+    {L"J1\\X20", L"J1\\X", 8, 1, 16},
+    {L"J239\\W1F", L"J239\\W", 16, 2, 31},
 };
 
 TEST_F(ReferenceCodeGenerator, ChecksEveryDeviceInEveryVariant) {
@@ -189,15 +209,15 @@ TEST_F(ReferenceCodeGenerator, CountsPointsAgainstTheDeviceRange) {
     struct Case {
         const wchar_t* text;
         CheckFunction check;
-        int32_t fits;  // the most points that fit
+        int32_t fits; // the most points that fit
     };
-    for (const Case& c : {Case{L"D12200", DeviceCheckConvert, 88},       // 12288 words
-                          Case{L"M32752", DeviceCheckConvert, 1},        // 32768 bits, 16 a point
-                          Case{L"X17700", DeviceCheckConvert, 4},        // 8192 bits
-                          Case{L"X17777", DeviceCheckConvertEX, 1},      // one bit a point
-                          Case{L"U3\\G65500", DeviceCheckConvert, 36},   // 65536 words
-                          Case{L"J1\\W1FF0", DeviceCheckConvert, 16},    // 8192 words
-                          Case{L"LZ0", DeviceCheckConvert, 2}}) {        // 2 double words
+    for (const Case& c : {Case{L"D12200", DeviceCheckConvert, 88},     // 12288 words
+                          Case{L"M32752", DeviceCheckConvert, 1},      // 32768 bits, 16 a point
+                          Case{L"X17700", DeviceCheckConvert, 4},      // 8192 bits
+                          Case{L"X17777", DeviceCheckConvertEX, 1},    // one bit a point
+                          Case{L"U3\\G65500", DeviceCheckConvert, 36}, // 65536 words
+                          Case{L"J1\\W1FF0", DeviceCheckConvert, 16},  // 8192 words
+                          Case{L"LZ0", DeviceCheckConvert, 2}}) {      // 2 double words
         SCOPED_TRACE(Narrow(c.text));
         qltext::CheckRequest request(c.text, c.fits);
         EXPECT_EQ(c.check(cpu, request.get()), QL_OK);
@@ -227,10 +247,9 @@ TEST_F(ReferenceCodeGenerator, NumberPastTheRangeConvertsOnlyWithoutRangeCheck) 
 
 TEST_F(ReferenceCodeGenerator, RefusesHostileText) {
     const std::wstring tooLong = L"D" + std::wstring(99, L'0');
-    for (const std::wstring& text :
-         std::vector<std::wstring>{L"", L"d100", L"X18", L"D1A", L"D4294967296", L"D10 ",
-                                   L"U400\\G0", L"U3\\X10", L"J0\\X0", L"J1\\D10", L"J1",
-                                   L"\\", L"U3\\G10\\G1", L"ER0\\R0x", tooLong}) {
+    for (const std::wstring& text : std::vector<std::wstring>{
+             L"", L"d100", L"X18", L"D1A", L"D4294967296", L"D10 ", L"U400\\G0", L"U3\\X10",
+             L"J0\\X0", L"J1\\D10", L"J1", L"\\", L"U3\\G10\\G1", L"ER0\\R0x", tooLong}) {
         SCOPED_TRACE(Narrow(text));
         for (uint32_t type : {kConvertTextToEdevcode, kConvertTextToEdevcodeNoRangeCheck}) {
             const Converted converted = Convert(text, type);
@@ -297,14 +316,14 @@ TEST_F(ReferenceCodeGenerator, SizeCheckGivesTheDeviceCodeRecord) {
     const Case cases[] = {
         {L"D100", QL_OK, {0x20, 0, 0, 0}},
         {L"U3\\G10", QL_OK, {0x23, 0xD0, 0, 3}},
-        {L"U3E0\\G10000", QL_OK, {0x23, 0xD0, 10000, 0x3E0}},  // CPU buffer memory
+        {L"U3E0\\G10000", QL_OK, {0x23, 0xD0, 10000, 0x3E0}}, // CPU buffer memory
         {L"U3E0\\G9999", QL_OK, {0x23, 0xD0, 0, 0x3E0}},
         {L"U3DF\\G10000", QL_OK, {0x23, 0xD0, 0, 0x3DF}},
-        {L"ZR70000", QL_OK, {0x28, 0, 0, 0}},  // extension equal to the device code
+        {L"ZR70000", QL_OK, {0x28, 0, 0, 0}}, // extension equal to the device code
         {L"J1\\X20", QL_OK, {0x10, 0xD1, 0, 1}},
         {L"X18", ERR_DEVICE_NUMBER, {}},
         {L"D12288", ERR_DEVICE_NUMBER, {}},
-        {L"5\tD100", ERR_DEVICE_NUMBER, {}},  // the tab reaches the generator
+        {L"5\tD100", ERR_DEVICE_NUMBER, {}}, // the tab reaches the generator
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.text));
@@ -358,7 +377,7 @@ TEST_F(ReferenceCodeGenerator, CpuCodesOutsideTheSeriesAreRefusedByTheGenerator)
         record.DeviceCode = 0x20;
         request.Type = kConvertEdevcodeToText;
         EXPECT_EQ(DeviceConvert(other, &request), kReferenceNotOpen);
-        EXPECT_EQ(GetNopCodeData(other), 0xE040u);  // the module's own answer
+        EXPECT_EQ(GetNopCodeData(other), 0xE040u); // the module's own answer
     }
 }
 

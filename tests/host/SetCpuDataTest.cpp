@@ -64,15 +64,15 @@ TEST_F(SetCpuDataTest, TheThreeAnswersShareOneBlock) {
     for (const Answer& answer : kAnswers) {
         EXPECT_EQ(SetCpuData(cpu, answer.selector, block.data()), QL_OK);
     }
-    const Block expected = FilledExcept(
-        {{0, 'K'}, {1, 'T'}, {2, 'R'}, {3, 0x00}, {4, 0x40}, {5, 0xE0}, {8, 0x01}});
+    const Block expected =
+        FilledExcept({{0, 'K'}, {1, 'T'}, {2, 'R'}, {3, 0x00}, {4, 0x40}, {5, 0xE0}, {8, 0x01}});
     EXPECT_EQ(block, expected);
 }
 
 TEST_F(SetCpuDataTest, OtherSelectorsLeaveTheBlockAsItWas) {
     QLCommunicationCPU* cpu = NewCpu();
-    for (uint32_t selector : {0u, 1u, 0x4B545200u, 0x4B545204u, 0xCB545201u, 0x4B545301u,
-                              0xFFFFFFFFu}) {
+    for (uint32_t selector :
+         {0u, 1u, 0x4B545200u, 0x4B545204u, 0xCB545201u, 0x4B545301u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(selector);
         Block block = Filled();
         EXPECT_EQ(SetCpuData(cpu, selector, block.data()), QL_OK);

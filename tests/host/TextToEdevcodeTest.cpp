@@ -22,11 +22,11 @@ enum ConversionId { kPlain, kEX, kDetail, kNoRange, kNoRangeEX, kDetailNoRange, 
 struct Conversion {
     ConversionId id;
     const char* name;
-    bool viaEX;     // DeviceConvertEX, else DeviceConvert
-    uint32_t type;  // request type
-    uint32_t mode;  // mode handed to "ChangeTextToEdevcode"
+    bool viaEX;    // DeviceConvertEX, else DeviceConvert
+    uint32_t type; // request type
+    uint32_t mode; // mode handed to "ChangeTextToEdevcode"
     bool rangeCheck;
-    bool detail;    // "CheckEDeviceKindDetail", every attribute accepted, 16 bytes out
+    bool detail; // "CheckEDeviceKindDetail", every attribute accepted, 16 bytes out
 };
 
 constexpr Conversion kAll[kConversions] = {
@@ -42,7 +42,7 @@ void PrintTo(const Conversion& c, std::ostream* os) { *os << c.name; }
 
 constexpr uint32_t kUnset = 0xA5A5A5A5u;
 constexpr uint8_t kUnsetByte = 0xEE;
-constexpr uint32_t kFail = 0x0408FFFFu;  // a code generator failure
+constexpr uint32_t kFail = 0x0408FFFFu; // a code generator failure
 constexpr int32_t kNoPoints = -1;
 
 EdevCode UnsetRecord() {
@@ -102,7 +102,7 @@ protected:
     void SetUp() override {
         ModuleTest::SetUp();
         cpu = OpenedCpu();
-        gen().edevAnswer = Device(0x20, 100);  // D100, a word device (kind 2)
+        gen().edevAnswer = Device(0x20, 100); // D100, a word device (kind 2)
     }
 
     FakeState& gen() const { return fakes.wktr.State(); }
@@ -121,8 +121,8 @@ protected:
         qltext::Text copy(text);
         const qltest::texts::TextState before = qltest::texts::StateOf(*copy.get());
         Outcome o{0, points, kUnset, kUnset, UnsetRecord()};
-        o.result = Call(on != nullptr ? on : cpu, c, copy.get(), &o.edev, &o.points, &o.unit,
-                        &o.address);
+        o.result =
+            Call(on != nullptr ? on : cpu, c, copy.get(), &o.edev, &o.points, &o.unit, &o.address);
         EXPECT_EQ(copy, text) << "the caller's text is never changed";
         EXPECT_TRUE(qltest::texts::Unchanged(before, *copy.get()));
         return o;
@@ -287,22 +287,15 @@ TEST_P(EachConversion, RefusesAttributesAndDevicesUnlessDetailed) {
         uint8_t deviceCode;
         uint16_t flags;
         uint8_t option;
-        bool refused;  // by the conversions that are not detail ones
+        bool refused; // by the conversions that are not detail ones
     } cases[] = {
-        {"option byte 0x01", 0x20, 0, 0x01, true},
-        {"option byte 0x80", 0x20, 0, 0x80, true},
-        {"flags bit 0", 0x20, 0x0001, 0, true},
-        {"flags bit 7", 0x20, 0x0080, 0, true},
-        {"flags bit 15", 0x20, 0x8000, 0, true},
-        {"every flag but bit 6", 0x20, 0xFFBF, 0, true},
-        {"flags bit 6", 0x20, 0x0040, 0, false},
-        {"device 0x50", 0x50, 0, 0, true},
-        {"device 0x51", 0x51, 0, 0, true},
-        {"device 0x58", 0x58, 0, 0, true},
-        {"device 0x59", 0x59, 0, 0, true},
-        {"device 0x4F", 0x4F, 0, 0, false},
-        {"device 0x52", 0x52, 0, 0, false},
-        {"device 0x5A", 0x5A, 0, 0, false},
+        {"option byte 0x01", 0x20, 0, 0x01, true}, {"option byte 0x80", 0x20, 0, 0x80, true},
+        {"flags bit 0", 0x20, 0x0001, 0, true},    {"flags bit 7", 0x20, 0x0080, 0, true},
+        {"flags bit 15", 0x20, 0x8000, 0, true},   {"every flag but bit 6", 0x20, 0xFFBF, 0, true},
+        {"flags bit 6", 0x20, 0x0040, 0, false},   {"device 0x50", 0x50, 0, 0, true},
+        {"device 0x51", 0x51, 0, 0, true},         {"device 0x58", 0x58, 0, 0, true},
+        {"device 0x59", 0x59, 0, 0, true},         {"device 0x4F", 0x4F, 0, 0, false},
+        {"device 0x52", 0x52, 0, 0, false},        {"device 0x5A", 0x5A, 0, 0, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -322,8 +315,8 @@ TEST_P(EachConversion, MapsEachKindToItsDeviceUnit) {
     const struct {
         int16_t kind;
         uint8_t deviceCode;
-        uint32_t unit;        // 0: refused
-        uint32_t detailUnit;  // 0: refused
+        uint32_t unit;       // 0: refused
+        uint32_t detailUnit; // 0: refused
     } cases[] = {
         {std::numeric_limits<int16_t>::min(), 0x20, 0, 0},
         {-1, 0x20, 0, 0},
@@ -346,8 +339,8 @@ TEST_P(EachConversion, MapsEachKindToItsDeviceUnit) {
         {std::numeric_limits<int16_t>::max(), 0x20, 0, 0},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(::testing::Message() << "kind " << k.kind << ", device 0x" << std::hex
-                                          << int{k.deviceCode});
+        SCOPED_TRACE(::testing::Message()
+                     << "kind " << k.kind << ", device 0x" << std::hex << int{k.deviceCode});
         gen().edevAnswer = Device(k.deviceCode, 0);
         Kind(k.kind);
         const Outcome o = Run(c, L"X0");
@@ -386,13 +379,13 @@ TEST_P(EachConversion, FormsTheDeviceAddressFromTheCallersText) {
         uint32_t address;
     } cases[] = {
         {L"ER10", 0x2F, 0, 0x18005, 7, 0x5},
-        {L"ER10", 0x2F, 0x2F, 0x18005, 7, 0x5},  // ER before equal codes
+        {L"ER10", 0x2F, 0x2F, 0x18005, 7, 0x5}, // ER before equal codes
         {L"er10", 0x2F, 0, 0x18005, 7, 0x18005},
         {L"5\tER10", 0x2F, 0, 0x18005, 7, 0x18005},
         {L"D5", 0x20, 0x20, 5, 2, 0x20005},
-        {L"D5", 0x20, 0x20, 0x20000, 0xFFFFFFFF, 0x10000},  // wraps in 32 bits
+        {L"D5", 0x20, 0x20, 0x20000, 0xFFFFFFFF, 0x10000}, // wraps in 32 bits
         {L"J1\\W10", 0xB4, 0xD1, 0x10, 0x1234, 0x10010},
-        {L"J1\\W10", 0xB4, 0xB4, 0x10, 0x1234, 0x12340010},  // equal codes before J
+        {L"J1\\W10", 0xB4, 0xB4, 0x10, 0x1234, 0x12340010}, // equal codes before J
         {L"U3\\G10", 0x23, 0xD0, 10, 0x3000, 0x3000A},
         {L"U3\\G10", 0x23, 0xD0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFEFFFF},
         {L"u3\\G10", 0x23, 0xD0, 10, 0x3000, 10},
@@ -421,7 +414,7 @@ TEST_P(EachConversion, LinearExtendedFileRegisterText) {
         {L"ZR100", 0x10, 3, 0x30010},
         {L"ZR0", 0, 0, 0},
         {L"ZR1", 0x20000, 0xFFFFFFFF, 0x10000},
-        {L"5\tZR100", 0x10, 3, 0x10},  // the prefix decides on the caller's text
+        {L"5\tZR100", 0x10, 3, 0x10}, // the prefix decides on the caller's text
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(k.text)));
@@ -446,7 +439,7 @@ TEST_P(EachConversion, LinearExtendedFileRegisterText) {
 
 struct Expect {
     uint32_t result;
-    int32_t points;  // the point count afterwards
+    int32_t points; // the point count afterwards
 };
 
 struct PointsCase {
@@ -470,8 +463,7 @@ const PointsCase kPointsCases[] = {
     {"bit RangeExtra widens the limit", 1, 0x90, 16, 64, 16, 4, {0, 4}, {0, 4}, {0, 4}},
     {"bit at 8, 56 points", 1, 0x90, 8, 64, 0, 56, {N, 56}, {0, 56}, {P, 3}},
     {"bit at 8, 57 points", 1, 0x90, 8, 64, 0, 57, {N, 57}, {P, 56}, {P, 3}},
-    {"bit past the end truncates toward zero", 1, 0x90, 160, 60, 0, 1, {P, -6}, {P, -100},
-     {P, -6}},
+    {"bit past the end truncates toward zero", 1, 0x90, 160, 60, 0, 1, {P, -6}, {P, -100}, {P, -6}},
     {"bit count widened before * 16", 1, 0x90, 0, 64, 0, 0x10000000, {P, 4}, {P, 64}, {P, 4}},
     {"bit -2 points from 32", 1, 0x90, 32, 64, 0, -2, {0, -2}, {0, -2}, {0, -2}},
     {"bit -2 points from 16", 1, 0x90, 16, 64, 0, -2, {P, 3}, {0, -2}, {P, 3}},
@@ -479,19 +471,42 @@ const PointsCase kPointsCases[] = {
     {"word 100+20 reaches the end", 2, 0x20, 100, 120, 0, 20, {0, 20}, {0, 20}, {0, 20}},
     {"word 100+25 passes it", 2, 0x20, 100, 120, 0, 25, {P, 20}, {P, 20}, {P, 20}},
     {"word RangeExtra 5", 2, 0x20, 100, 120, 5, 25, {0, 25}, {0, 25}, {0, 25}},
-    {"word RangeExtra 5, fit from RangeSize", 2, 0x20, 100, 120, 5, 26, {P, 20}, {P, 20},
-     {P, 20}},
+    {"word RangeExtra 5, fit from RangeSize", 2, 0x20, 100, 120, 5, 26, {P, 20}, {P, 20}, {P, 20}},
     {"word 0 points", 2, 0x20, 120, 120, 0, 0, {0, 0}, {0, 0}, {0, 0}},
     {"word past the end", 2, 0x20, 130, 120, 0, 1, {P, -10}, {P, -10}, {P, -10}},
     {"word -2 points from 100", 2, 0x20, 100, 120, 0, -2, {0, -2}, {0, -2}, {0, -2}},
     {"word -2 points from 0", 2, 0x20, 0, 120, 0, -2, {P, 120}, {P, 120}, {P, 120}},
     {"word most negative count", 2, 0x20, 100, 120, 0, kMin32, {P, 20}, {P, 20}, {P, 20}},
-    {"word address with bit 31 is negative", 2, 0x20, 0x80000000u, 0x100, 0, 10,
-     {P, kMin32 + 0x100}, {P, kMin32 + 0x100}, {P, kMin32 + 0x100}},
-    {"word address with bit 31 against a wide range", 2, 0x20, 0x80000000u, 0x100000000u, 0, 10,
-     {P, kMin32}, {P, kMin32}, {P, kMin32}},
-    {"word limit wraps, fit from the lower half", 2, 0x20, 100, 0x100000078u,
-     0xFFFFFFFF00000000u, 25, {P, 20}, {P, 20}, {P, 20}},
+    {"word address with bit 31 is negative",
+     2,
+     0x20,
+     0x80000000u,
+     0x100,
+     0,
+     10,
+     {P, kMin32 + 0x100},
+     {P, kMin32 + 0x100},
+     {P, kMin32 + 0x100}},
+    {"word address with bit 31 against a wide range",
+     2,
+     0x20,
+     0x80000000u,
+     0x100000000u,
+     0,
+     10,
+     {P, kMin32},
+     {P, kMin32},
+     {P, kMin32}},
+    {"word limit wraps, fit from the lower half",
+     2,
+     0x20,
+     100,
+     0x100000078u,
+     0xFFFFFFFF00000000u,
+     25,
+     {P, 20},
+     {P, 20},
+     {P, 20}},
     // Device code 0x22: four points per device number, not in the detail one.
     {"0x22 10*4+9 against 48", 2, 0x22, 10, 12, 0, 9, {P, 8}, {P, 8}, {P, 2}},
     {"0x22 10*4+8 against 48", 2, 0x22, 10, 12, 0, 8, {0, 8}, {0, 8}, {P, 2}},
@@ -504,8 +519,7 @@ const PointsCase kPointsCases[] = {
 
 void PrintTo(const PointsCase& k, std::ostream* os) { *os << k.what; }
 
-class PointsTest : public TextConversionTest,
-                   public ::testing::WithParamInterface<PointsCase> {};
+class PointsTest : public TextConversionTest, public ::testing::WithParamInterface<PointsCase> {};
 
 TEST_P(PointsTest, CountsPointsAgainstTheRange) {
     const PointsCase& k = GetParam();
@@ -591,50 +605,126 @@ struct SplitCase {
     const wchar_t* text;
     uint16_t flags;
     uint8_t option;
-    uint8_t extensionCode;  // as the code generator gives it
-    std::array<SplitExpect, kConversions> expected;  // by ConversionId
+    uint8_t extensionCode;                          // as the code generator gives it
+    std::array<SplitExpect, kConversions> expected; // by ConversionId
 };
 
-constexpr uint32_t G = 0x12345678u;  // the code generator's ExtensionNumber
+constexpr uint32_t G = 0x12345678u; // the code generator's ExtensionNumber
 constexpr uint32_t NAME = ERR_DEVICE_NAME;
 constexpr SplitExpect kRefused{NAME, 0, 0};
 
 const SplitCase kSplitCases[] = {
-    {"bit 6, no extension", L"5\tD100", 0x0040, 0, 0,
+    {"bit 6, no extension",
+     L"5\tD100",
+     0x0040,
+     0,
+     0,
      {{{0, 216, 5}, {0, 216, 5}, {0, 216, 5}, {0, 216, 5}, {0, 216, 5}, {0, 216, 5}}}},
-    {"no bit 6, no extension", L"5\tD100", 0, 0, 0,
+    {"no bit 6, no extension",
+     L"5\tD100",
+     0,
+     0,
+     0,
      {{{0, 0, G}, {0, 216, 5}, {0, 0, 0x5678}, {0, 0, G}, {0, 216, 5}, {0, 0, 0x5678}}}},
-    {"bit 6, extension 211", L"5\tD100", 0x0040, 0, 211,
+    {"bit 6, extension 211",
+     L"5\tD100",
+     0x0040,
+     0,
+     211,
      {{kRefused, kRefused, {0, 216, 5}, {0, 218, 5}, {0, 218, 5}, {0, 218, 5}}}},
-    {"no bit 6, extension 211", L"5\tD100", 0, 0, 211,
+    {"no bit 6, extension 211",
+     L"5\tD100",
+     0,
+     0,
+     211,
      {{{0, 211, G}, kRefused, {0, 211, 0x5678}, {0, 211, G}, {0, 218, 5}, {0, 211, 0x5678}}}},
-    {"bit 6, extension 0x21", L"5\tD100", 0x0040, 0, 0x21,
+    {"bit 6, extension 0x21",
+     L"5\tD100",
+     0x0040,
+     0,
+     0x21,
      {{kRefused, kRefused, {0, 216, 5}, kRefused, kRefused, {0, 216, 5}}}},
-    {"no bit 6, extension 0x21", L"5\tD100", 0, 0, 0x21,
+    {"no bit 6, extension 0x21",
+     L"5\tD100",
+     0,
+     0,
+     0x21,
      {{{0, 0x21, G}, kRefused, {0, 0x21, 0x5678}, {0, 0x21, G}, kRefused, {0, 0x21, 0x5678}}}},
-    {"bits 6 and 15", L"5\tD100", 0x8040, 0, 0,
+    {"bits 6 and 15",
+     L"5\tD100",
+     0x8040,
+     0,
+     0,
      {{kRefused, kRefused, {0, 216, 0x50005}, kRefused, kRefused, {0, 216, 0x50005}}}},
-    {"bit 15 alone", L"5\tD100", 0x8000, 0, 0,
+    {"bit 15 alone",
+     L"5\tD100",
+     0x8000,
+     0,
+     0,
      {{kRefused, kRefused, {0, 0, 0x55678}, kRefused, kRefused, {0, 0, 0x55678}}}},
-    {"bit 6 and option bit 7, extension 211", L"5\tD100", 0x0040, 0x80, 211,
+    {"bit 6 and option bit 7, extension 211",
+     L"5\tD100",
+     0x0040,
+     0x80,
+     211,
      {{kRefused, kRefused, {0, 216, 0x50005}, kRefused, kRefused, {0, 218, 0x50005}}}},
-    {"option bit 7 alone", L"5\tD100", 0, 0x80, 0,
+    {"option bit 7 alone",
+     L"5\tD100",
+     0,
+     0x80,
+     0,
      {{kRefused, kRefused, {0, 0, 0x55678}, kRefused, kRefused, {0, 0, 0x55678}}}},
-    {"option bits but 7", L"5\tD100", 0, 0x7F, 0,
+    {"option bits but 7",
+     L"5\tD100",
+     0,
+     0x7F,
+     0,
      {{kRefused, kRefused, {0, 0, 0x5678}, kRefused, kRefused, {0, 0, 0x5678}}}},
-    {"beyond 16 bits, bit 6", L"65541\tD100", 0x0040, 0, 0,
-     {{{0, 216, 65541}, {0, 216, 65541}, {0, 216, 5}, {0, 216, 65541}, {0, 216, 65541},
+    {"beyond 16 bits, bit 6",
+     L"65541\tD100",
+     0x0040,
+     0,
+     0,
+     {{{0, 216, 65541},
+       {0, 216, 65541},
+       {0, 216, 5},
+       {0, 216, 65541},
+       {0, 216, 65541},
        {0, 216, 5}}}},
-    {"beyond 16 bits, bits 6 and 15", L"65541\tD100", 0x8040, 0, 0,
+    {"beyond 16 bits, bits 6 and 15",
+     L"65541\tD100",
+     0x8040,
+     0,
+     0,
      {{kRefused, kRefused, {0, 216, 0x50005}, kRefused, kRefused, {0, 216, 0x50005}}}},
-    {"negative", L"-5\tD100", 0x0040, 0, 0,
-     {{{0, 216, 0xFFFFFFFB}, {0, 216, 0xFFFFFFFB}, {0, 216, 0xFFFB}, {0, 216, 0xFFFFFFFB},
-       {0, 216, 0xFFFFFFFB}, {0, 216, 0xFFFB}}}},
-    {"zero", L"0\tD100", 0x0040, 0, 0,
+    {"negative",
+     L"-5\tD100",
+     0x0040,
+     0,
+     0,
+     {{{0, 216, 0xFFFFFFFB},
+       {0, 216, 0xFFFFFFFB},
+       {0, 216, 0xFFFB},
+       {0, 216, 0xFFFFFFFB},
+       {0, 216, 0xFFFFFFFB},
+       {0, 216, 0xFFFB}}}},
+    {"zero",
+     L"0\tD100",
+     0x0040,
+     0,
+     0,
      {{{0, 216, 0}, {0, 216, 0}, {0, 216, 0}, {0, 216, 0}, {0, 216, 0}, {0, 216, 0}}}},
-    {"no tab", L"D100", 0x0040, 0, 211,
+    {"no tab",
+     L"D100",
+     0x0040,
+     0,
+     211,
      {{{0, 211, G}, {0, 211, G}, {0, 211, G}, {0, 211, G}, {0, 211, G}, {0, 211, G}}}},
-    {"minus one is no split number", L"-1\tD100", 0x0040, 0, 211,
+    {"minus one is no split number",
+     L"-1\tD100",
+     0x0040,
+     0,
+     211,
      {{{0, 211, G}, {0, 211, G}, {0, 211, G}, {0, 211, G}, {0, 211, G}, {0, 211, G}}}},
 };
 
@@ -682,7 +772,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SplitNumberTest, ::testing::ValuesIn(kSplitCases
 // split number replaces it only afterwards.
 TEST_P(EachConversion, SplitNumberComesAfterAddressAndPoints) {
     const Conversion& c = GetParam();
-    EdevCode answer = Device(0, 7, 0, 2);  // DeviceCode equals ExtensionCode
+    EdevCode answer = Device(0, 7, 0, 2); // DeviceCode equals ExtensionCode
     answer.Flags = 0x0040;
     gen().edevAnswer = answer;
     Range(0x20010);
@@ -722,8 +812,8 @@ TEST_P(ShortFormConversion, WritesNoMoreThanTheShortForm) {
         qltext::Text t(text);
         int32_t points = kNoPoints;
         uint32_t unit = kUnset, address = kUnset;
-        ASSERT_EQ(Call(cpu, c, t.get(), reinterpret_cast<EdevCode*>(shortForm.get()), &points, &unit,
-                       &address),
+        ASSERT_EQ(Call(cpu, c, t.get(), reinterpret_cast<EdevCode*>(shortForm.get()), &points,
+                       &unit, &address),
                   QL_OK);
         EdevCode expected = answer;
         if (text[0] == L'5') {
@@ -747,8 +837,8 @@ TEST_P(EachConversion, NullRecordGivesTheSameResults) {
             const Outcome withRecord = Run(c, text, points);
             qltext::Text t(text);
             Outcome without{0, points, kUnset, kUnset, {}};
-            without.result = Call(cpu, c, t.get(), nullptr, &without.points, &without.unit,
-                                  &without.address);
+            without.result =
+                Call(cpu, c, t.get(), nullptr, &without.points, &without.unit, &without.address);
             EXPECT_EQ(without.result, withRecord.result);
             EXPECT_EQ(without.points, withRecord.points);
             EXPECT_EQ(without.unit, withRecord.unit);
@@ -779,8 +869,8 @@ TEST_F(TextConversionTest, OutputsWrittenBeforeTheFailingStep) {
          ERR_DEVICE_NAME, false, false, 10},
         {"7. kind", L"D100", [](FakeState& s) { s.result[kFakeCheckEDeviceKind] = 1; },
          ERR_DEVICE_NAME, false, false, 10},
-        {"8. kind 0", L"D100", [](FakeState& s) { s.edevKind = 0; }, ERR_DEVICE_NAME, false,
-         false, 10},
+        {"8. kind 0", L"D100", [](FakeState& s) { s.edevKind = 0; }, ERR_DEVICE_NAME, false, false,
+         10},
         {"8. multiple of 16", L"D100", [](FakeState& s) { s.edevKind = 1; }, ERR_DEVICE_NUMBER,
          false, false, 10},
         {"9. range", L"D100", [](FakeState& s) { s.outOfRange = 1; }, ERR_DEVICE_NUMBER, true,
@@ -810,4 +900,4 @@ TEST_F(TextConversionTest, OutputsWrittenBeforeTheFailingStep) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -91,7 +91,8 @@ TEST_F(VirtualTableTest, ParameterBlockSetStoresTheBlockAndPassesItsEntries) {
     ASSERT_EQ(wktr.calls[kFakeSetParameterBlock], 1u);
     EXPECT_EQ(wktr.lastHandle[kFakeSetParameterBlock], wktr.objectHandle);
     ASSERT_EQ(wktr.blockCount, 1u);
-    EXPECT_EQ(static_cast<const void*>(wktr.blockEntries[0]), static_cast<const void*>(block.data()))
+    EXPECT_EQ(static_cast<const void*>(wktr.blockEntries[0]),
+              static_cast<const void*>(block.data()))
         << "the entry's address in the caller's block";
 }
 
@@ -135,4 +136,4 @@ TEST_F(VirtualTableTest, SlotZeroWithFlagOneReleasesTheObject) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -159,15 +159,18 @@ TEST_F(WorkDeviceTableTest, CallsOutsideTheTableAreRefused) {
         uint32_t count;
     };
     const Range ranges[] = {
-        {0, kWorkDeviceTableWords + 1}, {256, 2},         {257, 1},
-        {0xFFFFFFFFu, 2},               {2, 0xFFFFFFFFu}, {0x40000000u, 0x40000000u},
+        {0, kWorkDeviceTableWords + 1},
+        {256, 2},
+        {257, 1},
+        {0xFFFFFFFFu, 2},
+        {2, 0xFFFFFFFFu},
+        {0x40000000u, 0x40000000u},
         {0xFFFFFFFFu, 0},
     };
     for (const Range& r : ranges) {
         SCOPED_TRACE(::testing::Message() << r.first << " + " << r.count);
         std::vector<uint32_t> destination(4, kFillWord);
-        EXPECT_EQ(WorkDeviceTableRead(cpu, r.first, r.count, destination.data()),
-                  ERR_TABLE_BOUNDS);
+        EXPECT_EQ(WorkDeviceTableRead(cpu, r.first, r.count, destination.data()), ERR_TABLE_BOUNDS);
         EXPECT_EQ(destination, std::vector<uint32_t>(4, kFillWord));
     }
     EXPECT_EQ(WorkDeviceTableRead(cpu, 0, 1, nullptr), ERR_TABLE_BOUNDS);

@@ -25,9 +25,13 @@ uint8_t Draw8() { return cursor < script.size() ? script[cursor++] : 0; }
 
 uint16_t Draw16() { return static_cast<uint16_t>(Draw8() | (Draw8() << 8)); }
 
-uint32_t Draw32() { return static_cast<uint32_t>(Draw16()) | (static_cast<uint32_t>(Draw16()) << 16); }
+uint32_t Draw32() {
+    return static_cast<uint32_t>(Draw16()) | (static_cast<uint32_t>(Draw16()) << 16);
+}
 
-uint64_t Draw64() { return static_cast<uint64_t>(Draw32()) | (static_cast<uint64_t>(Draw32()) << 32); }
+uint64_t Draw64() {
+    return static_cast<uint64_t>(Draw32()) | (static_cast<uint64_t>(Draw32()) << 32);
+}
 
 // One byte chooses: bit 7 clear picks one of the listed values, bit 7 set
 // draws a raw value of the type's width.
@@ -90,7 +94,8 @@ void RequireDeviceText(const wchar_t* text) {
     Breach("device text of 100 characters or more");
 }
 
-constexpr uint16_t kListedCodes[] = {0x0307, 0x3300, 0x3401, 0x3402, 0x3403, 0x3405, 0x340B, 0x3900};
+constexpr uint16_t kListedCodes[] = {0x0307, 0x3300, 0x3401, 0x3402,
+                                     0x3403, 0x3405, 0x340B, 0x3900};
 constexpr uint32_t kMostPickedEntries = 12;
 
 // Every entry is read whole, so that a sanitizer sees an entry that runs
@@ -110,11 +115,13 @@ void RequireEntries(const uint16_t* const* entries, uint32_t count) {
         if (entry == nullptr) {
             Breach("null entry address");
         }
-        const uint32_t length = static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 16);
+        const uint32_t length =
+            static_cast<uint32_t>(entry[0]) | (static_cast<uint32_t>(entry[1]) << 16);
         if (length < 3) {
             Breach("picked entry shorter than 3 words");
         }
-        if (std::find(std::begin(kListedCodes), std::end(kListedCodes), entry[2]) == std::end(kListedCodes)) {
+        if (std::find(std::begin(kListedCodes), std::end(kListedCodes), entry[2]) ==
+            std::end(kListedCodes)) {
             Breach("picked entry with a code that is not listed");
         }
         volatile uint16_t sink = 0;
@@ -128,11 +135,12 @@ void RequireEntries(const uint16_t* const* entries, uint32_t count) {
 // --------------------------------------------------------- record answers
 
 void FillEdevCode(EdevCode* out) {
-    static const uint8_t deviceCodes[] = {0x20, 0x22, 0x27, 0x50, 0x51, 0x52, 0x56, 0x58, 0x59, 0x5A,
-                                          0x60, 0xD0, 0x23, 0x3F, 0xA0, 0xA3, 0xA6, 0xA7, 0x01, 0x10,
-                                          0x00, 0xFF, 0x62, 0xE3};
+    static const uint8_t deviceCodes[] = {0x20, 0x22, 0x27, 0x50, 0x51, 0x52, 0x56, 0x58,
+                                          0x59, 0x5A, 0x60, 0xD0, 0x23, 0x3F, 0xA0, 0xA3,
+                                          0xA6, 0xA7, 0x01, 0x10, 0x00, 0xFF, 0x62, 0xE3};
     static const uint8_t extensionCodes[] = {0, 0, 216, 211, 218, 0xD0, 0x20, 0xFF};
-    static const uint32_t numbers[] = {0, 8, 16, 100, 992, 1023, 10000, 0x7FFF, 0x8000, 0xFFFF,
+    static const uint32_t numbers[] = {0,       8,           16,          100,        992,
+                                       1023,    10000,       0x7FFF,      0x8000,     0xFFFF,
                                        0x10000, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
     static const uint16_t flags[] = {0, 0, 0x40, 0x8000, 0x8040, 0xFFFF, 0xFFBF, 0x0001};
     static const uint8_t options[] = {0, 0, 0x80, 0x01, 0xFF};
@@ -181,8 +189,8 @@ void FillCheckRecord16(void* out, int16_t field) {
 }
 
 wchar_t DrawCharacter() {
-    static const uint32_t characters[] = {L'D', L'X', L'U', L'\\', L'G', L'1', L'0', L'\t', L' ', 0x7F,
-                                          0xFF, 0x100, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF};
+    static const uint32_t characters[] = {L'D', L'X', L'U', L'\\', L'G',   L'1',   L'0',   L'\t',
+                                          L' ', 0x7F, 0xFF, 0x100, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF};
     uint32_t value = Pick(characters, Raw32);
     // Never a zero inside the text: the length choice decides where it ends.
 #if WCHAR_MAX <= 0xFFFF
@@ -240,7 +248,8 @@ QL_EXPORT uint32_t Close(CodegenHandle h) {
     return DrawResult();
 }
 
-QL_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries, uint32_t count) {
+QL_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
+                                     uint32_t count) {
     RequireLive(h);
     RequireEntries(entries, count);
     return DrawResult();
@@ -259,7 +268,7 @@ QL_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t
         Breach("ChangePToMcode record not set up for the NOP P code");
     }
     const uint32_t result = DrawResult();
-    static const uint32_t successSizes[] = {4, 4, 8, 5, 0};   // 0: no buffer
+    static const uint32_t successSizes[] = {4, 4, 8, 5, 0}; // 0: no buffer
     static const uint32_t failureSizes[] = {0, 1, 2, 3, 4, 8};
     const uint32_t size = result == 0 ? successSizes[Draw8() % std::size(successSizes)]
                                       : failureSizes[Draw8() % std::size(failureSizes)];
@@ -275,7 +284,8 @@ QL_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t
     return result;
 }
 
-QL_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode, DevCode* out) {
+QL_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
+                                       DevCode* out) {
     RequireLive(h);
     RequireDeviceText(text);
     if (mode != kCodegenModeRangeCheck) {
@@ -285,7 +295,8 @@ QL_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uin
     return DrawResult();
 }
 
-QL_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode, EdevCode* out) {
+QL_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
+                                        EdevCode* out) {
     RequireLive(h);
     RequireDeviceText(text);
     if (mode != kCodegenModeRangeCheck && mode != kCodegenModeNoRangeCheck) {
@@ -295,7 +306,8 @@ QL_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, ui
     return DrawResult();
 }
 
-QL_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode, wchar_t* text) {
+QL_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
+                                        wchar_t* text) {
     RequireLive(h);
     if (edev == nullptr || text == nullptr) {
         Breach("ChangeEdevToTextcode without its record or buffer");
@@ -315,7 +327,7 @@ QL_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_
 }
 
 QL_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t, EDevListEntry* list,
-                                                        uint32_t count, uint32_t, uint32_t) {
+                                                   uint32_t count, uint32_t, uint32_t) {
     RequireLive(h);
     if (list == nullptr || count != 1) {
         Breach("monitor list not of exactly one entry");
@@ -346,7 +358,7 @@ QL_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInf
 }
 
 QL_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, EdevKindDetailInfo* kind,
-                                               EdevNotationInfo* notation) {
+                                          EdevNotationInfo* notation) {
     RequireLive(h);
     if (edev == nullptr || kind == nullptr || notation == nullptr) {
         Breach("CheckEDeviceKindDetail without its records");
@@ -367,7 +379,7 @@ QL_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeI
 }
 
 QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
-                                         uint64_t* rangeExtra) {
+                                    uint64_t* rangeExtra) {
     RequireLive(h);
     if (edev == nullptr || rangeSize == nullptr || rangeExtra == nullptr) {
         Breach("ReadEDeviceRange without its records");
@@ -375,9 +387,17 @@ QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* r
     if (*rangeSize != 0 || *rangeExtra != 0) {
         Breach("ReadEDeviceRange values not zeroed before the call");
     }
-    static const uint64_t ranges[] = {0,        1,           12,          64,         120,
-                                      0x8000,   0x7FFFFFFFu, 0xFFFFFFFFu, 0x100000000ull,
-                                      ~0ull,    0x8000000000000000ull};
+    static const uint64_t ranges[] = {0,
+                                      1,
+                                      12,
+                                      64,
+                                      120,
+                                      0x8000,
+                                      0x7FFFFFFFu,
+                                      0xFFFFFFFFu,
+                                      0x100000000ull,
+                                      ~0ull,
+                                      0x8000000000000000ull};
     *rangeSize = Pick(ranges, Raw64);
     *rangeExtra = Pick(ranges, Raw64);
     return DrawResult();

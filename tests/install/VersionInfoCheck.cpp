@@ -96,7 +96,7 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 7) {

@@ -218,7 +218,8 @@ private:
     }
     void NoteHex(uint32_t value) {
         Note("0x");
-        for (int shift = 28; shift >= 0; shift -= 4) NoteChar("0123456789ABCDEF"[(value >> shift) & 0xF]);
+        for (int shift = 28; shift >= 0; shift -= 4)
+            NoteChar("0123456789ABCDEF"[(value >> shift) & 0xF]);
     }
 
     const char* name_;
@@ -309,8 +310,7 @@ public:
     Usage Since() const {
         const Usage now = Now();
         return Usage{now.allocations - start_.allocations, now.refusals - start_.refusals,
-                     now.releases - start_.releases,
-                     now.foreignReleases - start_.foreignReleases};
+                     now.releases - start_.releases, now.foreignReleases - start_.foreignReleases};
     }
 
 private:
@@ -405,7 +405,7 @@ struct Exports {
 
 bool ResolveExports(void* module, Exports* exports) {
     bool complete = true;
-#define QLCPU_RESOLVE(member, name) \
+#define QLCPU_RESOLVE(member, name)                                                                \
     exports->member = Resolve<decltype(&name)>(module, #name, &complete)
     QLCPU_RESOLVE(communicationCpu, CommunicationCPUKTR);
     QLCPU_RESOLVE(deleteCpu, DeleteCPU);
@@ -423,8 +423,8 @@ bool ResolveExports(void* module, Exports* exports) {
 
 // Entries of the table of virtual operations, called as MSVC calls a
 // member function: thiscall, the object in ECX, the callee pops the rest.
-typedef uint32_t(__thiscall* RadixConvertEntry)(QLCommunicationCPU* cpu, QLText text,
-                                                 int32_t radix, int32_t* value);
+typedef uint32_t(__thiscall* RadixConvertEntry)(QLCommunicationCPU* cpu, QLText text, int32_t radix,
+                                                int32_t* value);
 typedef uint32_t(__thiscall* SizeGetEntry)(QLCommunicationCPU* cpu);
 typedef uint32_t(__thiscall* AddressGetEntry)(QLCommunicationCPU* cpu, void** address);
 typedef void(__thiscall* PointTableGetEntry)(QLCommunicationCPU* cpu, void* destination);
@@ -508,9 +508,10 @@ void CheckDeviceConvert(const Exports& x, QLCommunicationCPU* cpu) {
         uint32_t unit = 0xEEEEEEEE;
         uint32_t address = 0xEEEEEEEE;
         const Window inputs(g_inputCounter);
-        check.Equal("result",
-                    Convert(x, cpu, kConvertTextToEdevcode, &text, &record, &points, &unit, &address),
-                    QL_OK);
+        check.Equal(
+            "result",
+            Convert(x, cpu, kConvertTextToEdevcode, &text, &record, &points, &unit, &address),
+            QL_OK);
         check.Equal("DeviceCode", record.DeviceCode, 0x20);
         check.Equal("ExtensionCode", record.ExtensionCode, 0);
         check.Equal("DeviceNumber", record.DeviceNumber, 100);
@@ -528,9 +529,10 @@ void CheckDeviceConvert(const Exports& x, QLCommunicationCPU* cpu) {
     {
         Check check("DeviceConvert type 3: the record to text, into an empty text: one Allocate");
         const Window outputs(g_outputCounter);
-        check.Equal("result",
-                    Convert(x, cpu, kConvertEdevcodeToText, &back, &record, nullptr, nullptr, nullptr),
-                    QL_OK);
+        check.Equal(
+            "result",
+            Convert(x, cpu, kConvertEdevcodeToText, &back, &record, nullptr, nullptr, nullptr),
+            QL_OK);
         check.Text("text", back, L"D100");
         const Usage used = outputs.Since();
         check.Equal("Allocate calls", used.allocations, 1);
@@ -545,9 +547,10 @@ void CheckDeviceConvert(const Exports& x, QLCommunicationCPU* cpu) {
         Check check("DeviceConvert type 3 again, into the text that has room: no allocator call");
         wchar_t* const data = back.Data;
         const Window outputs(g_outputCounter);
-        check.Equal("result",
-                    Convert(x, cpu, kConvertEdevcodeToText, &back, &record, nullptr, nullptr, nullptr),
-                    QL_OK);
+        check.Equal(
+            "result",
+            Convert(x, cpu, kConvertEdevcodeToText, &back, &record, nullptr, nullptr, nullptr),
+            QL_OK);
         check.Text("text", back, L"D100");
         check.True("same block", back.Data == data);
         const Usage used = outputs.Since();
@@ -556,13 +559,15 @@ void CheckDeviceConvert(const Exports& x, QLCommunicationCPU* cpu) {
     }
     ReleaseText(back);
     {
-        Check check("DeviceConvert type 3 into a host block too small: grown, the old block released");
+        Check check(
+            "DeviceConvert type 3 into a host block too small: grown, the old block released");
         QLText small = HostText(L"X", &g_outputAllocator);
         void* const old = small.Data;
         const Window outputs(g_outputCounter);
-        check.Equal("result",
-                    Convert(x, cpu, kConvertEdevcodeToText, &small, &record, nullptr, nullptr, nullptr),
-                    QL_OK);
+        check.Equal(
+            "result",
+            Convert(x, cpu, kConvertEdevcodeToText, &small, &record, nullptr, nullptr, nullptr),
+            QL_OK);
         check.Text("text", small, L"D100");
         const Usage used = outputs.Since();
         check.Equal("Allocate calls", used.allocations, 1);
@@ -601,8 +606,8 @@ void CheckCheckConvert(const Exports& x, QLCommunicationCPU* cpu) {
         check.True("DeviceText is unchanged in every field",
                    Unchanged(picture, request.DeviceText));
         const Usage in = inputs.Since();
-        check.Equal("allocator calls on DeviceText", in.allocations + in.refusals + in.releases +
-                                                         in.foreignReleases, 0);
+        check.Equal("allocator calls on DeviceText",
+                    in.allocations + in.refusals + in.releases + in.foreignReleases, 0);
         const Usage out = outputs.Since();
         check.Equal("Allocate calls for the name", out.allocations, 1);
         check.Equal("releases of a block", out.releases + out.foreignReleases, 0);
@@ -624,11 +629,11 @@ void CheckCheckConvert(const Exports& x, QLCommunicationCPU* cpu) {
         check.True("DeviceText is unchanged in every field",
                    Unchanged(picture, request.DeviceText));
         const Usage in = inputs.Since();
-        check.Equal("allocator calls on DeviceText", in.allocations + in.refusals + in.releases +
-                                                         in.foreignReleases, 0);
+        check.Equal("allocator calls on DeviceText",
+                    in.allocations + in.refusals + in.releases + in.foreignReleases, 0);
         const Usage out = outputs.Since();
-        check.Equal("allocator calls for the name", out.allocations + out.refusals + out.releases +
-                                                        out.foreignReleases, 0);
+        check.Equal("allocator calls for the name",
+                    out.allocations + out.refusals + out.releases + out.foreignReleases, 0);
     }
     ReleaseText(request.DeviceText);
     ReleaseText(request.NormalizedName);
@@ -645,9 +650,10 @@ void CheckRefusingAllocator(const Exports& x, QLCommunicationCPU* cpu) {
         record.DeviceNumber = 100;
         g_outputCounter.refuse = true;
         const Window outputs(g_outputCounter);
-        check.Equal("result",
-                    Convert(x, cpu, kConvertEdevcodeToText, &text, &record, nullptr, nullptr, nullptr),
-                    ERR_DEVICE_NAME);
+        check.Equal(
+            "result",
+            Convert(x, cpu, kConvertEdevcodeToText, &text, &record, nullptr, nullptr, nullptr),
+            ERR_DEVICE_NAME);
         g_outputCounter.refuse = false;
         check.True("Data still null", text.Data == nullptr);
         check.Equal("Length", text.Length, 0);
@@ -657,7 +663,8 @@ void CheckRefusingAllocator(const Exports& x, QLCommunicationCPU* cpu) {
         check.Equal("releases of a block", used.releases + used.foreignReleases, 0);
     }
     {
-        Check check("DeviceCheckConvert U3\\G10 with a refusing allocator: ERR_DEVICE_NAME, name kept");
+        Check check(
+            "DeviceCheckConvert U3\\G10 with a refusing allocator: ERR_DEVICE_NAME, name kept");
         CheckConvertRequest request;
         memset(&request, 0, sizeof request);
         request.DeviceText = HostText(L"U3\\G10", &g_inputAllocator);
@@ -813,7 +820,8 @@ uint32_t Run() {
 
     CheckPointTable(x, cpu);
     {
-        Check check("DeviceCheckTableMake2, CPU code 0x210, empty parameter list: the end mark alone");
+        Check check(
+            "DeviceCheckTableMake2, CPU code 0x210, empty parameter list: the end mark alone");
         const uint32_t emptyList = 0; // a word count of 0, no words
         x.deviceCheckTableMake2(cpu, &emptyList, kCpuCode);
         check.Equal("entry 8 size", EntryOf<SizeGetEntry>(cpu, kSlotDevicePointTableSizeGet)(cpu),
@@ -821,9 +829,10 @@ uint32_t Run() {
         check.Equal("DevicePointTableSizeGet", x.devicePointTableSizeGet(cpu), 4);
         uint8_t table[8] = {0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5};
         EntryOf<PointTableGetEntry>(cpu, kSlotDevicePointTableGet)(cpu, table);
-        check.Equal("entry 10 end mark", static_cast<uint32_t>(table[0] | table[1] << 8 |
-                                                               table[2] << 16 | table[3] << 24),
-                    0xFFFFFFFF);
+        check.Equal(
+            "entry 10 end mark",
+            static_cast<uint32_t>(table[0] | table[1] << 8 | table[2] << 16 | table[3] << 24),
+            0xFFFFFFFF);
         check.Equal("entry 10 leaves the byte after the table", table[4], 0xA5);
     }
     CheckDeviceConvert(x, cpu);

@@ -15,9 +15,10 @@ std::wstring FakeLibraryPath(const std::wstring& baseName) {
     return ExecutableDirectory() + L"CodeGenerator" + PathSeparator() + LibraryFileName(baseName);
 }
 
-}  // namespace
+} // namespace
 
-FakeLibrary::FakeLibrary(const std::wstring& baseName) : FakeLibrary(AtPath{FakeLibraryPath(baseName)}) {}
+FakeLibrary::FakeLibrary(const std::wstring& baseName)
+        : FakeLibrary(AtPath{FakeLibraryPath(baseName)}) {}
 
 FakeLibrary::FakeLibrary(const AtPath& file) : state_(&g_unloadedState) {
     const std::wstring& path = file.path;
@@ -26,7 +27,8 @@ FakeLibrary::FakeLibrary(const AtPath& file) : state_(&g_unloadedState) {
         ADD_FAILURE() << "cannot load the fake code generator " << ToUtf8(path);
         return;
     }
-    const auto getState = reinterpret_cast<PFN_FakeGetState>(ql::platform::LibrarySymbol(handle_, "FakeGetState"));
+    const auto getState =
+        reinterpret_cast<PFN_FakeGetState>(ql::platform::LibrarySymbol(handle_, "FakeGetState"));
     reset_ = reinterpret_cast<PFN_FakeReset>(ql::platform::LibrarySymbol(handle_, "FakeReset"));
     if (getState == nullptr || reset_ == nullptr) {
         ADD_FAILURE() << "the fake code generator " << ToUtf8(path) << " lacks its test exports";
@@ -66,4 +68,4 @@ void Fakes::Reset() {
     log.count = 0;
 }
 
-}  // namespace qltest
+} // namespace qltest

@@ -43,4 +43,4 @@ QLCommunicationCPU* ModuleTest::OpenedCpu(uint32_t cpuCode) {
     return cpu;
 }
 
-}  // namespace qltest
+} // namespace qltest

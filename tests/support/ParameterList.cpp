@@ -10,7 +10,7 @@ void AppendWord32(std::vector<uint8_t>& bytes, uint32_t value) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint16_t> ParameterWords(std::initializer_list<std::vector<uint16_t>> entries) {
     std::vector<uint16_t> words;
@@ -39,4 +39,4 @@ std::vector<uint8_t> ParameterList(const std::vector<uint16_t>& words, uint32_t 
     return bytes;
 }
 
-}  // namespace qltest
+} // namespace qltest

@@ -22,4 +22,4 @@ const wchar_t* PathSeparator() { return L"/"; }
 
 std::wstring LibraryFileName(const std::wstring& baseName) { return baseName + L".so"; }
 
-}  // namespace qltest
+} // namespace qltest

@@ -23,4 +23,4 @@ const wchar_t* PathSeparator() { return L"\\"; }
 
 std::wstring LibraryFileName(const std::wstring& baseName) { return baseName + L".dll"; }
 
-}  // namespace qltest
+} // namespace qltest

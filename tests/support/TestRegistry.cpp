@@ -25,7 +25,7 @@ std::vector<uint8_t> StringBytes(const std::wstring& text) {
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 void TestRegistry::SetString(const std::wstring& key, const std::wstring& name,
                              const std::wstring& value) {
@@ -44,4 +44,4 @@ void TestRegistry::RegisterCodeGenerators(const std::wstring& w, const std::wstr
     }
 }
 
-}  // namespace qltest
+} // namespace qltest

@@ -19,15 +19,15 @@ namespace {
 bool SameName(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
+               return std::towlower(static_cast<wint_t>(x)) ==
+                      std::towlower(static_cast<wint_t>(y));
            });
 }
 
 // The key itself or one below it.
 bool IsWithin(const std::wstring& key, const std::wstring& tree) {
-    return SameName(key, tree) ||
-           (key.size() > tree.size() && key[tree.size()] == L'\\' &&
-            SameName(key.substr(0, tree.size()), tree));
+    return SameName(key, tree) || (key.size() > tree.size() && key[tree.size()] == L'\\' &&
+                                   SameName(key.substr(0, tree.size()), tree));
 }
 
 std::string QuotedName(const std::wstring& name) {
@@ -104,8 +104,8 @@ std::string ValueLine(const std::wstring& name, uint32_t type, const std::vector
         line += QuotedName(text);
     } else if (type == kRegDword && bytes.size() == 4) {
         char digits[9];
-        const uint32_t value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
-                               (static_cast<uint32_t>(bytes[3]) << 24);
+        const uint32_t value =
+            bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
         std::snprintf(digits, sizeof digits, "%08x", value);
         line += std::string("dword:") + digits;
     } else if (type == kRegBinary) {
@@ -134,7 +134,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     }
 }
 
-}  // namespace
+} // namespace
 
 TestRegistry::TestRegistry() {
     path_ = RegistryFilePath();
@@ -203,4 +203,4 @@ void TestRegistry::Write() {
 
 void TestRegistry::SetFileContents(const std::string& bytes) { WriteFile(path_, bytes); }
 
-}  // namespace qltest
+} // namespace qltest

@@ -29,7 +29,7 @@ HKEY CreateKeyHandle(const std::wstring& key) {
     return handle;
 }
 
-}  // namespace
+} // namespace
 
 TestRegistry::TestRegistry() { Clear(); }
 
@@ -41,9 +41,9 @@ void TestRegistry::SetRaw(const std::wstring& key, const std::wstring& name, uin
     if (handle == nullptr) {
         return;
     }
-    const LSTATUS status = RegSetValueExW(handle, name.c_str(), 0, type,
-                                          bytes.empty() ? nullptr : bytes.data(),
-                                          static_cast<DWORD>(bytes.size()));
+    const LSTATUS status =
+        RegSetValueExW(handle, name.c_str(), 0, type, bytes.empty() ? nullptr : bytes.data(),
+                       static_cast<DWORD>(bytes.size()));
     RegCloseKey(handle);
     if (status != ERROR_SUCCESS) {
         ADD_FAILURE() << "cannot set registry value, error " << status;
@@ -61,4 +61,4 @@ void TestRegistry::RemoveKey(const std::wstring& key) { DeleteTree(key); }
 
 void TestRegistry::Clear() { DeleteTree(kRootKey); }
 
-}  // namespace qltest
+} // namespace qltest

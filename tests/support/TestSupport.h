@@ -18,8 +18,8 @@
 namespace qltest {
 
 // Registry keys the module reads, under HKEY_LOCAL_MACHINE.
-extern const wchar_t* const kKeyCurrentVersion;   // value "InstallPath"
-extern const wchar_t* const kKeyCodeGeneratorW;   // value "CodeGeneratorName"
+extern const wchar_t* const kKeyCurrentVersion; // value "InstallPath"
+extern const wchar_t* const kKeyCodeGeneratorW; // value "CodeGeneratorName"
 extern const wchar_t* const kKeyCodeGeneratorWKTR;
 extern const wchar_t* const kKeyCodeGeneratorWPQ;
 
@@ -52,7 +52,7 @@ public:
     // end in a zero character).
     void SetRaw(const std::wstring& key, const std::wstring& name, uint32_t type,
                 const std::vector<uint8_t>& bytes);
-    void CreateKey(const std::wstring& key);  // a key without values
+    void CreateKey(const std::wstring& key); // a key without values
     void RemoveKey(const std::wstring& key);
     void Clear();
 
@@ -108,7 +108,7 @@ private:
 // The three fakes of the standard registration, with one shared log.
 struct Fakes {
     Fakes();
-    void Reset();  // resets all three and empties the log
+    void Reset(); // resets all three and empties the log
     FakeLibrary w{L"FakeGenW"};
     FakeLibrary wktr{L"FakeGenWKTR"};
     FakeLibrary wpq{L"FakeGenWPQ"};
@@ -149,14 +149,16 @@ private:
     std::vector<QLCommunicationCPU*> cpus_;
 };
 
-}  // namespace qltest
+} // namespace qltest
 
 namespace qltext {
 // Texts print as their characters in test failures.
-inline void PrintTo(const Text& text, std::ostream* os) { *os << ::testing::PrintToString(text.str()); }
+inline void PrintTo(const Text& text, std::ostream* os) {
+    *os << ::testing::PrintToString(text.str());
+}
 inline void PrintTo(const QLText& text, std::ostream* os) {
     *os << ::testing::PrintToString(ToWString(text));
 }
-}  // namespace qltext
+} // namespace qltext
 
 #endif

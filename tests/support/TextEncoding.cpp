@@ -17,4 +17,4 @@ std::vector<uint8_t> ToUtf16Le(const std::wstring& text) {
     return out;
 }
 
-}  // namespace qltest
+} // namespace qltest

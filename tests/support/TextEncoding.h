@@ -16,6 +16,6 @@ std::wstring FromUtf8(const std::string& bytes);
 // kept as its unit, so that tests can write one into the registry.
 std::vector<uint8_t> ToUtf16Le(const std::wstring& text);
 
-}  // namespace qltest
+} // namespace qltest
 
 #endif
