@@ -31,7 +31,8 @@ protected:
         std::memcpy(objectBefore_, static_cast<const void*>(cpu_), sizeof objectBefore_);
     }
     void TearDown() override {
-        EXPECT_EQ(std::memcmp(objectBefore_, static_cast<const void*>(cpu_), sizeof objectBefore_), 0)
+        EXPECT_EQ(std::memcmp(objectBefore_, static_cast<const void*>(cpu_), sizeof objectBefore_),
+                  0)
             << "a default changed the object";
         cpu_->Destroy(QLCommunicationCPU::kDestroyRelease);
     }
@@ -174,4 +175,4 @@ TEST_F(BaseDefaultsTest, SetCpuDataStillAnswers) {
     EXPECT_TRUE(Untouched(block)) << "an unknown selector wrote the block";
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,7 @@ using qltest::FakeLibrary;
 // What the bridge asked of the platform, in order.
 struct PlatformRecord {
     std::vector<std::wstring> loadPaths;
-    std::vector<LibraryHandle> loaded;  // non-null results of loadLibrary
+    std::vector<LibraryHandle> loaded; // non-null results of loadLibrary
     std::vector<std::string> lookups;
     std::vector<LibraryHandle> unloaded;
     int keysOpened = 0;
@@ -123,7 +123,8 @@ std::wstring CodeGeneratorFolder() {
 }
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 class BridgeTest : public ::testing::Test {
@@ -169,7 +170,8 @@ TEST_F(BridgeTest, StopsFindingAtTheFirstMissingKeyOrValue) {
         size_t loads;
     };
     const Case cases[] = {
-        {"no CurrentVersion key", [](qltest::TestRegistry& r) { r.RemoveKey(qltest::kKeyCurrentVersion); }, 0},
+        {"no CurrentVersion key",
+         [](qltest::TestRegistry& r) { r.RemoveKey(qltest::kKeyCurrentVersion); }, 0},
         {"no InstallPath value",
          [](qltest::TestRegistry& r) {
              r.RemoveKey(qltest::kKeyCurrentVersion);
@@ -183,8 +185,10 @@ TEST_F(BridgeTest, StopsFindingAtTheFirstMissingKeyOrValue) {
              r.CreateKey(qltest::kKeyCodeGeneratorW);
          },
          0},
-        {"no WKTR key", [](qltest::TestRegistry& r) { r.RemoveKey(qltest::kKeyCodeGeneratorWKTR); }, 1},
-        {"no WPQ key", [](qltest::TestRegistry& r) { r.RemoveKey(qltest::kKeyCodeGeneratorWPQ); }, 2},
+        {"no WKTR key", [](qltest::TestRegistry& r) { r.RemoveKey(qltest::kKeyCodeGeneratorWKTR); },
+         1},
+        {"no WPQ key", [](qltest::TestRegistry& r) { r.RemoveKey(qltest::kKeyCodeGeneratorWPQ); },
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,8 +231,8 @@ TEST_F(BridgeTest, JoinsTheInstallPathUnchanged) {
         hooks.record = PlatformRecord();
         QLCodeGeneratorW bridge;
         ASSERT_EQ(Record().loadPaths.size(), 3u);
-        EXPECT_EQ(Record().loadPaths[0],
-                  installPath + L"CodeGenerator" + qltest::PathSeparator() + qltest::LibraryFileName(L"FakeGenW"));
+        EXPECT_EQ(Record().loadPaths[0], installPath + L"CodeGenerator" + qltest::PathSeparator() +
+                                             qltest::LibraryFileName(L"FakeGenW"));
         EXPECT_TRUE(Record().loaded.empty());
     }
 }
@@ -240,7 +244,7 @@ TEST_F(BridgeTest, ValueLengthLimits) {
         const wchar_t* key;
         const wchar_t* value;
         size_t length;
-        size_t loads;  // load attempts
+        size_t loads; // load attempts
     };
     const Case cases[] = {
         {qltest::kKeyCodeGeneratorW, kName, 127, 3},
@@ -256,7 +260,8 @@ TEST_F(BridgeTest, ValueLengthLimits) {
         {qltest::kKeyCurrentVersion, kInstallPath, 128, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.length << " characters under " << std::string(c.key, c.key + std::wcslen(c.key)));
+        SCOPED_TRACE(::testing::Message() << c.length << " characters under "
+                                          << std::string(c.key, c.key + std::wcslen(c.key)));
         registry.Clear();
         registry.RegisterCodeGenerators();
         const std::wstring text(c.length, L'n');
@@ -265,7 +270,9 @@ TEST_F(BridgeTest, ValueLengthLimits) {
         QLCodeGeneratorW bridge;
         ASSERT_EQ(Record().loadPaths.size(), c.loads);
         if (c.value == kName && c.loads == 3) {
-            const size_t index = c.key == qltest::kKeyCodeGeneratorW ? 0 : c.key == qltest::kKeyCodeGeneratorWKTR ? 1 : 2;
+            const size_t index = c.key == qltest::kKeyCodeGeneratorW      ? 0
+                                 : c.key == qltest::kKeyCodeGeneratorWKTR ? 1
+                                                                          : 2;
             EXPECT_TRUE(EndsWith(Record().loadPaths[index], qltest::PathSeparator() + text));
         }
         if (c.value == kInstallPath && c.loads == 3) {
@@ -276,8 +283,15 @@ TEST_F(BridgeTest, ValueLengthLimits) {
 
 TEST_F(BridgeTest, GrowingBufferHoldsAsManyCharactersAsTheValueHasBytes) {
     const std::pair<uint32_t, uint64_t> cases[] = {
-        {0, 256}, {255, 256}, {256, 256}, {257, 512}, {4096, 4096}, {4097, 8192},
-        {0x80000000u, 0x80000000u}, {0x80000001u, 0x100000000ull}, {0xFFFFFFFFu, 0x100000000ull},
+        {0, 256},
+        {255, 256},
+        {256, 256},
+        {257, 512},
+        {4096, 4096},
+        {4097, 8192},
+        {0x80000000u, 0x80000000u},
+        {0x80000001u, 0x100000000ull},
+        {0xFFFFFFFFu, 0x100000000ull},
     };
     for (const auto& [bytes, chars] : cases) {
         EXPECT_EQ(ql::codegen::GrowingBufferChars(bytes), chars) << bytes;
@@ -294,17 +308,27 @@ TEST_F(BridgeTest, ValuesOfAnyTypeAreReadAsText) {
         const wchar_t* key;
         uint32_t type;
         std::vector<uint8_t> bytes;
-        std::wstring name;  // as joined into the path; empty = not read
+        std::wstring name; // as joined into the path; empty = not read
     };
     const Case cases[] = {
-        {"REG_SZ without terminator", qltest::kKeyCodeGeneratorW, qltest::kRegSz, Utf16Bytes(fileW), fileW},
-        {"REG_SZ without terminator, growing read", qltest::kKeyCodeGeneratorWPQ, qltest::kRegSz, Utf16Bytes(fileWpq), fileWpq},
+        {"REG_SZ without terminator", qltest::kKeyCodeGeneratorW, qltest::kRegSz, Utf16Bytes(fileW),
+         fileW},
+        {"REG_SZ without terminator, growing read", qltest::kKeyCodeGeneratorWPQ, qltest::kRegSz,
+         Utf16Bytes(fileWpq), fileWpq},
         {"256 bytes without terminator", qltest::kKeyCodeGeneratorW, qltest::kRegSz,
          Utf16Bytes(std::wstring(128, L'n')), std::wstring(128, L'n')},
         {"dword", qltest::kKeyCodeGeneratorW, qltest::kRegDword, {0x41, 0x00, 0x42, 0x00}, L"AB"},
         {"odd binary", qltest::kKeyCodeGeneratorW, qltest::kRegBinary, {0x41, 0x00, 0x42}, L"AB"},
-        {"odd binary, growing read", qltest::kKeyCodeGeneratorWPQ, qltest::kRegBinary, {0x41, 0x00, 0x42}, L"AB"},
-        {"zero inside", qltest::kKeyCodeGeneratorW, qltest::kRegBinary, {0x41, 0x00, 0x00, 0x00, 0x42, 0x00}, L"A"},
+        {"odd binary, growing read",
+         qltest::kKeyCodeGeneratorWPQ,
+         qltest::kRegBinary,
+         {0x41, 0x00, 0x42},
+         L"AB"},
+        {"zero inside",
+         qltest::kKeyCodeGeneratorW,
+         qltest::kRegBinary,
+         {0x41, 0x00, 0x00, 0x00, 0x42, 0x00},
+         L"A"},
         {"no bytes", qltest::kKeyCodeGeneratorWPQ, qltest::kRegBinary, {}, L""},
         {"expandable text", qltest::kKeyCodeGeneratorWKTR, 2, Utf16Bytes(L"x%y%\0"), L"x%y%"},
     };
@@ -316,7 +340,9 @@ TEST_F(BridgeTest, ValuesOfAnyTypeAreReadAsText) {
         hooks.record = PlatformRecord();
         QLCodeGeneratorW bridge;
         ASSERT_EQ(Record().loadPaths.size(), 3u);
-        const size_t index = c.key == qltest::kKeyCodeGeneratorW ? 0 : c.key == qltest::kKeyCodeGeneratorWKTR ? 1 : 2;
+        const size_t index = c.key == qltest::kKeyCodeGeneratorW      ? 0
+                             : c.key == qltest::kKeyCodeGeneratorWKTR ? 1
+                                                                      : 2;
         EXPECT_EQ(Record().loadPaths[index], CodeGeneratorFolder() + c.name);
     }
     // The names without terminator name real libraries, which load.
@@ -326,7 +352,7 @@ TEST_F(BridgeTest, ValuesOfAnyTypeAreReadAsText) {
 
 TEST_F(BridgeTest, FailedAllocationWhileFindingReleasesWhatWasLoaded) {
     registry.RegisterCodeGenerators();
-    hooks.record.throwOnSizeQueryOf = kName;  // WPQ's name, while its key is open
+    hooks.record.throwOnSizeQueryOf = kName; // WPQ's name, while its key is open
     EXPECT_THROW(QLCodeGeneratorW bridge, std::bad_alloc);
     EXPECT_EQ(Record().loaded.size(), 2u);
     EXPECT_EQ(W().calls[kFakeObjectDelete], 1u);
@@ -370,11 +396,23 @@ TEST_F(BridgeTest, ChoosesTheLibraryByCpuCode) {
         char library;
     };
     std::vector<Case> cases = {
-        {0x210, 'K'}, {0x21F, 'K'}, {0x10215, 'K'}, {0xFFFF0210u, 'K'},
-        {0x1018, 'W'}, {0x101C, 'W'}, {0x1020, 'W'}, {0x1000, 'W'}, {0x200, 'W'},
-        {0x220, 'W'}, {0x250, 'W'}, {0x300, 'W'}, {0, 'W'},
+        {0x210, 'K'},
+        {0x21F, 'K'},
+        {0x10215, 'K'},
+        {0xFFFF0210u, 'K'},
+        {0x1018, 'W'},
+        {0x101C, 'W'},
+        {0x1020, 'W'},
+        {0x1000, 'W'},
+        {0x200, 'W'},
+        {0x220, 'W'},
+        {0x250, 'W'},
+        {0x300, 'W'},
+        {0, 'W'},
         // Only the whole values 0x1018 and 0x101C are left out.
-        {0x11018, 'P'}, {0x1101C, 'P'}, {0x80001010u, 'P'},
+        {0x11018, 'P'},
+        {0x1101C, 'P'},
+        {0x80001010u, 'P'},
     };
     for (uint32_t code = 0x1010; code <= 0x101F; ++code) {
         cases.push_back({code, code == 0x1018 || code == 0x101C ? 'W' : 'P'});
@@ -418,7 +456,8 @@ std::vector<WrapperCall> AllWrappers() {
     static EDevListEntry list[1] = {};
     return {
         {"Close", kFakeClose, [](QLCodeGeneratorW& b) { return b.Close(); }},
-        {"SetParameterBlock", kFakeSetParameterBlock, [](QLCodeGeneratorW& b) { return b.SetParameterBlock(nullptr, 0); }},
+        {"SetParameterBlock", kFakeSetParameterBlock,
+         [](QLCodeGeneratorW& b) { return b.SetParameterBlock(nullptr, 0); }},
         {"ChangePToMcode", kFakeChangePToMcode,
          [](QLCodeGeneratorW& b) {
              record.Buffer = nullptr;
@@ -426,17 +465,24 @@ std::vector<WrapperCall> AllWrappers() {
              ql::platform::Native().freeTaskMemory(record.Buffer);
              return result;
          }},
-        {"ChangeTextToDevcode", kFakeChangeTextToDevcode, [](QLCodeGeneratorW& b) { return b.ChangeTextToDevcode(L"D1", 7, &dev); }},
-        {"ChangeTextToEdevcode", kFakeChangeTextToEdevcode, [](QLCodeGeneratorW& b) { return b.ChangeTextToEdevcode(L"D1", 71, &edev); }},
-        {"ChangeEdevToTextcode", kFakeChangeEdevToTextcode, [](QLCodeGeneratorW& b) { return b.ChangeEdevToTextcode(&edev, 7, text); }},
+        {"ChangeTextToDevcode", kFakeChangeTextToDevcode,
+         [](QLCodeGeneratorW& b) { return b.ChangeTextToDevcode(L"D1", 7, &dev); }},
+        {"ChangeTextToEdevcode", kFakeChangeTextToEdevcode,
+         [](QLCodeGeneratorW& b) { return b.ChangeTextToEdevcode(L"D1", 71, &edev); }},
+        {"ChangeEdevToTextcode", kFakeChangeEdevToTextcode,
+         [](QLCodeGeneratorW& b) { return b.ChangeEdevToTextcode(&edev, 7, text); }},
         {"ChangeEDevListToMonitorSequence", kFakeChangeEDevListToMonitorSequence,
          [](QLCodeGeneratorW& b) { return b.ChangeEDevListToMonitorSequence(5, list, 1, 6, 8); }},
-        {"CheckDeviceKind", kFakeCheckDeviceKind, [](QLCodeGeneratorW& b) { return b.CheckDeviceKind(&dev, &devKind); }},
-        {"CheckEDeviceKind", kFakeCheckEDeviceKind, [](QLCodeGeneratorW& b) { return b.CheckEDeviceKind(&edev, &kind); }},
+        {"CheckDeviceKind", kFakeCheckDeviceKind,
+         [](QLCodeGeneratorW& b) { return b.CheckDeviceKind(&dev, &devKind); }},
+        {"CheckEDeviceKind", kFakeCheckEDeviceKind,
+         [](QLCodeGeneratorW& b) { return b.CheckEDeviceKind(&edev, &kind); }},
         {"CheckEDeviceKindDetail", kFakeCheckEDeviceKindDetail,
          [](QLCodeGeneratorW& b) { return b.CheckEDeviceKindDetail(&edev, &detail, &notation); }},
-        {"CheckEDeviceRange", kFakeCheckEDeviceRange, [](QLCodeGeneratorW& b) { return b.CheckEDeviceRange(&edev, &range); }},
-        {"ReadEDeviceRange", kFakeReadEDeviceRange, [](QLCodeGeneratorW& b) { return b.ReadEDeviceRange(&edev, &rangeSize, &rangeExtra); }},
+        {"CheckEDeviceRange", kFakeCheckEDeviceRange,
+         [](QLCodeGeneratorW& b) { return b.CheckEDeviceRange(&edev, &range); }},
+        {"ReadEDeviceRange", kFakeReadEDeviceRange,
+         [](QLCodeGeneratorW& b) { return b.ReadEDeviceRange(&edev, &rangeSize, &rangeExtra); }},
     };
 }
 
@@ -484,7 +530,8 @@ TEST_F(BridgeTest, WrappersPassArgumentsAndResultsUnchanged) {
     EXPECT_EQ(K().openEntries[1], entries[1]);
     for (const WrapperCall& wrapper : AllWrappers()) {
         SCOPED_TRACE(wrapper.name);
-        const uint32_t scripted = wrapper.entry == kFakeReadEDeviceRange ? GEN_NO_RANGE : 0x0F000000u + wrapper.entry;
+        const uint32_t scripted =
+            wrapper.entry == kFakeReadEDeviceRange ? GEN_NO_RANGE : 0x0F000000u + wrapper.entry;
         K().result[wrapper.entry] = scripted;
         EXPECT_EQ(wrapper.call(bridge), scripted);
         EXPECT_EQ(K().calls[wrapper.entry], 1u);

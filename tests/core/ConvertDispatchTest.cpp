@@ -39,22 +39,20 @@ public:
                                   uint32_t* a) override {
         return Record(25, {t, e, p, u, a});
     }
-    uint32_t EdevcodeToText(const EdevCode* e, QLText* t) override {
-        return Record(26, {e, t});
-    }
+    uint32_t EdevcodeToText(const EdevCode* e, QLText* t) override { return Record(26, {e, t}); }
     uint32_t DeviceTextSplit(const wchar_t* t, int32_t* n, QLText* d) override {
         return Record(27, {t, n, d});
     }
-    uint32_t TextToEdevcodeNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p,
-                                        uint32_t* u, uint32_t* a) override {
+    uint32_t TextToEdevcodeNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
+                                        uint32_t* a) override {
         return Record(28, {t, e, p, u, a});
     }
-    uint32_t TextToEdevcodeNoRangeCheckEX(const QLText* t, EdevCode* e, int32_t* p,
-                                          uint32_t* u, uint32_t* a) override {
+    uint32_t TextToEdevcodeNoRangeCheckEX(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
+                                          uint32_t* a) override {
         return Record(29, {t, e, p, u, a});
     }
-    uint32_t TextToEdevcodeDetailNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p,
-                                              uint32_t* u, uint32_t* a) override {
+    uint32_t TextToEdevcodeDetailNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
+                                              uint32_t* a) override {
         return Record(30, {t, e, p, u, a});
     }
 
@@ -87,7 +85,7 @@ protected:
         return result;
     }
 
-    qltest::TestRegistry registry;  // empty: no code generator is loaded
+    qltest::TestRegistry registry; // empty: no code generator is loaded
     RecordingCpu cpu;
     qltext::Text text_;
     EdevCode edev_{};
@@ -131,7 +129,7 @@ TEST_F(ConvertDispatchTest, DeviceConvertEXCallsTheSlotOfItsTypeWithItsElements)
 TEST_F(ConvertDispatchTest, RecordToTextReadsOnlyElementsOneAndTwo) {
     // An array of exactly three elements: reading element 3 to 5 would
     // overrun it.
-    std::unique_ptr<void*[]> elements(new void*[3]{nullptr, text_.get(), &edev_});
+    std::unique_ptr<void*[]> elements(new void* [3] { nullptr, text_.get(), &edev_ });
     ConvertRequest request{3, elements.get()};
     EXPECT_EQ(cpu.DeviceConvert(&request), ResultOf(26));
     EXPECT_EQ(cpu.calls, (std::vector<Call>{{26, {&edev_, text_.get()}}}));
@@ -152,4 +150,4 @@ TEST_F(ConvertDispatchTest, TypesWithoutARowReturnZeroAndReadNoParameters) {
     EXPECT_TRUE(cpu.calls.empty());
 }
 
-}  // namespace
+} // namespace

@@ -41,16 +41,16 @@ public:
                                   uint32_t* a) override {
         return Convert(25, t, e, p, u, a);
     }
-    uint32_t TextToEdevcodeNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p,
-                                        uint32_t* u, uint32_t* a) override {
+    uint32_t TextToEdevcodeNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
+                                        uint32_t* a) override {
         return Convert(28, t, e, p, u, a);
     }
-    uint32_t TextToEdevcodeNoRangeCheckEX(const QLText* t, EdevCode* e, int32_t* p,
-                                          uint32_t* u, uint32_t* a) override {
+    uint32_t TextToEdevcodeNoRangeCheckEX(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
+                                          uint32_t* a) override {
         return Convert(29, t, e, p, u, a);
     }
-    uint32_t TextToEdevcodeDetailNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p,
-                                              uint32_t* u, uint32_t* a) override {
+    uint32_t TextToEdevcodeDetailNoRangeCheck(const QLText* t, EdevCode* e, int32_t* p, uint32_t* u,
+                                              uint32_t* a) override {
         return Convert(30, t, e, p, u, a);
     }
     uint32_t DeviceTextSplit(const wchar_t* t, int32_t* n, QLText* d) override {
@@ -111,10 +111,10 @@ struct Route {
 const Route kRoutes[] = {
     {"DeviceCheckConvert", &QLCommunicationCPUKTR::DeviceCheckConvert, 23, 25},
     {"DeviceCheckConvertEX", &QLCommunicationCPUKTR::DeviceCheckConvertEX, 24, kNoSlot},
-    {"DeviceCheckConvertNoRangeCheck", &QLCommunicationCPUKTR::DeviceCheckConvertNoRangeCheck,
-     28, 30},
-    {"DeviceCheckConvertNoRangeCheckEX",
-     &QLCommunicationCPUKTR::DeviceCheckConvertNoRangeCheckEX, 29, kNoSlot},
+    {"DeviceCheckConvertNoRangeCheck", &QLCommunicationCPUKTR::DeviceCheckConvertNoRangeCheck, 28,
+     30},
+    {"DeviceCheckConvertNoRangeCheckEX", &QLCommunicationCPUKTR::DeviceCheckConvertNoRangeCheckEX,
+     29, kNoSlot},
 };
 
 class DeviceCheckConvertRoutingTest : public ::testing::Test {
@@ -134,7 +134,6 @@ protected:
         // A virtual operation, reached through the table as the export does.
         return (cpu().*route.member)(request.get());
     }
-
 
     qltest::TestRegistry registry;
     qltest::Fakes fakes;

@@ -22,11 +22,10 @@ struct Named {
 
 TEST(DeviceNameTableTest, DevicesGetTheirNames) {
     const Named cases[] = {
-        {0x01, L"M"},   // the first row
-        {0x10, L"X"},   {0x11, L"Y"},  {0x20, L"D"}, {0x23, L"G"}, {0x30, L"W"},
-        {0x3F, L"Q"},   // its row carries 0x3F3F: only the low byte counts
-        {0x56, L"LCN"}, {0x62, L"LZ"}, {0xD0, L"U"},
-        {0xE3, L"GV:"}, // the colon belongs to the name
+        {0x01, L"M"}, // the first row
+        {0x10, L"X"},    {0x11, L"Y"},  {0x20, L"D"}, {0x23, L"G"},   {0x30, L"W"},
+        {0x3F, L"Q"}, // its row carries 0x3F3F: only the low byte counts
+        {0x56, L"LCN"},  {0x62, L"LZ"}, {0xD0, L"U"}, {0xE3, L"GV:"}, // the colon belongs to the name
         {0xEB, L"LLV:"}, // the last row, four characters
     };
     for (const Named& device : cases) {
@@ -39,8 +38,8 @@ TEST(DeviceNameTableTest, CodesWithoutARowGetTheEmptyName) {
     // 0 ends the search; 0xA0 to 0xA7 are the single-character devices,
     // which the check conversions name themselves; 0x3F3F's high byte is
     // not a code of its own.
-    for (const unsigned code : {0x00u, 0x05u, 0x12u, 0x3Eu, 0x57u, 0xA0u, 0xA4u, 0xA7u, 0xECu,
-                                0xFFu}) {
+    for (const unsigned code :
+         {0x00u, 0x05u, 0x12u, 0x3Eu, 0x57u, 0xA0u, 0xA4u, 0xA7u, 0xECu, 0xFFu}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(DeviceNameOf(static_cast<uint8_t>(code)), L"");
     }
@@ -73,8 +72,8 @@ TEST(DeviceNameTableTest, RadixAndWidthFollowTheDevice) {
     const std::set<std::wstring> octal = {L"X", L"Y", L"DX", L"DY"};
     const std::set<std::wstring> hexadecimal = {L"B", L"SB", L"W", L"SW", L"Q", L"U"};
     const std::set<std::wstring> doubleWords = {L"LCN", L"LZ"};
-    const std::set<std::wstring> bits = {L"M",  L"SM", L"L",  L"F",   L"S",   L"X",   L"Y",
-                                         L"B",  L"SB", L"DX", L"DY",  L"TC",  L"TS",  L"CC",
+    const std::set<std::wstring> bits = {L"M",  L"SM",  L"L",   L"F",   L"S",  L"X",  L"Y",
+                                         L"B",  L"SB",  L"DX",  L"DY",  L"TC", L"TS", L"CC",
                                          L"CS", L"STC", L"STS", L"LCC", L"LCS"};
     for (std::size_t row = 0; row < kDeviceNameRows; ++row) {
         const auto& entry = kDeviceNameTable[row];

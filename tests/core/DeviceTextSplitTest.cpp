@@ -17,7 +17,7 @@ class SplitCpu : public QLCommunicationCPUKTR {};
 
 class DeviceTextSplitTest : public ::testing::Test {
 protected:
-    qltest::TestRegistry registry;  // empty: no code generator is loaded
+    qltest::TestRegistry registry; // empty: no code generator is loaded
     SplitCpu cpu;
 };
 
@@ -79,4 +79,4 @@ TEST_F(DeviceTextSplitTest, TextMayLieInTheDevicePartItself) {
     EXPECT_EQ(part, L"M1");
 }
 
-}  // namespace
+} // namespace

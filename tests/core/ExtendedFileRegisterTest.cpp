@@ -42,7 +42,7 @@ struct RegisterCase {
     const wchar_t* text;
     int32_t points;
     uint32_t result;
-    const wchar_t* textAfter;  // null: the text is left as it was
+    const wchar_t* textAfter; // null: the text is left as it was
     int32_t pointsAfter;
 };
 
@@ -64,18 +64,15 @@ void Check(QLCommunicationCPUKTR& cpu, const RegisterCase& c) {
 
 class ExtendedFileRegisterTest : public ::testing::Test {
 protected:
-    qltest::TestRegistry registry;  // empty: no code generator is loaded
+    qltest::TestRegistry registry; // empty: no code generator is loaded
 };
 
 TEST_F(ExtendedFileRegisterTest, TextThatIsNotBlockAddressedComesBackUnchanged) {
     SizedCpu cpu(2, 65536);
     const RegisterCase cases[] = {
-        {L"D100", 5, QL_OK, nullptr, 5},
-        {L"U3\\G10", 5, QL_OK, nullptr, 5},
-        {L"er1\\R10", 5, QL_OK, nullptr, 5},
-        {L"XER1\\R10", 5, QL_OK, nullptr, 5},
-        {L"E1\\R10", 5, QL_OK, nullptr, 5},
-        {L"", 5, QL_OK, nullptr, 5},
+        {L"D100", 5, QL_OK, nullptr, 5},     {L"U3\\G10", 5, QL_OK, nullptr, 5},
+        {L"er1\\R10", 5, QL_OK, nullptr, 5}, {L"XER1\\R10", 5, QL_OK, nullptr, 5},
+        {L"E1\\R10", 5, QL_OK, nullptr, 5},  {L"", 5, QL_OK, nullptr, 5},
     };
     for (const RegisterCase& c : cases) {
         Check(cpu, c);
@@ -182,4 +179,4 @@ TEST_F(ExtendedFileRegisterTest, NumbersAreConvertedThroughTheTable) {
     EXPECT_EQ(cpu.calls, expected);
 }
 
-}  // namespace
+} // namespace

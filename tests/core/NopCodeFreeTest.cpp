@@ -89,7 +89,7 @@ TEST_F(NopCodeFreeTest, EveryZeroAnswerFreesItsBuffer) {
 
 TEST_F(NopCodeFreeTest, NothingToFreeWithoutABuffer) {
     NopCpu cpu;
-    EXPECT_EQ(cpu.GetNopCodeData(), 0xE040u);  // not open: no call at all
+    EXPECT_EQ(cpu.GetNopCodeData(), 0xE040u); // not open: no call at all
     EXPECT_TRUE(g_freed.empty());
 
     NopCpu opened;

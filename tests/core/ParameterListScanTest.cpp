@@ -15,7 +15,7 @@ namespace {
 // While set, the next nothrow array allocation of this program fails.
 bool failNextNothrowArray = false;
 
-}  // namespace
+} // namespace
 
 // Replaces the nothrow array allocation for the whole program; it behaves as
 // the standard one until a test asks for one failure.
@@ -66,17 +66,17 @@ TEST_F(ParameterListScanTest, OutputsAreClearedBeforeAnythingIsRead) {
 
 TEST_F(ParameterListScanTest, AnArrayThatCannotBeAllocatedIsReported) {
     failNextNothrowArray = true;
-    EXPECT_EQ(cpu->ParameterListScan(static_cast<uint32_t>(words.size()), words.data(), &count,
-                                     &entries),
-              ERR_OUT_OF_MEMORY);
+    EXPECT_EQ(
+        cpu->ParameterListScan(static_cast<uint32_t>(words.size()), words.data(), &count, &entries),
+        ERR_OUT_OF_MEMORY);
     EXPECT_FALSE(failNextNothrowArray);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(entries, nullptr);
 
     // The next scan allocates again.
-    EXPECT_EQ(cpu->ParameterListScan(static_cast<uint32_t>(words.size()), words.data(), &count,
-                                     &entries),
-              QL_OK);
+    EXPECT_EQ(
+        cpu->ParameterListScan(static_cast<uint32_t>(words.size()), words.data(), &count, &entries),
+        QL_OK);
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(entries[0], words.data());
     delete[] entries;
@@ -95,4 +95,4 @@ TEST_F(ParameterListScanTest, TableIsBuiltEmptyWhenTheArrayCannotBeAllocated) {
     EXPECT_TRUE(opened.openEntriesNull);
 }
 
-}  // namespace
+} // namespace

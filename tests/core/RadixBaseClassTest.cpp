@@ -27,4 +27,4 @@ TEST(RadixBaseClassTest, ACpuTypeThatOverridesNothingConvertsAndAnswers) {
     EXPECT_EQ(std::memcmp(answer, "KTR", 4), 0);
 }
 
-}  // namespace
+} // namespace

@@ -21,21 +21,25 @@ using Bytes = std::vector<uint8_t>;
 constexpr char kHeader[] = "Windows Registry Editor Version 5.00\r\n";
 constexpr char16_t kKey[] = u"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion";
 
-std::optional<Bytes> ValueBytes(const RegistryFile& file, std::u16string_view key, std::u16string_view name) {
+std::optional<Bytes> ValueBytes(const RegistryFile& file, std::u16string_view key,
+                                std::u16string_view name) {
     const auto values = file.ValuesOf(key);
     const auto* value = ql::platform::FindValue(values, name);
     if (value == nullptr) return std::nullopt;
     return value->data;
 }
 
-std::optional<uint32_t> ValueType(const RegistryFile& file, std::u16string_view key, std::u16string_view name) {
+std::optional<uint32_t> ValueType(const RegistryFile& file, std::u16string_view key,
+                                  std::u16string_view name) {
     const auto values = file.ValuesOf(key);
     const auto* value = ql::platform::FindValue(values, name);
     if (value == nullptr) return std::nullopt;
     return value->type;
 }
 
-RegistryFile ParseBody(const std::string& body) { return RegistryFile::Parse(std::string(kHeader) + body); }
+RegistryFile ParseBody(const std::string& body) {
+    return RegistryFile::Parse(std::string(kHeader) + body);
+}
 
 // The file as `reg export` writes it: UTF-16LE with a byte-order mark.
 std::string Utf16File(const std::u16string& text) {
@@ -50,16 +54,17 @@ std::string Utf16File(const std::u16string& text) {
 // ------------------------------------------------------------ parsing
 
 TEST(RegistryFileTest, ReadsEachValueFormAsItsRawBytes) {
-    const RegistryFile file = ParseBody(
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
-        "\"Text\"=\"C:\\\\Q \\\"x\\\"\"\r\n"
-        "\"Empty\"=\"\"\r\n"
-        "\"Dword\"=dword:0102a0fF\r\n"
-        "\"Binary\"=hex:41,00,42\r\n"
-        "\"Typed\"=hex(7):61,00,00,00,00,00\r\n"
-        "\"NoBytes\"=hex:\r\n"
-        "@=\"default\"\r\n");
-    EXPECT_EQ(ValueBytes(file, kKey, u"Text"), (Bytes{'C', 0, ':', 0, '\\', 0, 'Q', 0, ' ', 0, '"', 0, 'x', 0, '"', 0, 0, 0}));
+    const RegistryFile file =
+        ParseBody("[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
+                  "\"Text\"=\"C:\\\\Q \\\"x\\\"\"\r\n"
+                  "\"Empty\"=\"\"\r\n"
+                  "\"Dword\"=dword:0102a0fF\r\n"
+                  "\"Binary\"=hex:41,00,42\r\n"
+                  "\"Typed\"=hex(7):61,00,00,00,00,00\r\n"
+                  "\"NoBytes\"=hex:\r\n"
+                  "@=\"default\"\r\n");
+    EXPECT_EQ(ValueBytes(file, kKey, u"Text"),
+              (Bytes{'C', 0, ':', 0, '\\', 0, 'Q', 0, ' ', 0, '"', 0, 'x', 0, '"', 0, 0, 0}));
     EXPECT_EQ(ValueType(file, kKey, u"Text"), RegistryFile::kTypeString);
     EXPECT_EQ(ValueBytes(file, kKey, u"Empty"), (Bytes{0, 0}));
     EXPECT_EQ(ValueBytes(file, kKey, u"Dword"), (Bytes{0xFF, 0xA0, 0x02, 0x01}));
@@ -69,26 +74,26 @@ TEST(RegistryFileTest, ReadsEachValueFormAsItsRawBytes) {
     EXPECT_EQ(ValueBytes(file, kKey, u"Typed"), (Bytes{0x61, 0, 0, 0, 0, 0}));
     EXPECT_EQ(ValueType(file, kKey, u"Typed"), 7u);
     EXPECT_EQ(ValueBytes(file, kKey, u"NoBytes"), Bytes{});
-    EXPECT_EQ(ValueBytes(file, kKey, u""), (Bytes{'d', 0, 'e', 0, 'f', 0, 'a', 0, 'u', 0, 'l', 0, 't', 0, 0, 0}));
+    EXPECT_EQ(ValueBytes(file, kKey, u""),
+              (Bytes{'d', 0, 'e', 0, 'f', 0, 'a', 0, 'u', 0, 'l', 0, 't', 0, 0, 0}));
 }
 
 TEST(RegistryFileTest, JoinsHexListsContinuedWithABackslash) {
-    const RegistryFile file = ParseBody(
-        "[HKEY_LOCAL_MACHINE\\K]\n"
-        "\"Long\"=hex(2):41,00,\\\n"
-        "  42,00,\\\n"
-        "  00,00\n"
-        "\"After\"=dword:00000001\n");
+    const RegistryFile file = ParseBody("[HKEY_LOCAL_MACHINE\\K]\n"
+                                        "\"Long\"=hex(2):41,00,\\\n"
+                                        "  42,00,\\\n"
+                                        "  00,00\n"
+                                        "\"After\"=dword:00000001\n");
     EXPECT_EQ(ValueBytes(file, u"K", u"Long"), (Bytes{0x41, 0, 0x42, 0, 0, 0}));
     EXPECT_EQ(ValueBytes(file, u"K", u"After"), (Bytes{1, 0, 0, 0}));
 }
 
 TEST(RegistryFileTest, NamesCompareWithoutCaseAndParentsExist) {
-    const RegistryFile file = ParseBody(
-        "[hkey_local_machine\\Software\\Quendravil\\QUORVALINK\\currentversion]\n"
-        "\"installpath\"=\"p\"\n"
-        "[HKEY_CURRENT_USER\\Other]\n"
-        "\"Lost\"=\"x\"\n");
+    const RegistryFile file =
+        ParseBody("[hkey_local_machine\\Software\\Quendravil\\QUORVALINK\\currentversion]\n"
+                  "\"installpath\"=\"p\"\n"
+                  "[HKEY_CURRENT_USER\\Other]\n"
+                  "\"Lost\"=\"x\"\n");
     EXPECT_TRUE(file.HasKey(kKey));
     EXPECT_TRUE(file.HasKey(u"SOFTWARE\\QUENDRAVIL"));
     EXPECT_TRUE(file.ValuesOf(u"SOFTWARE\\QUENDRAVIL").empty());
@@ -98,12 +103,12 @@ TEST(RegistryFileTest, NamesCompareWithoutCaseAndParentsExist) {
 }
 
 TEST(RegistryFileTest, LaterLinesReplaceAndRemove) {
-    const RegistryFile file = ParseBody(
-        "[HKEY_LOCAL_MACHINE\\A]\n\"V\"=\"one\"\n\"Gone\"=\"x\"\n"
-        "[HKEY_LOCAL_MACHINE\\B\\C]\n\"W\"=\"x\"\n"
-        "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=dword:00000002\n\"Gone\"=-\n"
-        "[-HKEY_LOCAL_MACHINE\\B]\n"
-        "\"Orphan\"=\"values after a removal belong to no key\"\n");
+    const RegistryFile file =
+        ParseBody("[HKEY_LOCAL_MACHINE\\A]\n\"V\"=\"one\"\n\"Gone\"=\"x\"\n"
+                  "[HKEY_LOCAL_MACHINE\\B\\C]\n\"W\"=\"x\"\n"
+                  "[HKEY_LOCAL_MACHINE\\A]\n\"v\"=dword:00000002\n\"Gone\"=-\n"
+                  "[-HKEY_LOCAL_MACHINE\\B]\n"
+                  "\"Orphan\"=\"values after a removal belong to no key\"\n");
     EXPECT_EQ(ValueBytes(file, u"A", u"V"), (Bytes{2, 0, 0, 0}));
     EXPECT_FALSE(ValueBytes(file, u"A", u"Gone"));
     EXPECT_FALSE(file.HasKey(u"B"));
@@ -111,10 +116,10 @@ TEST(RegistryFileTest, LaterLinesReplaceAndRemove) {
 }
 
 TEST(RegistryFileTest, ReadsUtf16FilesWithByteOrderMark) {
-    const RegistryFile file = RegistryFile::Parse(Utf16File(
-        u"Windows Registry Editor Version 5.00\r\n\r\n"
-        u"[HKEY_LOCAL_MACHINE\\K]\r\n"
-        u"\"N\"=\"\u00e9\U0001F600\"\r\n"));
+    const RegistryFile file =
+        RegistryFile::Parse(Utf16File(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                                      u"[HKEY_LOCAL_MACHINE\\K]\r\n"
+                                      u"\"N\"=\"\u00e9\U0001F600\"\r\n"));
     EXPECT_EQ(ValueBytes(file, u"K", u"N"), (Bytes{0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0, 0}));
 }
 
@@ -142,8 +147,10 @@ TEST(RegistryFileTest, MalformedInput) {
         {"no header", good, false},
         {"older header", "REGEDIT4\n" + good, false},
         {"garbage", std::string("\x00\x01\xFE\x80\x9F[\"=\\", 9), false},
-        {"garbage after the header", std::string(kHeader) + std::string("\x00\xFF\"\\", 4) + "\n" + good, true},
-        {"unterminated section", std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K\n\"Good\"=\"g\"\n", false},
+        {"garbage after the header",
+         std::string(kHeader) + std::string("\x00\xFF\"\\", 4) + "\n" + good, true},
+        {"unterminated section", std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K\n\"Good\"=\"g\"\n",
+         false},
         {"bad lines among good ones",
          std::string(kHeader) + good +
              "\"Unterminated\"=\"abc\n"
@@ -158,11 +165,17 @@ TEST(RegistryFileTest, MalformedInput) {
              "\"EndsInBackslash\"=hex:01,\\",
          true},
         {"huge line", std::string(kHeader) + "\"" + std::string(1 << 20, 'x') + "\n" + good, true},
-        {"truncated UTF-16", Utf16File(u"Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"Good\"=\"g\"\r\n") + "\x41",
+        {"truncated UTF-16",
+         Utf16File(u"Windows Registry Editor Version "
+                   u"5.00\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"Good\"=\"g\"\r\n") +
+             "\x41",
          true},
         // The closing quote lost its second byte.
         {"UTF-16 cut inside a line",
-         Utf16File(u"Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"Good\"=\"g") + "\"", false},
+         Utf16File(
+             u"Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\K]\r\n\"Good\"=\"g") +
+             "\"",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,7 +211,8 @@ protected:
 };
 
 TEST_F(RegistryFileReadTest, QueriesSizeThenValueInUtf16Units) {
-    registry.SetFileContents(std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K]\n\"Odd\"=hex:41,00,42\n");
+    registry.SetFileContents(std::string(kHeader) +
+                             "[HKEY_LOCAL_MACHINE\\K]\n\"Odd\"=hex:41,00,42\n");
     const auto key = Open(L"K");
     uint32_t size = 0;
     EXPECT_EQ(os.queryValue(key, L"odd", nullptr, &size), ql::platform::kRegistrySuccess);
@@ -223,7 +237,7 @@ TEST_F(RegistryFileReadTest, ReadsTheFileAfreshAtEachOpen) {
     const auto second = Open(L"K");
     uint32_t size = 0;
     os.queryValue(first, L"V", nullptr, &size);
-    EXPECT_EQ(size, 4u);  // an open key keeps what it saw
+    EXPECT_EQ(size, 4u); // an open key keeps what it saw
     os.queryValue(second, L"V", nullptr, &size);
     EXPECT_EQ(size, 6u);
     os.closeKey(first);

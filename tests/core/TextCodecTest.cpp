@@ -34,17 +34,17 @@ TEST_P(PathConversion, GivesTheUtf8OfWholeCharactersOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, PathConversion,
-    ::testing::Values(
-        PathCase{"Ascii", L"/a/B.so", std::string("/a/B.so")},
-        PathCase{"TwoAndThreeBytes", Units({0xDC, 0x65E5}), std::string("\xC3\x9C\xE6\x97\xA5")},
-        PathCase{"SurrogatePairs", Units({'/', 0xD83D, 0xDC0D, 0xD840, 0xDC0B}),
-                 std::string("/\xF0\x9F\x90\x8D\xF0\xA0\x80\x8B")},
-        PathCase{"LoneHighSurrogate", Units({'a', 0xD83D, 'b'}), std::nullopt},
-        PathCase{"LoneLowSurrogate", Units({'a', 0xDC0D}), std::nullopt},
-        PathCase{"PairInTheWrongOrder", Units({0xDC0D, 0xD83D}), std::nullopt},
-        PathCase{"HighSurrogateAtTheEnd", Units({'a', 0xD83D}), std::nullopt},
-        PathCase{"TwoHighSurrogates", Units({0xD83D, 0xD83D, 0xDC0D}), std::nullopt},
-        PathCase{"ZeroInside", Units({'a', 0, 'b'}), std::nullopt}),
+    ::testing::Values(PathCase{"Ascii", L"/a/B.so", std::string("/a/B.so")},
+                      PathCase{"TwoAndThreeBytes", Units({0xDC, 0x65E5}),
+                               std::string("\xC3\x9C\xE6\x97\xA5")},
+                      PathCase{"SurrogatePairs", Units({'/', 0xD83D, 0xDC0D, 0xD840, 0xDC0B}),
+                               std::string("/\xF0\x9F\x90\x8D\xF0\xA0\x80\x8B")},
+                      PathCase{"LoneHighSurrogate", Units({'a', 0xD83D, 'b'}), std::nullopt},
+                      PathCase{"LoneLowSurrogate", Units({'a', 0xDC0D}), std::nullopt},
+                      PathCase{"PairInTheWrongOrder", Units({0xDC0D, 0xD83D}), std::nullopt},
+                      PathCase{"HighSurrogateAtTheEnd", Units({'a', 0xD83D}), std::nullopt},
+                      PathCase{"TwoHighSurrogates", Units({0xD83D, 0xD83D, 0xDC0D}), std::nullopt},
+                      PathCase{"ZeroInside", Units({'a', 0, 'b'}), std::nullopt}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 
 // Linux: wchar_t may also hold the code point itself (a test's own text).

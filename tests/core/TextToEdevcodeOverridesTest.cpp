@@ -27,8 +27,8 @@ const Slot kSlots[] = {
     {"TextToEdevcodeDetail", &QLCommunicationCPUKTR::TextToEdevcodeDetail, true},
     {"TextToEdevcodeNoRangeCheck", &QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheck, false},
     {"TextToEdevcodeNoRangeCheckEX", &QLCommunicationCPUKTR::TextToEdevcodeNoRangeCheckEX, false},
-    {"TextToEdevcodeDetailNoRangeCheck",
-     &QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck, false},
+    {"TextToEdevcodeDetailNoRangeCheck", &QLCommunicationCPUKTR::TextToEdevcodeDetailNoRangeCheck,
+     false},
 };
 
 constexpr uint32_t kUnset = 0xA5A5A5A5u;
@@ -114,7 +114,7 @@ TEST_F(ConversionInProcessTest, LinearFileRegisterTextCountsAgainstTheObjectsSiz
         for (const auto& k : cases) {
             SCOPED_TRACE(::testing::Message() << slot.name << ": " << k.what);
             gen().edevAnswer = EdevCode{0x9C, 0, k.deviceNumber, k.extensionNumber, 0, 0, 0, 0};
-            gen().rangeSize = 1;  // not asked for
+            gen().rangeSize = 1; // not asked for
             const qltext::Text text(L"ZR" + std::to_wstring(k.deviceNumber));
             int32_t points = k.points;
             uint32_t unit = kUnset, address = kUnset;
@@ -196,4 +196,4 @@ TEST_F(ConversionInProcessTest, SizeCheckRewritesTheWholeTextWithNoPoints) {
     EXPECT_EQ(gen().calls[kFakeChangeTextToDevcode], 1u);
 }
 
-}  // namespace
+} // namespace

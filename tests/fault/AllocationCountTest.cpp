@@ -35,7 +35,7 @@ constexpr uint32_t kCpuCode = 0x215;
 // One designation of each shape: word, bit, hexadecimal bit, link direct,
 // module buffer, extended file register, block-addressed extended file
 // register (refused by this module's sizes).
-const wchar_t* const kShapes[] = {L"D100",     L"D12280",        L"X1F0",    L"M8000",   L"U3\\G10",
+const wchar_t* const kShapes[] = {L"D100",         L"D12280",  L"X1F0",     L"M8000",   L"U3\\G10",
                                   L"U3E0\\G10000", L"J2\\W10", L"ZR100000", L"ER1\\R10"};
 
 // The host's text allocator, counting its blocks.
@@ -138,10 +138,11 @@ TEST_F(AllocationCount, TextConversionsAllocateNothingOnceTheObjectHasConverted)
     for (const std::wstring& designation : Designations()) {
         const qltext::Text text(designation, &kHostAllocator);
         for (const auto& conversion : kTextConversions) {
-            SCOPED_TRACE(::testing::Message() << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert")
-                                              << " type " << conversion.type << " "
-                                              << ::testing::PrintToString(designation));
-            const Count count = CountOf([&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
+            SCOPED_TRACE(::testing::Message()
+                         << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert") << " type "
+                         << conversion.type << " " << ::testing::PrintToString(designation));
+            const Count count =
+                CountOf([&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
             EXPECT_EQ(count.allocations, 0u);
         }
         SCOPED_TRACE(::testing::PrintToString(designation));
@@ -163,7 +164,7 @@ TEST_F(AllocationCount, CheckConversionsAllocateAtMostTheHostsName) {
                                                   << ::testing::PrintToString(designation));
                 const Count fresh = CountOf([&] {
                     qltext::CheckRequest request(designation, 1, detail, &kHostAllocator);
-                    g_hostAllocations = 0;  // the request's own text
+                    g_hostAllocations = 0; // the request's own text
                     conversion.convert(cpu, request.get());
                 });
                 EXPECT_LE(fresh.allocations, 1u) << "fresh request";
@@ -185,9 +186,10 @@ std::wstring LongText() { return L"D" + std::wstring(99999, L'1'); }
 TEST_F(AllocationCount, ALongTextCostsOneBlockAndLeavesNoneBehind) {
     const qltext::Text text(LongText(), &kHostAllocator);
     for (const auto& conversion : kTextConversions) {
-        SCOPED_TRACE(::testing::Message() << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert") << " type "
-                                          << conversion.type);
-        const Count count = CountOfSecondCall([&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
+        SCOPED_TRACE(::testing::Message() << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert")
+                                          << " type " << conversion.type);
+        const Count count = CountOfSecondCall(
+            [&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
         EXPECT_LE(count.allocations, 1u);
         EXPECT_EQ(count.live, 0);
     }

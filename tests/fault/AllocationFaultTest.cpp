@@ -28,7 +28,7 @@ constexpr uint64_t kMostAllocations = 20000;
 
 struct RegistryCase {
     const char* name;
-    bool codeGenerators;  // the three fakes registered, or an empty registry
+    bool codeGenerators; // the three fakes registered, or an empty registry
 };
 
 // By name: GoogleTest's fallback prints the struct's bytes, padding included.
@@ -68,7 +68,8 @@ TEST_P(FactoryAllocationFault, FailsCleanlyAtEveryAllocation) {
             if (cpu == nullptr) {
                 ++nullResults;
             } else {
-                EXPECT_EQ(DevicePointTableSizeGet(cpu), kDevicePointTableInitialSize) << "allocation " << n;
+                EXPECT_EQ(DevicePointTableSizeGet(cpu), kDevicePointTableInitialSize)
+                    << "allocation " << n;
                 DeleteCPU(cpu);
             }
             EXPECT_EQ(LiveAllocations(), 0) << "allocation " << n;
@@ -85,7 +86,9 @@ TEST_P(FactoryAllocationFault, FailsCleanlyAtEveryAllocation) {
 INSTANTIATE_TEST_SUITE_P(Registries, FactoryAllocationFault,
                          ::testing::Values(RegistryCase{"ThreeCodeGenerators", true},
                                            RegistryCase{"EmptyRegistry", false}),
-                         [](const ::testing::TestParamInfo<RegistryCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<RegistryCase>& info) {
+                             return info.param.name;
+                         });
 
 // ---------------------------------------------------------- operations
 
@@ -128,17 +131,19 @@ TEST_F(OperationAllocationFault, DeviceCheckTableMake2KeepsAWellFormedTable) {
     QLCommunicationCPU* cpu = NewCpu();
     const std::vector<uint8_t> list =
         qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}, {0x1234, 5}, {0x3401, 7}}));
-    AtEveryAllocation("DeviceCheckTableMake2", [&] { DeviceCheckTableMake2(cpu, list.data(), qltest::kCpuCodeWKTR); },
-                      [&](bool failed, uint64_t n) {
-                          const uint32_t size = DevicePointTableSizeGet(cpu);
-                          // Entries of 5 and 4 words, then the end mark.
-                          EXPECT_TRUE(size == 2 * (5 + 4) + 4 || (failed && size == 4)) << "allocation " << n;
-                          std::vector<uint8_t> table(size);
-                          DevicePointTableGet(cpu, table.data());
-                          const uint8_t endMark[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-                          EXPECT_EQ(std::memcmp(table.data() + size - 4, endMark, 4), 0) << "allocation " << n;
-                          EXPECT_EQ(fakes.wktr.State().openCount, size == 4 ? 0u : 2u) << "allocation " << n;
-                      });
+    AtEveryAllocation(
+        "DeviceCheckTableMake2",
+        [&] { DeviceCheckTableMake2(cpu, list.data(), qltest::kCpuCodeWKTR); },
+        [&](bool failed, uint64_t n) {
+            const uint32_t size = DevicePointTableSizeGet(cpu);
+            // Entries of 5 and 4 words, then the end mark.
+            EXPECT_TRUE(size == 2 * (5 + 4) + 4 || (failed && size == 4)) << "allocation " << n;
+            std::vector<uint8_t> table(size);
+            DevicePointTableGet(cpu, table.data());
+            const uint8_t endMark[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+            EXPECT_EQ(std::memcmp(table.data() + size - 4, endMark, 4), 0) << "allocation " << n;
+            EXPECT_EQ(fakes.wktr.State().openCount, size == 4 ? 0u : 2u) << "allocation " << n;
+        });
 }
 
 // Outputs that a failed call must leave as they were: set before every call
@@ -189,12 +194,13 @@ using Convert = uint32_t (*)(QLCommunicationCPU*, ConvertRequest*);
 // is written; the caller's text is only read. Any other call answers as
 // one without a failure does.
 void SweepTextConversion(OperationAllocationFault& sweep, QLCommunicationCPU* cpu, const char* what,
-                         Convert convert, uint32_t type, const wchar_t* designation, int32_t points) {
+                         Convert convert, uint32_t type, const wchar_t* designation,
+                         int32_t points) {
     const qltext::Text text(designation);
     const QLText textBefore = *text.get();
     ConversionOutputs out{};
-    void* parameters[6] = {nullptr, const_cast<QLText*>(text.get()), &out.edev, &out.points, &out.unit,
-                           &out.address};
+    void* parameters[6] = {
+        nullptr, const_cast<QLText*>(text.get()), &out.edev, &out.points, &out.unit, &out.address};
     ConvertRequest request{type, parameters};
 
     out.preset(points);
@@ -206,22 +212,23 @@ void SweepTextConversion(OperationAllocationFault& sweep, QLCommunicationCPU* cp
     uint32_t result = 0;
     const std::string name = std::string(what) + " type " + std::to_string(type) + " " +
                              ::testing::PrintToString(std::wstring(designation));
-    sweep.AtEveryAllocation(name.c_str(),
-                            [&] {
-                                out.preset(points);
-                                result = convert(cpu, &request);
-                            },
-                            [&](bool failed, uint64_t n) {
-                                if (failed) {
-                                    EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
-                                    EXPECT_TRUE(out == untouched) << name << ", allocation " << n;
-                                } else {
-                                    EXPECT_EQ(result, expectedResult) << name << ", allocation " << n;
-                                    EXPECT_TRUE(out == expected) << name << ", allocation " << n;
-                                }
-                                EXPECT_TRUE(SameObject(*text.get(), textBefore)) << name << ", allocation " << n;
-                                EXPECT_EQ(text, designation) << name << ", allocation " << n;
-                            });
+    sweep.AtEveryAllocation(
+        name.c_str(),
+        [&] {
+            out.preset(points);
+            result = convert(cpu, &request);
+        },
+        [&](bool failed, uint64_t n) {
+            if (failed) {
+                EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
+                EXPECT_TRUE(out == untouched) << name << ", allocation " << n;
+            } else {
+                EXPECT_EQ(result, expectedResult) << name << ", allocation " << n;
+                EXPECT_TRUE(out == expected) << name << ", allocation " << n;
+            }
+            EXPECT_TRUE(SameObject(*text.get(), textBefore)) << name << ", allocation " << n;
+            EXPECT_EQ(text, designation) << name << ", allocation " << n;
+        });
 }
 
 TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
@@ -241,7 +248,8 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
     for (const wchar_t* designation : {L"3\tD100", L"ER0\\R10", longBlockText.c_str()}) {
         for (uint32_t type : {0u, 1u, 10u, 11u}) {
             SweepTextConversion(*this, cpu, "DeviceConvert", DeviceConvert, type, designation, 1);
-            SweepTextConversion(*this, cpu, "DeviceConvertEX", DeviceConvertEX, type, designation, 1);
+            SweepTextConversion(*this, cpu, "DeviceConvertEX", DeviceConvertEX, type, designation,
+                                1);
         }
     }
 
@@ -252,17 +260,18 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
     void* toText[6] = {nullptr, back.get(), &edev, nullptr, nullptr, nullptr};
     ConvertRequest edevToText{kConvertEdevcodeToText, toText};
     uint32_t result = 0;
-    AtEveryAllocation("DeviceConvert type 3", [&] { result = DeviceConvert(cpu, &edevToText); },
-                      [&](bool failed, uint64_t n) {
-                          if (failed) {
-                              EXPECT_EQ(result, ERR_DEVICE_NAME) << "allocation " << n;
-                              EXPECT_EQ(back, L"before") << "allocation " << n;
-                          } else {
-                              EXPECT_EQ(result, QL_OK) << "allocation " << n;
-                              EXPECT_EQ(back, L"D100") << "allocation " << n;
-                          }
-                          back.assign(L"before");
-                      });
+    AtEveryAllocation(
+        "DeviceConvert type 3", [&] { result = DeviceConvert(cpu, &edevToText); },
+        [&](bool failed, uint64_t n) {
+            if (failed) {
+                EXPECT_EQ(result, ERR_DEVICE_NAME) << "allocation " << n;
+                EXPECT_EQ(back, L"before") << "allocation " << n;
+            } else {
+                EXPECT_EQ(result, QL_OK) << "allocation " << n;
+                EXPECT_EQ(back, L"D100") << "allocation " << n;
+            }
+            back.assign(L"before");
+        });
 
     // The check conversions: NormalizedName and Radix are written only on
     // success; DeviceUnit and DeviceAddress, written by the conversion, may
@@ -294,30 +303,33 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
         preset();
         const QLText deviceTextBefore = request->DeviceText;
         const QLText nameBefore = request->NormalizedName;
-        AtEveryAllocation(named.first, [&] { result = check(cpu, request.get()); },
-                          [&](bool failed, uint64_t n) {
-                              if (failed) {
-                                  EXPECT_EQ(result, ERR_DEVICE_NAME) << "allocation " << n;
-                                  EXPECT_TRUE(SameObject(request->NormalizedName, nameBefore)) << "allocation " << n;
-                                  EXPECT_EQ(request.normalizedName(), L"before") << "allocation " << n;
-                                  EXPECT_EQ(request->Radix, kUntouchedValue) << "allocation " << n;
-                                  EXPECT_TRUE(request->DeviceUnit == kUntouchedValue ||
-                                              request->DeviceUnit == expectedUnit)
-                                      << "allocation " << n;
-                                  EXPECT_TRUE(request->DeviceAddress == kUntouchedValue ||
-                                              request->DeviceAddress == expectedAddress)
-                                      << "allocation " << n;
-                              } else {
-                                  EXPECT_EQ(result, QL_OK) << "allocation " << n;
-                                  EXPECT_EQ(request.normalizedName(), expectedName) << "allocation " << n;
-                                  EXPECT_EQ(request->Radix, expectedRadix) << "allocation " << n;
-                                  EXPECT_EQ(request->DeviceUnit, expectedUnit) << "allocation " << n;
-                                  EXPECT_EQ(request->DeviceAddress, expectedAddress) << "allocation " << n;
-                              }
-                              EXPECT_EQ(request->Points, -1) << "allocation " << n;
-                              EXPECT_TRUE(SameObject(request->DeviceText, deviceTextBefore)) << "allocation " << n;
-                              preset();
-                          });
+        AtEveryAllocation(
+            named.first, [&] { result = check(cpu, request.get()); },
+            [&](bool failed, uint64_t n) {
+                if (failed) {
+                    EXPECT_EQ(result, ERR_DEVICE_NAME) << "allocation " << n;
+                    EXPECT_TRUE(SameObject(request->NormalizedName, nameBefore))
+                        << "allocation " << n;
+                    EXPECT_EQ(request.normalizedName(), L"before") << "allocation " << n;
+                    EXPECT_EQ(request->Radix, kUntouchedValue) << "allocation " << n;
+                    EXPECT_TRUE(request->DeviceUnit == kUntouchedValue ||
+                                request->DeviceUnit == expectedUnit)
+                        << "allocation " << n;
+                    EXPECT_TRUE(request->DeviceAddress == kUntouchedValue ||
+                                request->DeviceAddress == expectedAddress)
+                        << "allocation " << n;
+                } else {
+                    EXPECT_EQ(result, QL_OK) << "allocation " << n;
+                    EXPECT_EQ(request.normalizedName(), expectedName) << "allocation " << n;
+                    EXPECT_EQ(request->Radix, expectedRadix) << "allocation " << n;
+                    EXPECT_EQ(request->DeviceUnit, expectedUnit) << "allocation " << n;
+                    EXPECT_EQ(request->DeviceAddress, expectedAddress) << "allocation " << n;
+                }
+                EXPECT_EQ(request->Points, -1) << "allocation " << n;
+                EXPECT_TRUE(SameObject(request->DeviceText, deviceTextBefore))
+                    << "allocation " << n;
+                preset();
+            });
     }
 
     // The size check works on a copy of its own of the caller's text.
@@ -330,22 +342,24 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
         const DevCode expected = out;
         DevCode untouched{};
         Preset(untouched);
-        const std::string name = "DeviceSizeCheckConvert " + ::testing::PrintToString(std::wstring(designation));
-        AtEveryAllocation(name.c_str(),
-                          [&] {
-                              Preset(out);
-                              result = DeviceSizeCheckConvert(cpu, sized.get(), &out);
-                          },
-                          [&](bool failed, uint64_t n) {
-                              if (failed) {
-                                  EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
-                                  EXPECT_TRUE(SameBytes(out, untouched)) << name << ", allocation " << n;
-                              } else {
-                                  EXPECT_EQ(result, expectedResult) << name << ", allocation " << n;
-                                  EXPECT_TRUE(SameBytes(out, expected)) << name << ", allocation " << n;
-                              }
-                              EXPECT_TRUE(SameObject(*sized.get(), sizedBefore)) << name << ", allocation " << n;
-                          });
+        const std::string name =
+            "DeviceSizeCheckConvert " + ::testing::PrintToString(std::wstring(designation));
+        AtEveryAllocation(
+            name.c_str(),
+            [&] {
+                Preset(out);
+                result = DeviceSizeCheckConvert(cpu, sized.get(), &out);
+            },
+            [&](bool failed, uint64_t n) {
+                if (failed) {
+                    EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
+                    EXPECT_TRUE(SameBytes(out, untouched)) << name << ", allocation " << n;
+                } else {
+                    EXPECT_EQ(result, expectedResult) << name << ", allocation " << n;
+                    EXPECT_TRUE(SameBytes(out, expected)) << name << ", allocation " << n;
+                }
+                EXPECT_TRUE(SameObject(*sized.get(), sizedBefore)) << name << ", allocation " << n;
+            });
     }
 }
 
@@ -385,20 +399,22 @@ TEST_F(OperationAllocationFault, ExtendedFileRegisterRewriteFailsAsDeviceName) {
         const QLText before = *text.get();
         int32_t points = 10;
         uint32_t result = 0;
-        const std::string name = "ExtendedFileRegisterConvert " + ::testing::PrintToString(std::wstring(designation));
-        AtEveryAllocation(name.c_str(), [&] { result = cpu.ExtendedFileRegisterConvert(text.get(), &points); },
-                          [&](bool failed, uint64_t n) {
-                              if (failed) {
-                                  EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
-                                  EXPECT_TRUE(SameObject(*text.get(), before)) << name << ", allocation " << n;
-                                  EXPECT_EQ(text, designation) << name << ", allocation " << n;
-                              } else {
-                                  EXPECT_EQ(result, QL_OK) << name << ", allocation " << n;
-                                  EXPECT_EQ(text, linear) << name << ", allocation " << n;
-                              }
-                              EXPECT_EQ(points, 10) << name << ", allocation " << n;
-                              text.assign(designation);
-                          });
+        const std::string name =
+            "ExtendedFileRegisterConvert " + ::testing::PrintToString(std::wstring(designation));
+        AtEveryAllocation(
+            name.c_str(), [&] { result = cpu.ExtendedFileRegisterConvert(text.get(), &points); },
+            [&](bool failed, uint64_t n) {
+                if (failed) {
+                    EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
+                    EXPECT_TRUE(SameObject(*text.get(), before)) << name << ", allocation " << n;
+                    EXPECT_EQ(text, designation) << name << ", allocation " << n;
+                } else {
+                    EXPECT_EQ(result, QL_OK) << name << ", allocation " << n;
+                    EXPECT_EQ(text, linear) << name << ", allocation " << n;
+                }
+                EXPECT_EQ(points, 10) << name << ", allocation " << n;
+                text.assign(designation);
+            });
     }
 
     // Through the conversions, which rewrite a device part of their own.
@@ -420,18 +436,21 @@ TEST_F(OperationAllocationFault, ParameterBlockSetHandsOverNoEntriesWhenTheArray
     const std::vector<uint16_t> words = qltest::ParameterWords({{0x0307, 1, 2}, {0x3401, 7}});
     const int32_t bytes = static_cast<int32_t>(words.size() * 2);
     FakeState& gen = fakes.wktr.State();
-    AtEveryAllocation("ParameterBlockSet", [&] { QLCallParameterBlockSet(cpu, words.data(), bytes); },
-                      [&](bool failed, uint64_t n) {
-                          EXPECT_EQ(DevicePointTableSizeGet(cpu), static_cast<uint32_t>(bytes)) << "allocation " << n;
-                          std::vector<uint8_t> table(static_cast<size_t>(bytes));
-                          DevicePointTableGet(cpu, table.data());
-                          EXPECT_EQ(std::memcmp(table.data(), words.data(), table.size()), 0) << "allocation " << n;
-                          EXPECT_EQ(gen.blockCount, failed ? 0u : 2u) << "allocation " << n;
-                          EXPECT_EQ(gen.blockEntriesNull, failed) << "allocation " << n;
-                          if (!failed) {
-                              EXPECT_EQ(gen.blockEntries[1], words.data() + 5) << "allocation " << n;
-                          }
-                      });
+    AtEveryAllocation(
+        "ParameterBlockSet", [&] { QLCallParameterBlockSet(cpu, words.data(), bytes); },
+        [&](bool failed, uint64_t n) {
+            EXPECT_EQ(DevicePointTableSizeGet(cpu), static_cast<uint32_t>(bytes))
+                << "allocation " << n;
+            std::vector<uint8_t> table(static_cast<size_t>(bytes));
+            DevicePointTableGet(cpu, table.data());
+            EXPECT_EQ(std::memcmp(table.data(), words.data(), table.size()), 0)
+                << "allocation " << n;
+            EXPECT_EQ(gen.blockCount, failed ? 0u : 2u) << "allocation " << n;
+            EXPECT_EQ(gen.blockEntriesNull, failed) << "allocation " << n;
+            if (!failed) {
+                EXPECT_EQ(gen.blockEntries[1], words.data() + 5) << "allocation " << n;
+            }
+        });
 }
 
 // What an operation answered and wrote, gathered in storage of the
@@ -488,7 +507,8 @@ TEST_F(OperationAllocationFault, TableSequenceRadixAndNopOperationsAllocateNothi
         {"DeviceSequenceConvert",
          [&](Answer& out) {
              uint32_t values[4] = {1, 2, 3, 4};
-             out.add(DeviceSequenceConvert(cpu, 5, &values[0], &values[1], &values[2], &values[3], 6, 7));
+             out.add(DeviceSequenceConvert(cpu, 5, &values[0], &values[1], &values[2], &values[3],
+                                           6, 7));
              out.add(values);
          }},
         {"GetNopCodeData", [&](Answer& out) { out.add(GetNopCodeData(cpu)); }},
@@ -529,7 +549,8 @@ TEST_F(OperationAllocationFault, TableSequenceRadixAndNopOperationsAllocateNothi
 // DeleteCPU allocates nothing, so it cannot fail for want of memory, and
 // it releases every block the factory and the operations made.
 TEST_F(OperationAllocationFault, DeleteCpuAllocatesNothingAndReleasesAll) {
-    const std::vector<uint8_t> list = qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}}));
+    const std::vector<uint8_t> list =
+        qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}}));
     CountingScope scope;
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     ASSERT_NE(cpu, nullptr);

@@ -60,14 +60,17 @@ protected:
 // A missing file and a file that is no library leave their library absent;
 // the others are loaded and work, and everything is released.
 TEST_F(UnloadableLibrary, OtherLibrariesStillServe) {
-    const std::wstring notALibrary = L"fault_not_a_library_" + std::to_wstring(::testing::UnitTest::GetInstance()->random_seed());
+    const std::wstring notALibrary =
+        L"fault_not_a_library_" +
+        std::to_wstring(::testing::UnitTest::GetInstance()->random_seed());
     {
         std::ofstream file(qltest::ToUtf8(FakePath(notALibrary)), std::ios::binary);
         file << "this is no library";
     }
     qltest::Fakes fakes;
-    for (const auto& names : {std::vector<std::wstring>{L"NoSuchLibrary", L"FakeGenWKTR", L"FakeGenWPQ"},
-                              std::vector<std::wstring>{notALibrary, L"FakeGenWKTR", L"FakeGenWPQ"}}) {
+    for (const auto& names :
+         {std::vector<std::wstring>{L"NoSuchLibrary", L"FakeGenWKTR", L"FakeGenWPQ"},
+          std::vector<std::wstring>{notALibrary, L"FakeGenWKTR", L"FakeGenWPQ"}}) {
         registry.RegisterCodeGenerators(names[0], names[1], names[2]);
         fakes.Reset();
         const uint32_t loadedBefore = libraries.Loaded();
@@ -106,19 +109,21 @@ TEST_P(LibraryWithoutExports, IsNeverCalledThroughAMissingEntry) {
     registry.RegisterCodeGenerators(name, name, name);
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     ASSERT_NE(cpu, nullptr);
-    for (uint32_t code : {qltest::kCpuCodeW, qltest::kCpuCodeWKTR, qltest::kCpuCodeWPQ}) UseEveryEntry(cpu, code);
+    for (uint32_t code : {qltest::kCpuCodeW, qltest::kCpuCodeWKTR, qltest::kCpuCodeWPQ})
+        UseEveryEntry(cpu, code);
     DeleteCPU(cpu);
     EXPECT_EQ(libraries.Held(), 0);
     EXPECT_FALSE(LibraryCounter::Resident(FakePath(name)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, LibraryWithoutExports,
-                         ::testing::Values(MissingExport{"NoObjectNew", L"FakeGenNoObjectNew"},
-                                           MissingExport{"NoObjectDelete", L"FakeGenNoObjectDelete"},
-                                           MissingExport{"NoEntryPoints", L"FakeGenNoEntries"},
-                                           MissingExport{"NoOpen", L"FakeGenNoOpen"},
-                                           MissingExport{"NoClose", L"FakeGenNoClose"}),
-                         [](const ::testing::TestParamInfo<MissingExport>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Exports, LibraryWithoutExports,
+    ::testing::Values(MissingExport{"NoObjectNew", L"FakeGenNoObjectNew"},
+                      MissingExport{"NoObjectDelete", L"FakeGenNoObjectDelete"},
+                      MissingExport{"NoEntryPoints", L"FakeGenNoEntries"},
+                      MissingExport{"NoOpen", L"FakeGenNoOpen"},
+                      MissingExport{"NoClose", L"FakeGenNoClose"}),
+    [](const ::testing::TestParamInfo<MissingExport>& info) { return info.param.name; });
 
 // A library without its conversion entry points is loaded, and its
 // object is made and deleted; the conversions report failures.
@@ -143,7 +148,8 @@ TEST(LibraryWithoutEntryPoints, ConversionsReportFailure) {
     EXPECT_NE(DeviceConvert(cpu, &request), QL_OK);
     EXPECT_EQ(text, L"D100");
     uint32_t values[4] = {1, 2, 3, 4};
-    EXPECT_NE(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0), QL_OK);
+    EXPECT_NE(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0),
+              QL_OK);
     EXPECT_EQ(values[0], 1u);
     EXPECT_EQ(GetNopCodeData(cpu), 0xE040u);
     DeleteCPU(cpu);
@@ -164,12 +170,14 @@ TEST(LibraryWithoutOpen, IsSelectedAndServes) {
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(libraries.Loaded(), 3u);
     EXPECT_EQ(noOpen.State().calls[kFakeObjectNew], 1u);
-    const std::vector<uint8_t> list = qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}}));
+    const std::vector<uint8_t> list =
+        qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}}));
     DeviceCheckTableMake2(cpu, list.data(), qltest::kCpuCodeWKTR);
     EXPECT_EQ(DevicePointTableSizeGet(cpu), 5u * 2 + 4);
     noOpen.State().seqOut = EDevListEntry{9, 8, 7, 6};
     uint32_t values[4] = {1, 2, 3, 4};
-    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0), QL_OK);
+    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0),
+              QL_OK);
     EXPECT_EQ(values[0], 9u);
     EXPECT_EQ(noOpen.State().calls[kFakeChangeEDevListToMonitorSequence], 1u);
     DeleteCPU(cpu);

@@ -24,7 +24,7 @@ std::atomic<uint64_t> window{0};
 constexpr size_t kHeaderSize = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
 
 struct Header {
-    uint64_t window;  // 0: made while not counting
+    uint64_t window; // 0: made while not counting
 };
 static_assert(sizeof(Header) <= kHeaderSize, "header fits");
 

@@ -46,9 +46,15 @@ void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
 void* __libc_realloc(void* block, size_t size);
 
-QLFAULT_VISIBLE void* malloc(size_t size) { return qlfault::FailThisCall() ? nullptr : __libc_malloc(size); }
-QLFAULT_VISIBLE void* calloc(size_t count, size_t size) { return qlfault::FailThisCall() ? nullptr : __libc_calloc(count, size); }
-QLFAULT_VISIBLE void* realloc(void* block, size_t size) { return qlfault::FailThisCall() ? nullptr : __libc_realloc(block, size); }
+QLFAULT_VISIBLE void* malloc(size_t size) {
+    return qlfault::FailThisCall() ? nullptr : __libc_malloc(size);
+}
+QLFAULT_VISIBLE void* calloc(size_t count, size_t size) {
+    return qlfault::FailThisCall() ? nullptr : __libc_calloc(count, size);
+}
+QLFAULT_VISIBLE void* realloc(void* block, size_t size) {
+    return qlfault::FailThisCall() ? nullptr : __libc_realloc(block, size);
+}
 }
 
 bool qlfault::MallocCanFail() { return true; }

@@ -57,12 +57,12 @@ public:
         return block != nullptr && block->live ? block->bytes : 0;
     }
     uint32_t live() const {
-        return static_cast<uint32_t>(std::count_if(blocks_, blocks_ + blockCount_,
-                                                   [](const Block& b) { return b.live; }));
+        return static_cast<uint32_t>(
+            std::count_if(blocks_, blocks_ + blockCount_, [](const Block& b) { return b.live; }));
     }
     uint32_t allocations() const { return allocations_; }
-    uint32_t releases() const { return releases_; }  // of blocks, null not counted
-    uint32_t badReleases() const { return badReleases_; }  // not handed out, or released twice
+    uint32_t releases() const { return releases_; }       // of blocks, null not counted
+    uint32_t badReleases() const { return badReleases_; } // not handed out, or released twice
     uint32_t wrongContexts() const { return wrongContexts_; }
     uint32_t refused() const { return refused_; }
 
@@ -224,13 +224,13 @@ const Operation kOperations[] = {
 // What the host's text holds before the call.
 struct Start {
     const char* name;
-    const wchar_t* chars;  // null: an empty text with no block yet
+    const wchar_t* chars; // null: an empty text with no block yet
 };
 
 const Start kStarts[] = {
     {"no block", nullptr},
-    {"a lone terminator", L""},         // Capacity 0
-    {"too small a block", L"x"},        // every answer is longer
+    {"a lone terminator", L""},  // Capacity 0
+    {"too small a block", L"x"}, // every answer is longer
     {"room enough", L"room for every answer"},
 };
 
@@ -248,8 +248,10 @@ protected:
         std::memcpy(gen.textAnswer, L"D100", 4 * sizeof(wchar_t));
     }
     void TearDown() override {
-        EXPECT_EQ(qlfault::ForeignReleases(), 0u) << "the module released an arena block through its own heap";
-        EXPECT_EQ(arena.badReleases(), 0u) << "the arena was given back a block it did not hand out";
+        EXPECT_EQ(qlfault::ForeignReleases(), 0u)
+            << "the module released an arena block through its own heap";
+        EXPECT_EQ(arena.badReleases(), 0u)
+            << "the arena was given back a block it did not hand out";
         EXPECT_EQ(arena.wrongContexts(), 0u) << "the allocator's context was not passed on";
         qlfault::StopWatchingForeignMemory();
         qltest::ModuleTest::TearDown();
@@ -285,7 +287,8 @@ TEST_F(HostTextArena, ProducedTextsHoldOnlyArenaBlocks) {
                 EXPECT_EQ(text, expected);
                 // The block is the arena's, live, and holds the characters,
                 // the terminator and the capacity the text claims.
-                ASSERT_TRUE(arena.contains(after.Data)) << "a block of another heap in the host's text";
+                ASSERT_TRUE(arena.contains(after.Data))
+                    << "a block of another heap in the host's text";
                 const std::size_t bytes = arena.liveBlockBytes(after.Data);
                 EXPECT_GE(bytes, (std::size_t{after.Capacity} + 1) * sizeof(wchar_t));
                 EXPECT_GE(after.Capacity, after.Length);
@@ -362,7 +365,8 @@ TEST_F(HostTextArena, InputTextsAreOnlyRead) {
     EdevCode edev{};
     int32_t points = 1;
     uint32_t unit = 0, address = 0;
-    void* parameters[6] = {nullptr, const_cast<QLText*>(text.get()), &edev, &points, &unit, &address};
+    void* parameters[6] = {nullptr, const_cast<QLText*>(text.get()), &edev, &points, &unit,
+                           &address};
     for (uint32_t type : {0u, 1u, 10u, 11u}) {
         // The answer is the one for a text of the host's heap.
         qltext::Text heapText(L"3\tD100");

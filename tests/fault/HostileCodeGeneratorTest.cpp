@@ -18,10 +18,10 @@
 namespace {
 
 // Script bytes, as HostileCodeGenerator.cpp draws them.
-constexpr uint8_t kSuccess = 0x00;             // a result byte below 0xA0
-constexpr uint8_t kFailure = 0xA0;             // failures[0xA0 % 7] = 0x04080002
+constexpr uint8_t kSuccess = 0x00; // a result byte below 0xA0
+constexpr uint8_t kFailure = 0xA0; // failures[0xA0 % 7] = 0x04080002
 constexpr uint32_t kScriptedFailure = 0x04080002u;
-constexpr uint8_t kFirstListed = 0x00;         // a pick of the first listed value
+constexpr uint8_t kFirstListed = 0x00; // a pick of the first listed value
 // A whole EdevCode of listed values: device, extension choice, extension,
 // numbers, flags, aux word (2 bytes), option, last byte.
 const std::vector<uint8_t> kRecord(10, kFirstListed);
@@ -53,11 +53,13 @@ class HostileCodeGenerator : public ::testing::Test {
 protected:
     void SetUp() override {
         registry.RegisterCodeGenerators(L"QLHostileGenW", L"QLHostileGenWKTR", L"QLHostileGenWPQ");
-        const std::wstring path = qltest::ExecutableDirectory() + L"CodeGenerator" + qltest::PathSeparator() +
+        const std::wstring path = qltest::ExecutableDirectory() + L"CodeGenerator" +
+                                  qltest::PathSeparator() +
                                   qltest::LibraryFileName(L"QLHostileGenWKTR");
         library_ = ql::platform::Native().loadLibrary(path);
         ASSERT_NE(library_, nullptr) << "the hostile code generator is not built";
-        seed_ = reinterpret_cast<PFN_HostileSeed>(ql::platform::Native().findSymbol(library_, "HostileSeed"));
+        seed_ = reinterpret_cast<PFN_HostileSeed>(
+            ql::platform::Native().findSymbol(library_, "HostileSeed"));
         live_ = reinterpret_cast<PFN_HostileLiveHandles>(
             ql::platform::Native().findSymbol(library_, "HostileLiveHandles"));
         ASSERT_NE(seed_, nullptr);
@@ -164,7 +166,8 @@ TEST_F(HostileCodeGenerator, TextToRecordFailureAfterWritingLeavesEveryOutput) {
         const Convert convert = conversion.convert;
         const uint32_t type = conversion.type;
         {
-            SCOPED_TRACE(::testing::Message() << "type " << type << (convert == DeviceConvertEX ? " EX" : ""));
+            SCOPED_TRACE(::testing::Message()
+                         << "type " << type << (convert == DeviceConvertEX ? " EX" : ""));
             qltext::Text text(L"D100");
             EdevCode edev;
             std::memset(&edev, 0x5A, sizeof edev);
@@ -193,13 +196,15 @@ TEST_F(HostileCodeGenerator, TextToRecordFailureAfterWritingLeavesEveryOutput) {
 TEST_F(HostileCodeGenerator, SequenceFailureAfterWritingLeavesTheValues) {
     uint32_t values[4] = {1, 2, 3, 4};
     Seed(Join({std::vector<uint8_t>(16, 0xEE), {kFailure}}));
-    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0), kScriptedFailure);
+    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0),
+              kScriptedFailure);
     EXPECT_EQ(values[0], 1u);
     EXPECT_EQ(values[1], 2u);
     EXPECT_EQ(values[2], 3u);
     EXPECT_EQ(values[3], 4u);
     Seed(Join({std::vector<uint8_t>(16, 0xEE), {kSuccess}}));
-    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0), QL_OK);
+    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0),
+              QL_OK);
     EXPECT_EQ(values[0], 0xEEEEEEEEu);
     EXPECT_EQ(values[3], 0xEEEEEEEEu);
 }

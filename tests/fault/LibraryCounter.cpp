@@ -41,6 +41,8 @@ uint32_t LibraryCounter::LoadsTried() const { return tried.load(); }
 uint32_t LibraryCounter::Loaded() const { return loaded.load(); }
 uint32_t LibraryCounter::Freed() const { return freed.load(); }
 
-bool LibraryCounter::Resident(const std::wstring& path) { return ql::platform::IsLibraryResident(path); }
+bool LibraryCounter::Resident(const std::wstring& path) {
+    return ql::platform::IsLibraryResident(path);
+}
 
 } // namespace qlfault

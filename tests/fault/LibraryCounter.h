@@ -12,13 +12,13 @@ namespace qlfault {
 
 class LibraryCounter {
 public:
-    LibraryCounter();   // installs the hooks, counts from zero
-    ~LibraryCounter();  // restores the table as it was
+    LibraryCounter();  // installs the hooks, counts from zero
+    ~LibraryCounter(); // restores the table as it was
     LibraryCounter(const LibraryCounter&) = delete;
     LibraryCounter& operator=(const LibraryCounter&) = delete;
 
     uint32_t LoadsTried() const;
-    uint32_t Loaded() const;      // loads that gave a handle
+    uint32_t Loaded() const; // loads that gave a handle
     uint32_t Freed() const;
     // Libraries loaded and not freed again.
     int64_t Held() const { return static_cast<int64_t>(Loaded()) - Freed(); }

@@ -23,7 +23,7 @@ using qlfault::LibraryCounter;
 // with status 3); library_cycle_tests loads the module and the reference
 // code generator 3000 times each.
 #if defined(_WIN32)
-constexpr int kCycles = 1000;  // each load is slow under Wine
+constexpr int kCycles = 1000; // each load is slow under Wine
 #else
 constexpr int kCycles = 3000;
 #endif
@@ -56,7 +56,8 @@ void Cycle(uint32_t cpuCode, const std::vector<uint8_t>& list) {
 TEST(LifecycleBalance, EveryLibraryObjectAndAllocationIsReleased) {
     const wchar_t* const names[] = {L"FakeGenW", L"FakeGenWKTR", L"FakeGenWPQ"};
     for (const wchar_t* name : names) {
-        ASSERT_FALSE(LibraryCounter::Resident(FakePath(name))) << "a code generator is loaded before the test";
+        ASSERT_FALSE(LibraryCounter::Resident(FakePath(name)))
+            << "a code generator is loaded before the test";
     }
     qltest::TestRegistry registry;
     registry.RegisterCodeGenerators();
@@ -75,7 +76,8 @@ TEST(LifecycleBalance, EveryLibraryObjectAndAllocationIsReleased) {
     EXPECT_EQ(libraries.Held(), 0);
     EXPECT_EQ(qlfault::LiveAllocations(), 0);
     for (const wchar_t* name : names) {
-        EXPECT_FALSE(LibraryCounter::Resident(FakePath(name))) << "still loaded after the last DeleteCPU";
+        EXPECT_FALSE(LibraryCounter::Resident(FakePath(name)))
+            << "still loaded after the last DeleteCPU";
     }
 }
 

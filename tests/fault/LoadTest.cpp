@@ -31,10 +31,11 @@ constexpr int kRounds = 200;
 #endif
 
 const wchar_t* const kDesignations[] = {
-    L"D100",     L"X17",      L"Y20",      L"M0",        L"M8",       L"SM400",    L"B1F",
-    L"W10",      L"R50",      L"ZR100",    L"U3\\G10",   L"U3E0\\G10000", L"J2\\W10", L"TN5",
-    L"CN7",      L"LCN10",    L"Z3",       L"LZ1",       L"SD5",      L"5\tD100",  L"12\tX10",
-    L"D99999999", L"ER1\\R100", L"QQ",     L"",          L"D",        L"d100",     L"X8",
+    L"D100",    L"X17",     L"Y20",     L"M0",        L"M8",        L"SM400",
+    L"B1F",     L"W10",     L"R50",     L"ZR100",     L"U3\\G10",   L"U3E0\\G10000",
+    L"J2\\W10", L"TN5",     L"CN7",     L"LCN10",     L"Z3",        L"LZ1",
+    L"SD5",     L"5\tD100", L"12\tX10", L"D99999999", L"ER1\\R100", L"QQ",
+    L"",        L"D",       L"d100",    L"X8",
 };
 
 // Everything one designation gives, as text, so that two runs compare whole.
@@ -76,7 +77,8 @@ std::string Answers(QLCommunicationCPU* cpu, const wchar_t* designation) {
     out << "size:" << result << ',' << int{dev.DeviceCode} << ',' << int{dev.ExtensionCode} << ','
         << dev.DeviceNumber << ',' << dev.ExtensionNumber << '\n';
     uint32_t values[4] = {1, 2, 3, 4};
-    out << "seq:" << DeviceSequenceConvert(cpu, 0x55, &values[0], &values[1], &values[2], &values[3], 0, 0)
+    out << "seq:"
+        << DeviceSequenceConvert(cpu, 0x55, &values[0], &values[1], &values[2], &values[3], 0, 0)
         << ',' << values[0] << ',' << values[3] << " nop:" << GetNopCodeData(cpu) << '\n';
     return out.str();
 }
@@ -112,7 +114,8 @@ protected:
         if (firstMismatch.empty()) {
             std::ostringstream out;
             out << "thread " << thread << ", designation " << designation << ":\nexpected\n"
-                << expected[designation] << "got\n" << got;
+                << expected[designation] << "got\n"
+                << got;
             firstMismatch = out.str();
         }
     }
@@ -137,7 +140,8 @@ TEST_F(ConcurrentObjects, GiveTheAnswersOfOneThread) {
             }
             for (int round = 0; round < kRounds; ++round) {
                 for (size_t d = 0; d < std::size(kDesignations); ++d) {
-                    const std::string got = Answers(cpu, kDesignations[(d + t) % std::size(kDesignations)]);
+                    const std::string got =
+                        Answers(cpu, kDesignations[(d + t) % std::size(kDesignations)]);
                     const size_t index = (d + t) % std::size(kDesignations);
                     if (got != expected[index]) Report(t, index, got);
                 }

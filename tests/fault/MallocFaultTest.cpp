@@ -61,7 +61,8 @@ TEST_F(MallocFault, FactoryFailsCleanlyAtEveryCall) {
         },
         [&](bool, uint64_t n) {
             if (cpu != nullptr) {
-                EXPECT_EQ(DevicePointTableSizeGet(cpu), kDevicePointTableInitialSize) << "call " << n;
+                EXPECT_EQ(DevicePointTableSizeGet(cpu), kDevicePointTableInitialSize)
+                    << "call " << n;
                 DeleteCPU(cpu);
             }
             qlfault::StopCounting();
@@ -85,7 +86,7 @@ TEST_F(MallocFault, NopCodeWithoutTaskMemoryIsTheDefault) {
     qltest::PlatformOverride platform;
     g_free = platform.Saved().freeTaskMemory;
     platform.Table().freeTaskMemory = WatchedFree;
-    g_freed.reserve(4);  // the hook itself allocates nothing while watched
+    g_freed.reserve(4); // the hook itself allocates nothing while watched
     const uint8_t code[4] = {0x12, 0x34, 0x56, 0x78};
     FakeState& gen = fakes.wktr.State();
     bool withoutMemory = false;
@@ -130,17 +131,18 @@ TEST_F(MallocFault, RecordToTextKeepsTheHostTextWhenItCannotGrow) {
     void* parameters[6] = {nullptr, text.get(), &edev, nullptr, nullptr, nullptr};
     ConvertRequest request{kConvertEdevcodeToText, parameters};
     uint32_t result = 0;
-    AtEveryMallocCall("record_to_text", [&] { result = DeviceConvert(cpu, &request); },
-                      [&](bool failed, uint64_t n) {
-                          if (failed) {
-                              EXPECT_EQ(result, ERR_DEVICE_NAME) << "call " << n;
-                              EXPECT_EQ(text, L"D0") << "call " << n;
-                          } else {
-                              EXPECT_EQ(result, QL_OK) << "call " << n;
-                              EXPECT_EQ(text, L"U3\\G10000000") << "call " << n;
-                          }
-                          text.assign(L"D0");
-                      });
+    AtEveryMallocCall(
+        "record_to_text", [&] { result = DeviceConvert(cpu, &request); },
+        [&](bool failed, uint64_t n) {
+            if (failed) {
+                EXPECT_EQ(result, ERR_DEVICE_NAME) << "call " << n;
+                EXPECT_EQ(text, L"D0") << "call " << n;
+            } else {
+                EXPECT_EQ(result, QL_OK) << "call " << n;
+                EXPECT_EQ(text, L"U3\\G10000000") << "call " << n;
+            }
+            text.assign(L"D0");
+        });
 }
 
 } // namespace

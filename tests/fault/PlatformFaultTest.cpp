@@ -24,7 +24,7 @@ using ql::platform::RegistryKey;
 using qlfault::LibraryCounter;
 
 // Registry results beside the ones the module names.
-constexpr int32_t kRegistryAccessDenied = 5;  // ERROR_ACCESS_DENIED
+constexpr int32_t kRegistryAccessDenied = 5; // ERROR_ACCESS_DENIED
 
 // ----------------------------------------------------- registry faults
 
@@ -33,11 +33,11 @@ enum class RegistryCall { OpenKey, SizeQuery, Read };
 
 struct RegistryFault {
     const char* name;
-    const wchar_t* key;       // the key whose open or read fails
-    const wchar_t* value;     // the value whose query fails (reads only)
+    const wchar_t* key;   // the key whose open or read fails
+    const wchar_t* value; // the value whose query fails (reads only)
     RegistryCall call;
     int32_t status;
-    uint32_t loaded;          // libraries the factory loads nonetheless
+    uint32_t loaded; // libraries the factory loads nonetheless
 };
 
 void PrintTo(const RegistryFault& fault, std::ostream* os) { *os << fault.name; }
@@ -52,7 +52,8 @@ int g_keysClosed = 0;
 bool SameKey(const std::wstring& a, const wchar_t* b) { return a == b; }
 
 int32_t FaultyOpenKey(const wchar_t* subKey, RegistryKey* key) {
-    if (g_fault->call == RegistryCall::OpenKey && SameKey(subKey, g_fault->key)) return g_fault->status;
+    if (g_fault->call == RegistryCall::OpenKey && SameKey(subKey, g_fault->key))
+        return g_fault->status;
     const int32_t status = g_next.openKey(subKey, key);
     if (status == ql::platform::kRegistrySuccess) {
         g_openKeys[*key] = subKey;
@@ -61,10 +62,12 @@ int32_t FaultyOpenKey(const wchar_t* subKey, RegistryKey* key) {
     return status;
 }
 
-int32_t FaultyQueryValue(RegistryKey key, const wchar_t* name, wchar_t* buffer, uint32_t* byteSize) {
+int32_t FaultyQueryValue(RegistryKey key, const wchar_t* name, wchar_t* buffer,
+                         uint32_t* byteSize) {
     const bool sizeQuery = buffer == nullptr;
     const RegistryCall call = sizeQuery ? RegistryCall::SizeQuery : RegistryCall::Read;
-    if (call == g_fault->call && SameKey(g_openKeys[key], g_fault->key) && std::wcscmp(name, g_fault->value) == 0) {
+    if (call == g_fault->call && SameKey(g_openKeys[key], g_fault->key) &&
+        std::wcscmp(name, g_fault->value) == 0) {
         return g_fault->status;
     }
     return g_next.queryValue(key, name, buffer, byteSize);
@@ -91,16 +94,18 @@ const RegistryFault kRegistryFaults[] = {
      ql::platform::kRegistryMoreData, 0},
     {"InstallPathNotFound", qltest::kKeyCurrentVersion, kInstallPath, RegistryCall::Read,
      ql::platform::kRegistryNotFound, 0},
-    {"WKeyAccessDenied", qltest::kKeyCodeGeneratorW, kName, RegistryCall::OpenKey, kRegistryAccessDenied, 0},
-    {"WNameMoreData", qltest::kKeyCodeGeneratorW, kName, RegistryCall::Read, ql::platform::kRegistryMoreData, 0},
+    {"WKeyAccessDenied", qltest::kKeyCodeGeneratorW, kName, RegistryCall::OpenKey,
+     kRegistryAccessDenied, 0},
+    {"WNameMoreData", qltest::kKeyCodeGeneratorW, kName, RegistryCall::Read,
+     ql::platform::kRegistryMoreData, 0},
     {"WKTRKeyAccessDenied", qltest::kKeyCodeGeneratorWKTR, kName, RegistryCall::OpenKey,
      kRegistryAccessDenied, 1},
-    {"WKTRNameAccessDenied", qltest::kKeyCodeGeneratorWKTR, kName, RegistryCall::Read, kRegistryAccessDenied,
-     1},
+    {"WKTRNameAccessDenied", qltest::kKeyCodeGeneratorWKTR, kName, RegistryCall::Read,
+     kRegistryAccessDenied, 1},
     {"WKTRNameNotFound", qltest::kKeyCodeGeneratorWKTR, kName, RegistryCall::Read,
      ql::platform::kRegistryNotFound, 1},
-    {"WPQKeyAccessDenied", qltest::kKeyCodeGeneratorWPQ, kName, RegistryCall::OpenKey, kRegistryAccessDenied,
-     2},
+    {"WPQKeyAccessDenied", qltest::kKeyCodeGeneratorWPQ, kName, RegistryCall::OpenKey,
+     kRegistryAccessDenied, 2},
     {"WPQNameSizeQueryAccessDenied", qltest::kKeyCodeGeneratorWPQ, kName, RegistryCall::SizeQuery,
      kRegistryAccessDenied, 2},
     {"WPQNameSizeQueryNotFound", qltest::kKeyCodeGeneratorWPQ, kName, RegistryCall::SizeQuery,
@@ -146,7 +151,8 @@ TEST_P(RegistryFaultTest, LoadsWhatWasFoundBeforeTheFaultAndReleasesAll) {
     EXPECT_EQ(g_keysOpened, g_keysClosed) << "a key left open";
     const qltest::FakeLibrary* const inOrder[] = {&fakes.w, &fakes.wktr, &fakes.wpq};
     for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(inOrder[i]->State().calls[kFakeObjectNew], i < fault.loaded ? 1u : 0u) << "library " << i;
+        EXPECT_EQ(inOrder[i]->State().calls[kFakeObjectNew], i < fault.loaded ? 1u : 0u)
+            << "library " << i;
     }
     // A library that was not found answers as one that is not loaded; the
     // ones found serve.
@@ -154,18 +160,22 @@ TEST_P(RegistryFaultTest, LoadsWhatWasFoundBeforeTheFaultAndReleasesAll) {
     for (uint32_t i = 0; i < 3; ++i) {
         DeviceCheckTableMake2(cpu, nullptr, codes[i]);
         uint32_t values[4] = {1, 2, 3, 4};
-        const uint32_t result = DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0);
+        const uint32_t result =
+            DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0);
         EXPECT_EQ(result, i < fault.loaded ? QL_OK : ERR_GENERATOR_NOT_OPEN) << "library " << i;
     }
     DeleteCPU(cpu);
     EXPECT_EQ(libraries.Held(), 0);
     for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(inOrder[i]->State().calls[kFakeObjectDelete], i < fault.loaded ? 1u : 0u) << "library " << i;
+        EXPECT_EQ(inOrder[i]->State().calls[kFakeObjectDelete], i < fault.loaded ? 1u : 0u)
+            << "library " << i;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RegistryFaultTest, ::testing::ValuesIn(kRegistryFaults),
-                         [](const ::testing::TestParamInfo<RegistryFault>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<RegistryFault>& info) {
+                             return info.param.name;
+                         });
 
 #if SIZE_MAX <= UINT32_MAX
 
@@ -291,13 +301,15 @@ TEST_F(SymbolLookupFault, MissingEntryPointIsNotCalledAndNotCached) {
     QLCommunicationCPU* cpu = OpenedCpu(qltest::kCpuCodeWKTR);
     FailLookup(1, "ChangeEDevListToMonitorSequence");
     uint32_t values[4] = {1, 2, 3, 4};
-    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0), ERR_NOT_SUPPORTED);
+    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0),
+              ERR_NOT_SUPPORTED);
     EXPECT_EQ(values[0], 1u);
     EXPECT_EQ(values[3], 4u);
     EXPECT_EQ(fakes.wktr.State().calls[kFakeChangeEDevListToMonitorSequence], 0u);
     Disarm();
     fakes.wktr.State().seqOut = EDevListEntry{9, 8, 7, 6};
-    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0), QL_OK);
+    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0),
+              QL_OK);
     EXPECT_EQ(values[0], 9u);
     EXPECT_EQ(fakes.wktr.State().calls[kFakeChangeEDevListToMonitorSequence], 1u);
 }
@@ -307,13 +319,15 @@ TEST_F(SymbolLookupFault, MissingEntryPointIsNotCalledAndNotCached) {
 TEST_F(SymbolLookupFault, MissingOpenStillSelectsTheLibrary) {
     QLCommunicationCPU* cpu = NewCpu();
     FailLookup(1, "Open");
-    const std::vector<uint8_t> list = qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}}));
+    const std::vector<uint8_t> list =
+        qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}}));
     DeviceCheckTableMake2(cpu, list.data(), qltest::kCpuCodeWKTR);
     EXPECT_EQ(DevicePointTableSizeGet(cpu), 5u * 2 + 4);
     EXPECT_EQ(fakes.wktr.State().calls[kFakeOpen], 0u);
     uint32_t values[4] = {1, 2, 3, 4};
     fakes.wktr.State().seqOut = EDevListEntry{9, 8, 7, 6};
-    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0), QL_OK);
+    EXPECT_EQ(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0),
+              QL_OK);
     EXPECT_EQ(values[0], 9u);
 }
 

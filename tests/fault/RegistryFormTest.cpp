@@ -31,7 +31,7 @@ std::wstring InstallPath() { return qltest::ExecutableDirectory(); }
 struct ValueCase {
     const char* name;
     std::function<void(TestRegistry&)> write;
-    uint32_t loaded;  // libraries the factory loads, or kAnyCount
+    uint32_t loaded; // libraries the factory loads, or kAnyCount
 };
 
 // By name: GoogleTest's fallback prints the struct's bytes, padding included.
@@ -48,7 +48,8 @@ void RawInstallPath(TestRegistry& r, uint32_t type, const std::vector<uint8_t>& 
     r.SetRaw(qltest::kKeyCurrentVersion, L"InstallPath", type, bytes);
 }
 
-void RawName(TestRegistry& r, const std::wstring& key, uint32_t type, const std::vector<uint8_t>& bytes) {
+void RawName(TestRegistry& r, const std::wstring& key, uint32_t type,
+             const std::vector<uint8_t>& bytes) {
     r.RegisterCodeGenerators();
     r.SetRaw(key, L"CodeGeneratorName", type, bytes);
 }
@@ -71,10 +72,23 @@ const ValueCase kValueCases[] = {
          RawInstallPath(r, qltest::kRegSz, bytes);
      },
      3},
-    {"InstallPathAsDword", [](TestRegistry& r) { RawInstallPath(r, qltest::kRegDword, {1, 0, 0, 0}); }, 0},
-    {"InstallPathOddByteCount", [](TestRegistry& r) { RawInstallPath(r, qltest::kRegBinary, {'/', 0, 'x'}); }, 0},
-    {"InstallPathEmptyValue", [](TestRegistry& r) { RawInstallPath(r, qltest::kRegSz, {}); }, kAnyCount},
-    {"InstallPathOnlyZero", [](TestRegistry& r) { RawInstallPath(r, qltest::kRegSz, {0, 0}); }, kAnyCount},
+    {"InstallPathAsDword",
+     [](TestRegistry& r) {
+         RawInstallPath(r, qltest::kRegDword, {1, 0, 0, 0});
+     },
+     0},
+    {"InstallPathOddByteCount",
+     [](TestRegistry& r) {
+         RawInstallPath(r, qltest::kRegBinary, {'/', 0, 'x'});
+     },
+     0},
+    {"InstallPathEmptyValue", [](TestRegistry& r) { RawInstallPath(r, qltest::kRegSz, {}); },
+     kAnyCount},
+    {"InstallPathOnlyZero",
+     [](TestRegistry& r) {
+         RawInstallPath(r, qltest::kRegSz, {0, 0});
+     },
+     kAnyCount},
     {"InstallPathKeyWithoutValue",
      [](TestRegistry& r) {
          r.RegisterCodeGenerators();
@@ -82,24 +96,35 @@ const ValueCase kValueCases[] = {
          r.CreateKey(qltest::kKeyCurrentVersion);
      },
      0},
-    {"NameOfOneZeroByte", [](TestRegistry& r) { RawName(r, qltest::kKeyCodeGeneratorW, qltest::kRegSz, {0}); }, 2},
+    {"NameOfOneZeroByte",
+     [](TestRegistry& r) { RawName(r, qltest::kKeyCodeGeneratorW, qltest::kRegSz, {0}); }, 2},
     {"NameOfControlCharacters",
-     [](TestRegistry& r) { RawName(r, qltest::kKeyCodeGeneratorWKTR, qltest::kRegSz, Utf16(L"\x01\x7F\t", true)); },
+     [](TestRegistry& r) {
+         RawName(r, qltest::kKeyCodeGeneratorWKTR, qltest::kRegSz, Utf16(L"\x01\x7F\t", true));
+     },
      2},
     {"NameOfUnpairedSurrogate",
-     [](TestRegistry& r) { RawName(r, qltest::kKeyCodeGeneratorWPQ, qltest::kRegSz, {0x00, 0xD8, 0, 0}); }, 2},
+     [](TestRegistry& r) {
+         RawName(r, qltest::kKeyCodeGeneratorWPQ, qltest::kRegSz, {0x00, 0xD8, 0, 0});
+     },
+     2},
     // Past the fixed 256-byte read the finding stops at W; WPQ reads any length.
     {"LongNameUnderW",
-     [](TestRegistry& r) { RawName(r, qltest::kKeyCodeGeneratorW, qltest::kRegSz, Utf16(std::wstring(4000, L'n'), true)); },
+     [](TestRegistry& r) {
+         RawName(r, qltest::kKeyCodeGeneratorW, qltest::kRegSz,
+                 Utf16(std::wstring(4000, L'n'), true));
+     },
      0},
     {"LongNameUnderWPQ",
      [](TestRegistry& r) {
-         RawName(r, qltest::kKeyCodeGeneratorWPQ, qltest::kRegSz, Utf16(std::wstring(40000, L'n'), true));
+         RawName(r, qltest::kKeyCodeGeneratorWPQ, qltest::kRegSz,
+                 Utf16(std::wstring(40000, L'n'), true));
      },
      2},
     {"LongNameUnderWPQWithoutTerminator",
      [](TestRegistry& r) {
-         RawName(r, qltest::kKeyCodeGeneratorWPQ, qltest::kRegBinary, Utf16(std::wstring(511, L'n'), false));
+         RawName(r, qltest::kKeyCodeGeneratorWPQ, qltest::kRegBinary,
+                 Utf16(std::wstring(511, L'n'), false));
      },
      2},
 };
@@ -123,7 +148,9 @@ TEST_P(RegistryValueForm, FactoryBuildsAndReleasesEverything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RegistryValueForm, ::testing::ValuesIn(kValueCases),
-                         [](const ::testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<ValueCase>& info) {
+                             return info.param.name;
+                         });
 
 // A path from wide text and back: UTF-8 bytes on Linux, where the C locale
 // of the test would refuse the conversion, wide text on Windows.
@@ -154,12 +181,14 @@ TEST(RegistryValueText, InstallPathBeyondAsciiLoadsItsLibraries) {
     fs::create_directories(codeGenerators);
     for (const wchar_t* name : {L"FakeGenW", L"FakeGenWKTR", L"FakeGenWPQ"}) {
         const fs::path file = PathOf(qltest::LibraryFileName(name));
-        fs::copy_file(folder / "CodeGenerator" / file, codeGenerators / file, fs::copy_options::overwrite_existing);
+        fs::copy_file(folder / "CodeGenerator" / file, codeGenerators / file,
+                      fs::copy_options::overwrite_existing);
     }
     {
         TestRegistry registry;
         registry.RegisterCodeGenerators();
-        registry.SetString(qltest::kKeyCurrentVersion, L"InstallPath", TextOf(installPath) + qltest::PathSeparator());
+        registry.SetString(qltest::kKeyCurrentVersion, L"InstallPath",
+                           TextOf(installPath) + qltest::PathSeparator());
         LibraryCounter libraries;
         QLCommunicationCPU* cpu = CommunicationCPUKTR();
         ASSERT_NE(cpu, nullptr);
@@ -180,11 +209,15 @@ std::string Utf8(const std::wstring& text) { return qltest::ToUtf8(text); }
 std::string StandardFile() {
     std::string file = "Windows Registry Editor Version 5.00\r\n\r\n"
                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
-                       "\"InstallPath\"=\"" + Utf8(InstallPath()) + "\"\r\n";
+                       "\"InstallPath\"=\"" +
+                       Utf8(InstallPath()) + "\"\r\n";
     for (const char* key : {"CodeGeneratorW", "CodeGeneratorWKTR", "CodeGeneratorWPQ"}) {
-        const std::string name = std::string(key) == "CodeGeneratorW" ? "FakeGenW" : std::string("FakeGen") + (key + 13);
-        file += "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\" + std::string(key) + "]\r\n"
-                "\"CodeGeneratorName\"=\"" + name + ".so\"\r\n";
+        const std::string name =
+            std::string(key) == "CodeGeneratorW" ? "FakeGenW" : std::string("FakeGen") + (key + 13);
+        file += "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\" + std::string(key) +
+                "]\r\n"
+                "\"CodeGeneratorName\"=\"" +
+                name + ".so\"\r\n";
     }
     return file;
 }
@@ -228,14 +261,15 @@ std::string InstallPathLine(const std::string& line) {
 
 std::string Utf16LeWithMark(const std::string& utf8) {
     std::string out = "\xFF\xFE";
-    for (const uint8_t byte : qltest::ToUtf16Le(qltest::FromUtf8(utf8))) out.push_back(static_cast<char>(byte));
+    for (const uint8_t byte : qltest::ToUtf16Le(qltest::FromUtf8(utf8)))
+        out.push_back(static_cast<char>(byte));
     return out;
 }
 
 struct FileCase {
     const char* name;
     std::function<std::string()> contents;
-    uint32_t loaded;  // libraries the factory loads
+    uint32_t loaded; // libraries the factory loads
 };
 
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
@@ -247,15 +281,26 @@ const FileCase kFileCases[] = {
      [] {
          std::string file = StandardFile();
          std::string out;
-         for (char c : file) if (c != '\r') out.push_back(c);
+         for (char c : file)
+             if (c != '\r') out.push_back(c);
          return out;
      },
      3},
     {"Empty", [] { return std::string(); }, 0},
     {"HeaderOnly", [] { return std::string("Windows Registry Editor Version 5.00\r\n"); }, 0},
     {"NoHeader", [] { return StandardFile().substr(StandardFile().find('[')); }, 0},
-    {"TruncatedMidValue", [] { const std::string f = StandardFile(); return f.substr(0, f.find("InstallPath") + 20); }, 0},
-    {"UnterminatedSection", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE"); }, 0},
+    {"TruncatedMidValue",
+     [] {
+         const std::string f = StandardFile();
+         return f.substr(0, f.find("InstallPath") + 20);
+     },
+     0},
+    {"UnterminatedSection",
+     [] {
+         return std::string(
+             "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE");
+     },
+     0},
     {"OddUtf16ByteCount", [] { return Utf16LeWithMark(StandardFile()).substr(0, 101); }, 0},
     {"NulBytes", [] { return std::string(4096, '\0'); }, 0},
     {"BinaryNoise",
@@ -269,7 +314,12 @@ const FileCase kFileCases[] = {
          return noise;
      },
      0},
-    {"InvalidUtf8", [] { return std::string("Windows Registry Editor Version 5.00\r\n\r\n[\xC3\x28\xFF]\r\n\"\xE2\x82\"=\"\xF0\x28\"\r\n"); }, 0},
+    {"InvalidUtf8",
+     [] {
+         return std::string("Windows Registry Editor Version "
+                            "5.00\r\n\r\n[\xC3\x28\xFF]\r\n\"\xE2\x82\"=\"\xF0\x28\"\r\n");
+     },
+     0},
     // One line away from the standard file, each.
     {"FirstByteFFWithoutFE", [] { return "\xFF" + StandardFile(); }, 0},
     {"BlanksAfterAQuotedValue", [] { return StandardWith(".so\"\r\n", ".so\" \t \r\n"); }, 3},
@@ -281,17 +331,29 @@ const FileCase kFileCases[] = {
     {"BackslashEndsTheQuotedText", [] { return InstallPathLine("\"InstallPath\"=\"/x\\"); }, 0},
     {"ValueNameWithoutItsClosingQuote", [] { return InstallPathLine("\"InstallPath"); }, 0},
     {"DefaultValuesBesideTheNamedOne",
-     [] { return StandardWith(kInstallPathLine, "@=hex:01,\\\r\n  02\r\n@=\"default\"\r\n" + kInstallPathLine); }, 3},
-    {"SectionWithoutItsClosingBracket", [] { return StandardWith("CurrentVersion]", "CurrentVersion"); }, 0},
+     [] {
+         return StandardWith(kInstallPathLine,
+                             "@=hex:01,\\\r\n  02\r\n@=\"default\"\r\n" + kInstallPathLine);
+     },
+     3},
+    {"SectionWithoutItsClosingBracket",
+     [] { return StandardWith("CurrentVersion]", "CurrentVersion"); }, 0},
     {"RootKeySection",
-     [] { return StandardWith("\r\n\r\n", "\r\n\r\n[HKEY_LOCAL_MACHINE]\r\n\"x\"=\"y\"\r\n\r\n"); }, 3},
-    {"WpqKeyDeletedAfterwards", [] { return StandardAnd("[-" + kKeyPrefix.substr(1) + "CodeGeneratorWPQ]"); }, 2},
-    {"TreeDeletedAfterwards", [] { return StandardAnd("[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL]"); }, 0},
+     [] { return StandardWith("\r\n\r\n", "\r\n\r\n[HKEY_LOCAL_MACHINE]\r\n\"x\"=\"y\"\r\n\r\n"); },
+     3},
+    {"WpqKeyDeletedAfterwards",
+     [] { return StandardAnd("[-" + kKeyPrefix.substr(1) + "CodeGeneratorWPQ]"); }, 2},
+    {"TreeDeletedAfterwards",
+     [] { return StandardAnd("[-HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL]"); }, 0},
     {"EverythingDeletedAfterwards", [] { return StandardAnd("[-HKEY_LOCAL_MACHINE]"); }, 0},
     {"WpqNameRemovedAfterwards",
      [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWPQ]\r\n\"CodeGeneratorName\"=-"); }, 2},
     {"WktrNameReplacedAfterwards",
-     [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWKTR]\r\n\"codegeneratorname\"=\"NoSuchLibrary.so\""); }, 2},
+     [] {
+         return StandardAnd(kKeyPrefix +
+                            "CodeGeneratorWKTR]\r\n\"codegeneratorname\"=\"NoSuchLibrary.so\"");
+     },
+     2},
     {"TruncatedUtf8SequenceAtTheEnd", [] { return StandardFile() + "\xE6\x97"; }, 3},
     {"NamesBeyondZ",
      [] {
@@ -302,14 +364,20 @@ const FileCase kFileCases[] = {
     {"HexByteBelowTheDigits", [] { return InstallPathLine("\"InstallPath\"=hex:2/,00"); }, 0},
     {"HexListWithAnEmptyItem", [] { return InstallPathLine("\"InstallPath\"=hex:,2f,00"); }, 0},
     {"ValueWithoutData", [] { return InstallPathLine("\"InstallPath\"="); }, 0},
-    {"CommentLines", [] { return StandardWith(kInstallPathLine, "; a comment\r\n  ;another\r\n" + kInstallPathLine); }, 3},
+    {"CommentLines",
+     [] {
+         return StandardWith(kInstallPathLine, "; a comment\r\n  ;another\r\n" + kInstallPathLine);
+     },
+     3},
     {"BracketAloneAndEmptySection", [] { return StandardAnd("[\r\n[]"); }, 3},
-    {"AbsentValueRemoved", [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWPQ]\r\n\"NoSuchValue\"=-"); }, 3},
+    {"AbsentValueRemoved",
+     [] { return StandardAnd(kKeyPrefix + "CodeGeneratorWPQ]\r\n\"NoSuchValue\"=-"); }, 3},
     {"StrayBackslashEscapes",
      [] {
-         return std::string("Windows Registry Editor Version 5.00\r\n\r\n"
-                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
-                            "\"InstallPath\"=\"\\q\\\\\\\"\r\n\"\\\"=\"\"\"\r\n");
+         return std::string(
+             "Windows Registry Editor Version 5.00\r\n\r\n"
+             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
+             "\"InstallPath\"=\"\\q\\\\\\\"\r\n\"\\\"=\"\"\"\r\n");
      },
      0},
 };
@@ -344,7 +412,9 @@ TEST(RegistryFileRead, ADirectoryInPlaceOfTheFileIsAnEmptyRegistry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryFileForm, ::testing::ValuesIn(kFileCases),
-                         [](const ::testing::TestParamInfo<FileCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<FileCase>& info) {
+                             return info.param.name;
+                         });
 
 #endif
 
