@@ -2,7 +2,8 @@
 # Runs every test on a fresh machine: installs what is missing, then builds
 # and tests the linux, linux-asan (address and undefined-behaviour
 # sanitizers) and win32 (under Wine) presets, runs the threaded load test
-# under the thread sanitizer, and gives each fuzz target a short run
+# under the thread sanitizer, checks the format and runs clang-tidy on the
+# module's sources (scripts/lint.sh), and gives each fuzz target a short run
 # (QLCPU_FUZZ_SECONDS, default 30 seconds each, four targets at a time:
 # about two minutes for the eleven targets).
 set -euo pipefail
@@ -17,6 +18,9 @@ for preset in linux linux-asan win32; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset"
 done
+
+echo "=== lint"
+scripts/lint.sh
 
 echo "=== linux-tsan (load test)"
 cmake --preset linux-tsan
