@@ -55,12 +55,16 @@ int32_t ReadDecimal(const wchar_t* text) {
     return static_cast<int32_t>(value);
 }
 
-// The first tab, or the terminating zero when there is none.
+// The first tab, or the terminating zero when there is none. The zero and
+// the tab are the only characters from 0 to the tab, so most characters
+// take one comparison.
 const wchar_t* FindSplitMark(const wchar_t* text) {
-    while (*text != L'\0' && *text != kSplitMark) {
-        ++text;
+    for (;; ++text) {
+        const wchar_t c = *text;
+        if (c <= kSplitMark && (c == L'\0' || c == kSplitMark)) {
+            return text;
+        }
     }
-    return text;
 }
 
 const wchar_t* FindEnd(const wchar_t* text) {
