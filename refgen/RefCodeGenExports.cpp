@@ -93,19 +93,4 @@ QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* r
 } // extern "C"
 
 // The exports have the interface's exact types.
-static_assert(std::is_same_v<decltype(&ObjectNew), PFN_ObjectNew>);
-static_assert(std::is_same_v<decltype(&ObjectDelete), PFN_ObjectDelete>);
-static_assert(std::is_same_v<decltype(&Open), PFN_Open>);
-static_assert(std::is_same_v<decltype(&Close), PFN_Close>);
-static_assert(std::is_same_v<decltype(&SetParameterBlock), PFN_SetParameterBlock>);
-static_assert(std::is_same_v<decltype(&ChangePToMcode), PFN_ChangePToMcode>);
-static_assert(std::is_same_v<decltype(&ChangeTextToDevcode), PFN_ChangeTextToDevcode>);
-static_assert(std::is_same_v<decltype(&ChangeTextToEdevcode), PFN_ChangeTextToEdevcode>);
-static_assert(std::is_same_v<decltype(&ChangeEdevToTextcode), PFN_ChangeEdevToTextcode>);
-static_assert(std::is_same_v<decltype(&ChangeEDevListToMonitorSequence),
-                             PFN_ChangeEDevListToMonitorSequence>);
-static_assert(std::is_same_v<decltype(&CheckDeviceKind), PFN_CheckDeviceKind>);
-static_assert(std::is_same_v<decltype(&CheckEDeviceKind), PFN_CheckEDeviceKind>);
-static_assert(std::is_same_v<decltype(&CheckEDeviceKindDetail), PFN_CheckEDeviceKindDetail>);
-static_assert(std::is_same_v<decltype(&CheckEDeviceRange), PFN_CheckEDeviceRange>);
-static_assert(std::is_same_v<decltype(&ReadEDeviceRange), PFN_ReadEDeviceRange>);
+QLCODEGEN_ASSERT_EXPORT_TYPES();

@@ -21,6 +21,7 @@
 #define QLCPU_KTR_QLCODEGENERATOR_H
 
 #include <cstdint>
+#include <type_traits>
 
 #include "QLDeviceRecords.h"
 
@@ -66,5 +67,26 @@ typedef uint32_t (*PFN_CheckEDeviceRange)(CodegenHandle h, EdevCode* edev, EdevR
 typedef uint32_t (*PFN_ReadEDeviceRange)(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
                                          uint64_t* rangeExtra);
 }
+
+// A code generator's exports checked against the interface's exact types:
+// write QLCODEGEN_ASSERT_EXPORT_TYPES(); after the definitions of all 15.
+#define QLCODEGEN_ASSERT_EXPORT_TYPE(name)                                                         \
+    static_assert(std::is_same_v<decltype(&name), PFN_##name>, #name " has the interface's type")
+#define QLCODEGEN_ASSERT_EXPORT_TYPES()                                                            \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(ObjectNew);                                                       \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(ObjectDelete);                                                    \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(Open);                                                            \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(Close);                                                           \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(SetParameterBlock);                                               \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(ChangePToMcode);                                                  \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(ChangeTextToDevcode);                                             \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(ChangeTextToEdevcode);                                            \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(ChangeEdevToTextcode);                                            \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(ChangeEDevListToMonitorSequence);                                 \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(CheckDeviceKind);                                                 \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(CheckEDeviceKind);                                                \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(CheckEDeviceKindDetail);                                          \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(CheckEDeviceRange);                                               \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(ReadEDeviceRange)
 
 #endif

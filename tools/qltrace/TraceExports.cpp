@@ -183,3 +183,6 @@ QLTRACE_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64
 }
 
 } // extern "C"
+
+// The exports have the interface's exact types.
+QLCODEGEN_ASSERT_EXPORT_TYPES();
