@@ -17,12 +17,11 @@
 
 #include "bench/GeneratorLibrary.h"
 #include "bench/RecordedCall.h"
+#include "platform/Export.h"
 
 #ifndef QLRECORDER_TARGET_PATH
 #error "QLRECORDER_TARGET_PATH names the code generator library that the recorder forwards to"
 #endif
-
-#define RECORDER_EXPORT extern "C" __attribute__((visibility("default")))
 
 using qlbench::EntryKind;
 using qlbench::Pointee;
@@ -95,39 +94,40 @@ private:
 
 // ------------------------------------------------- the recorder's own
 
-RECORDER_EXPORT const RecordedCall* QLRecordedCalls(size_t* count) {
+extern "C" QL_EXPORT const RecordedCall* QLRecordedCalls(size_t* count) {
     *count = Log().size();
     return Log().data();
 }
 
-RECORDER_EXPORT void QLRecordingReset(void) { Log().clear(); }
+extern "C" QL_EXPORT void QLRecordingReset(void) { Log().clear(); }
 
 // ---------------------------------------------- the code generator interface
 
-RECORDER_EXPORT CodegenHandle ObjectNew(void) { return Forward().objectNew(); }
+extern "C" QL_EXPORT CodegenHandle ObjectNew(void) { return Forward().objectNew(); }
 
-RECORDER_EXPORT uint32_t ObjectDelete(CodegenHandle h) { return Forward().objectDelete(h); }
+extern "C" QL_EXPORT uint32_t ObjectDelete(CodegenHandle h) { return Forward().objectDelete(h); }
 
-RECORDER_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
-                              uint32_t count) {
+extern "C" QL_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode,
+                                   const uint16_t* const* entries, uint32_t count) {
     Recording call(EntryKind::Open, h, {cpuCode, count, entries == nullptr ? 1u : 0u});
     call.watchEntries(entries, count);
     return call.finish(Forward().open(h, cpuCode, entries, count));
 }
 
-RECORDER_EXPORT uint32_t Close(CodegenHandle h) {
+extern "C" QL_EXPORT uint32_t Close(CodegenHandle h) {
     Recording call(EntryKind::Close, h, {});
     return call.finish(Forward().close(h));
 }
 
-RECORDER_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
-                                           uint32_t count) {
+extern "C" QL_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
+                                                uint32_t count) {
     Recording call(EntryKind::SetParameterBlock, h, {count, entries == nullptr ? 1u : 0u});
     call.watchEntries(entries, count);
     return call.finish(Forward().setParameterBlock(h, entries, count));
 }
 
-RECORDER_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* record, uint32_t* value) {
+extern "C" QL_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* record,
+                                             uint32_t* value) {
     Recording call(EntryKind::ChangePToMcode, h, {});
     call.watch(record, sizeof *record);
     call.watch(record != nullptr ? record->PCode : nullptr, record != nullptr ? record->Length : 0);
@@ -135,33 +135,34 @@ RECORDER_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* record,
     return call.finish(Forward().changePToMcode(h, record, value));
 }
 
-RECORDER_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
-                                             DevCode* out) {
+extern "C" QL_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text,
+                                                  uint32_t mode, DevCode* out) {
     Recording call(EntryKind::ChangeTextToDevcode, h, {mode});
     call.watch(text, text != nullptr ? TextBytes(text) : 0);
     call.watch(out, kDevCodeAreaSize);
     return call.finish(Forward().changeTextToDevcode(h, text, mode, out));
 }
 
-RECORDER_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
-                                              EdevCode* out) {
+extern "C" QL_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text,
+                                                   uint32_t mode, EdevCode* out) {
     Recording call(EntryKind::ChangeTextToEdevcode, h, {mode});
     call.watch(text, text != nullptr ? TextBytes(text) : 0);
     call.watch(out, sizeof *out);
     return call.finish(Forward().changeTextToEdevcode(h, text, mode, out));
 }
 
-RECORDER_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
-                                              wchar_t* text) {
+extern "C" QL_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
+                                                   wchar_t* text) {
     Recording call(EntryKind::ChangeEdevToTextcode, h, {mode});
     call.watch(edev, sizeof *edev);
     call.watch(text, kEdevTextBufferChars * sizeof(wchar_t));
     return call.finish(Forward().changeEdevToTextcode(h, edev, mode, text));
 }
 
-RECORDER_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
-                                                         EDevListEntry* list, uint32_t count,
-                                                         uint32_t trailing1, uint32_t trailing2) {
+extern "C" QL_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
+                                                              EDevListEntry* list, uint32_t count,
+                                                              uint32_t trailing1,
+                                                              uint32_t trailing2) {
     Recording call(EntryKind::ChangeEDevListToMonitorSequence, h,
                    {lead, count, trailing1, trailing2});
     call.watch(list, sizeof(EDevListEntry) * count);
@@ -169,23 +170,23 @@ RECORDER_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32
         Forward().changeEDevListToMonitorSequence(h, lead, list, count, trailing1, trailing2));
 }
 
-RECORDER_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
+extern "C" QL_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
     Recording call(EntryKind::CheckDeviceKind, h, {});
     call.watch(dev, sizeof *dev);
     call.watch(out, sizeof *out);
     return call.finish(Forward().checkDeviceKind(h, dev, out));
 }
 
-RECORDER_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInfo* out) {
+extern "C" QL_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInfo* out) {
     Recording call(EntryKind::CheckEDeviceKind, h, {});
     call.watch(edev, sizeof *edev);
     call.watch(out, sizeof *out);
     return call.finish(Forward().checkEDeviceKind(h, edev, out));
 }
 
-RECORDER_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
-                                                EdevKindDetailInfo* kind,
-                                                EdevNotationInfo* notation) {
+extern "C" QL_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
+                                                     EdevKindDetailInfo* kind,
+                                                     EdevNotationInfo* notation) {
     Recording call(EntryKind::CheckEDeviceKindDetail, h, {});
     call.watch(edev, sizeof *edev);
     call.watch(kind, sizeof *kind);
@@ -193,15 +194,16 @@ RECORDER_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
     return call.finish(Forward().checkEDeviceKindDetail(h, edev, kind, notation));
 }
 
-RECORDER_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out) {
+extern "C" QL_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev,
+                                                EdevRangeInfo* out) {
     Recording call(EntryKind::CheckEDeviceRange, h, {});
     call.watch(edev, sizeof *edev);
     call.watch(out, sizeof *out);
     return call.finish(Forward().checkEDeviceRange(h, edev, out));
 }
 
-RECORDER_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
-                                          uint64_t* rangeExtra) {
+extern "C" QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
+                                               uint64_t* rangeExtra) {
     Recording call(EntryKind::ReadEDeviceRange, h, {});
     call.watch(edev, sizeof *edev);
     call.watch(rangeSize, sizeof *rangeSize);
