@@ -21,9 +21,8 @@ namespace ql::text {
 // The module's heap, for the texts it owns. Never given to a host's text.
 const QLTextAllocator* ModuleAllocator();
 
-// The most characters a text object holds: its block of (characters + 1)
-// wide characters must be counted in 32 bits.
-constexpr std::size_t kLongestText = UINT32_MAX / sizeof(wchar_t) - 1;
+// The most characters a text object holds (QLText.h).
+constexpr std::size_t kLongestText = kQLTextLongest;
 
 // The text's Length characters; empty for a null Data.
 inline std::wstring_view View(const QLText& text) {

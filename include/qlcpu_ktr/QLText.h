@@ -72,6 +72,10 @@ static_assert(sizeof(QLText) == (sizeof(void*) == 4 ? 16 : 24),
 static_assert(__is_trivially_copyable(QLText), "QLText is trivially copyable");
 static_assert(__is_trivially_copyable(QLTextAllocator), "QLTextAllocator is trivially copyable");
 
+// The most characters a text holds: its block of (characters + 1) wide
+// characters is counted in the allocator's 32-bit byte count.
+constexpr size_t kQLTextLongest = UINT32_MAX / sizeof(wchar_t) - 1;
+
 // Gives the text the `length` characters at `chars`, growing it through
 // its own allocator when its capacity is too small: a block of
 // (length + 1) wide characters is allocated, the characters copied, and only
@@ -79,7 +83,7 @@ static_assert(__is_trivially_copyable(QLTextAllocator), "QLTextAllocator is triv
 // Returns false, the text left exactly as it was, when the allocator fails
 // or the block size does not fit in 32 bits. Needs no C library.
 inline bool QLTextAssign(QLText* text, const wchar_t* chars, size_t length) {
-    if (length > UINT32_MAX / sizeof(wchar_t) - 1) {
+    if (length > kQLTextLongest) {
         return false;
     }
     wchar_t* data = text->Data;
