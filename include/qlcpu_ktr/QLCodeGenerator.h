@@ -71,7 +71,8 @@ typedef uint32_t (*PFN_ReadEDeviceRange)(CodegenHandle h, EdevCode* edev, uint64
 // A code generator's exports checked against the interface's exact types:
 // write QLCODEGEN_ASSERT_EXPORT_TYPES(); after the definitions of all 15.
 #define QLCODEGEN_ASSERT_EXPORT_TYPE(name)                                                         \
-    static_assert(std::is_same_v<decltype(&name), PFN_##name>, #name " has the interface's type")
+    static_assert(std::is_same_v<decltype(&(name)), PFN_##name>, #name " has the interface's "     \
+                                                                       "type")
 #define QLCODEGEN_ASSERT_EXPORT_TYPES()                                                            \
     QLCODEGEN_ASSERT_EXPORT_TYPE(ObjectNew);                                                       \
     QLCODEGEN_ASSERT_EXPORT_TYPE(ObjectDelete);                                                    \
