@@ -1,12 +1,14 @@
 // The module's text helpers on texts whose allocator a test watches: a
-// text with room keeps its block, and a working text that grows twice in
-// one call gives its first long block back.
+// text with room keeps its block, no length past the longest text asks for
+// a block, and a working text that grows twice in one call gives its first
+// long block back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/LongTextBlock.h"
 #include "convert/TextObject.h"
@@ -72,6 +74,56 @@ TEST_F(JoinedAssignment, GrowsIntoANewBlockAndReleasesTheOld) {
     EXPECT_EQ(text.Capacity, 13u);
     EXPECT_EQ(blocks.allocated, 2);
     EXPECT_EQ(blocks.released, 1);
+}
+
+// An allocator that refuses every block and notes the byte counts asked
+// for.
+void* QLTEXT_CALL RefusingAllocate(void* context, uint32_t bytes) {
+    static_cast<std::vector<uint32_t>*>(context)->push_back(bytes);
+    return nullptr;
+}
+
+void QLTEXT_CALL RefusingRelease(void*, void*) {}
+
+// Joined lengths at the most a text holds and beyond, where the 32-bit byte
+// count of (length + 1) wide characters wraps (2^30 characters on Linux
+// would ask for 4 bytes). The pieces are views of one buffer, so that no
+// block of their total is ever needed: the allocator refuses the block the
+// limit allows, and the lengths past it must not reach the allocator.
+TEST(AssignmentLimit, NoByteCountPastTheLongestTextReachesTheAllocator) {
+    constexpr std::size_t kLongest = ql::text::kLongestText;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const std::wstring chunk(kPiece, L'1');
+    const struct {
+        std::size_t length;
+        bool allocates;
+    } cases[] = {
+        {kLongest - 1, true}, {kLongest, true}, {kLongest + 1, false}, {kLongest + 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::vector<std::wstring_view> pieces(c.length / kPiece, std::wstring_view(chunk));
+        pieces.emplace_back(chunk.data(), c.length % kPiece);
+        std::vector<uint32_t> asked;
+        const QLTextAllocator refusing{&RefusingAllocate, &RefusingRelease, &asked};
+        const std::vector<uint32_t> expected =
+            c.allocates
+                ? std::vector<uint32_t>{static_cast<uint32_t>((c.length + 1) * sizeof(wchar_t))}
+                : std::vector<uint32_t>{};
+
+        QLText joined{nullptr, 0, 0, &refusing};
+        EXPECT_FALSE(ql::text::AssignJoined(joined, pieces.data(), pieces.size()));
+        EXPECT_EQ(asked, expected) << "AssignJoined";
+        EXPECT_EQ(joined.Data, nullptr);
+        EXPECT_EQ(joined.Length, 0u);
+
+        // The host's helper: the characters are never read, the block
+        // being refused or never asked for.
+        asked.clear();
+        QLText assigned{nullptr, 0, 0, &refusing};
+        EXPECT_FALSE(QLTextAssign(&assigned, chunk.data(), c.length));
+        EXPECT_EQ(asked, expected) << "QLTextAssign";
+        EXPECT_EQ(assigned.Data, nullptr);
+    }
 }
 
 // A working text that outgrows its buffer and then its first heap block
