@@ -218,6 +218,50 @@ TEST_F(AllocationCount, ALongTextInACheckConversionCostsOneBlockAndLeavesNoneBeh
     }
 }
 
+// The object keeps room for a device part of 99 characters; one of 100
+// takes exactly one block, as one of 100 000 does, released before the
+// call returns. A split number in front does not count, but
+// DeviceSizeCheckConvert takes none: its device part is the whole text.
+TEST_F(AllocationCount, ADevicePartPastTheObjectsRoomCostsExactlyOneBlock) {
+    const struct {
+        std::wstring text;
+        uint64_t allocations;
+        uint64_t sizeCheckAllocations;
+    } cases[] = {
+        {L"D" + std::wstring(98, L'1'), 0, 0},  {L"5\tD" + std::wstring(98, L'1'), 0, 1},
+        {L"D" + std::wstring(99, L'1'), 1, 1},  {L"5\tD" + std::wstring(99, L'1'), 1, 1},
+        {L"D" + std::wstring(100, L'1'), 1, 1}, {LongText(), 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "text of " << c.text.size() << " characters");
+        const qltext::Text text(c.text, &kHostAllocator);
+        for (const auto& conversion : kTextConversions) {
+            SCOPED_TRACE(::testing::Message()
+                         << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert") << " type "
+                         << conversion.type);
+            const Count count = CountOfSecondCall(
+                [&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
+            EXPECT_EQ(count.allocations, c.allocations);
+            EXPECT_EQ(count.live, 0);
+        }
+        const Count size = CountOfSecondCall([&] {
+            DevCode dev{};
+            DeviceSizeCheckConvert(cpu, text.get(), &dev);
+        });
+        EXPECT_EQ(size.allocations, c.sizeCheckAllocations) << "DeviceSizeCheckConvert";
+        EXPECT_EQ(size.live, 0) << "DeviceSizeCheckConvert";
+        for (const auto& conversion : kCheckConversions) {
+            qltext::CheckRequest request(c.text, 1, 0, &kHostAllocator);
+            const Count check = CountOfSecondCall([&] {
+                request->Points = 1;
+                conversion.convert(cpu, request.get());
+            });
+            EXPECT_EQ(check.allocations, c.allocations) << conversion.name;
+            EXPECT_EQ(check.live, 0) << conversion.name;
+        }
+    }
+}
+
 // An object with extended file register blocks, so that block-addressed
 // text is rewritten into its linear form.
 class FileRegisterCpu final : public QLCommunicationCPUKTR {
