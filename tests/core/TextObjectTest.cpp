@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <string>
 #include <string_view>
@@ -41,18 +42,24 @@ protected:
     QLText text{nullptr, 0, 0, &allocator};
 };
 
-// Pieces that fit the block are written into it: no allocation, and the
-// block the caller holds stays valid.
+// Pieces that fit the block, up to filling it, are written into it: no
+// allocation, and the block the caller holds stays valid.
 TEST_F(JoinedAssignment, KeepsTheBlockWhenThePiecesFit) {
     wchar_t* const block = text.Data;
-    const std::wstring_view pieces[] = {L"ZR", L"123", L".5"};
-    ASSERT_TRUE(ql::text::AssignJoined(text, pieces, 3));
-    EXPECT_EQ(text.Data, block);
-    EXPECT_EQ(ql::text::View(text), L"ZR123.5");
-    EXPECT_EQ(text.Data[text.Length], L'\0');
-    EXPECT_EQ(text.Capacity, 10u);
-    EXPECT_EQ(blocks.allocated, 1);
-    EXPECT_EQ(blocks.released, 0);
+    const std::wstring_view shorter[] = {L"ZR", L"123", L".5"};
+    const std::wstring_view filling[] = {L"01234", L"5678", L"9"};
+    for (const std::wstring_view* pieces : {shorter, filling}) {
+        const std::wstring joined =
+            std::wstring(pieces[0]) + std::wstring(pieces[1]) + std::wstring(pieces[2]);
+        SCOPED_TRACE(::testing::PrintToString(joined));
+        ASSERT_TRUE(ql::text::AssignJoined(text, pieces, 3));
+        EXPECT_EQ(text.Data, block);
+        EXPECT_EQ(ql::text::View(text), joined);
+        EXPECT_EQ(text.Data[text.Length], L'\0');
+        EXPECT_EQ(text.Capacity, 10u);
+        EXPECT_EQ(blocks.allocated, 1);
+        EXPECT_EQ(blocks.released, 0);
+    }
 }
 
 // An empty result in a text with a block keeps the block, emptied.
@@ -123,6 +130,19 @@ TEST(AssignmentLimit, NoByteCountPastTheLongestTextReachesTheAllocator) {
         EXPECT_FALSE(QLTextAssign(&assigned, chunk.data(), c.length));
         EXPECT_EQ(asked, expected) << "QLTextAssign";
         EXPECT_EQ(assigned.Data, nullptr);
+    }
+}
+
+// The leading text's block holds two texts of its size: a size whose double
+// does not fit in size_t is no block at all, never a wrapped small one.
+TEST(LongTextBlockLimit, ASizeWhoseDoubleWrapsGivesNoBlock) {
+    constexpr std::size_t kHalf = std::numeric_limits<std::size_t>::max() / 2;
+    for (const std::size_t bytes : {kHalf + 1, kHalf + 2}) {
+        SCOPED_TRACE(bytes);
+        ql::text::LongTextBlock blocks;
+        void* const block = blocks.allocate(ql::text::LongTextBlock::Role::kLeading, bytes);
+        EXPECT_EQ(block, nullptr);
+        blocks.release(block);
     }
 }
 
