@@ -272,6 +272,40 @@ public:
     }
 };
 
+// The rewrite's working copies lie on the stack up to a digit run of 31
+// characters (block or number) and a linear form of 63; one character more
+// is one block of the module's heap, released before the call returns.
+TEST_F(AllocationCount, TheRewritesCopiesLieOnTheStackUpTo31DigitsAnd63Characters) {
+    FileRegisterCpu fileRegisters;
+    fileRegisters.DeviceCheckTableMake2(nullptr, kCpuCode);
+    const std::wstring suffix55 = L"." + std::wstring(55, L'5'); // after ZR32868: 63
+    const struct {
+        const char* what;
+        std::wstring text;
+        std::wstring linear;
+        uint64_t allocations;
+    } cases[] = {
+        {"number of 31 digits", L"ER1\\R" + std::wstring(28, L'0') + L"100", L"ZR32868", 0},
+        {"number of 32 digits", L"ER1\\R" + std::wstring(29, L'0') + L"100", L"ZR32868", 1},
+        {"block of 31 digits", L"ER" + std::wstring(30, L'0') + L"1\\R100", L"ZR32868", 0},
+        {"block of 32 digits", L"ER" + std::wstring(31, L'0') + L"1\\R100", L"ZR32868", 1},
+        {"linear form of 63", L"ER1\\R100" + suffix55, L"ZR32868" + suffix55, 0},
+        {"linear form of 64", L"ER1\\R100" + suffix55 + L"5", L"ZR32868" + suffix55 + L"5", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qltext::Text text(c.text, &kHostAllocator);
+        int32_t points = 1;
+        uint32_t result = ~0u;
+        const Count count = CountOf(
+            [&] { result = fileRegisters.ExtendedFileRegisterConvert(text.get(), &points); });
+        EXPECT_EQ(result, QL_OK);
+        EXPECT_EQ(text.view(), c.linear);
+        EXPECT_EQ(count.allocations, c.allocations);
+        EXPECT_EQ(count.live, 0);
+    }
+}
+
 // The rewrite works on the conversion's own device part and shortens it
 // below the limit: the long text checks as its short form does, the check's
 // device part (which gives the name its prefix) intact. The two device
