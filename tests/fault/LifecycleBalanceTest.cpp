@@ -111,6 +111,9 @@ typedef void(QLCPU_MEMBER_CALL* DestroyEntry)(QLCommunicationCPU* cpu, uint32_t 
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+// The flag a host passes to slot 0 to have the object released: the
+// interface's value, not the module's constant for it.
+constexpr uint32_t kHostReleaseFlag = 1;
 
 // Slot 0 of the object's table called as a host calls it, with flag 1:
 // the object and everything it holds go back to the heap (counted, not
@@ -128,7 +131,7 @@ TEST(LifecycleBalance, SlotZeroWithFlagOneReleasesTheObjectAndAllItHolds) {
     ASSERT_GT(qlfault::LiveAllocations(), 0);
 
     void* const* table = *reinterpret_cast<void* const* const*>(cpu);
-    reinterpret_cast<DestroyEntry>(table[0])(cpu, QLCommunicationCPU::kDestroyRelease);
+    reinterpret_cast<DestroyEntry>(table[0])(cpu, kHostReleaseFlag);
 
     EXPECT_EQ(qlfault::LiveAllocations(), 0);
     EXPECT_EQ(libraries.Held(), 0);
