@@ -133,9 +133,21 @@ TEST(AssignmentLimit, NoByteCountPastTheLongestTextReachesTheAllocator) {
     }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QLTEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QLTEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 // The leading text's block holds two texts of its size: a size whose double
 // does not fit in size_t is no block at all, never a wrapped small one.
 TEST(LongTextBlockLimit, ASizeWhoseDoubleWrapsGivesNoBlock) {
+#if defined(QLTEST_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the sanitizer's allocator aborts on a request this large instead of "
+                    "answering null";
+#endif
     constexpr std::size_t kHalf = std::numeric_limits<std::size_t>::max() / 2;
     for (const std::size_t bytes : {kHalf + 1, kHalf + 2}) {
         SCOPED_TRACE(bytes);
