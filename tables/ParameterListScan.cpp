@@ -24,8 +24,8 @@ bool IsListedCode(uint16_t code) {
 
 // Never reads beyond wordCount words: an entry whose length field or whose
 // body does not lie within them ends the scan unpicked. An entry shorter
-// than its length and code (1 or 2 words) is stepped over unpicked. Entries
-// behind the twelfth picked one are dropped.
+// than its length and code (1 or 2 words) is stepped over unpicked. The scan
+// ends at the twelfth picked entry: those behind it are dropped unread.
 uint32_t QLCommunicationCPUKTR::ParameterListScan(uint32_t wordCount, const uint16_t* words,
                                                   uint32_t* count, const uint16_t*** entries) {
     // 1. Nothing found yet.
@@ -49,10 +49,13 @@ uint32_t QLCommunicationCPUKTR::ParameterListScan(uint32_t wordCount, const uint
         if (length == kListEndZero || length == kListEndMark || length > wordsLeft) {
             break;
         }
-        // 3. A listed code picks the entry.
-        if (length >= kEntryMinimumWords && pickedCount < kMaxPickedEntries &&
-            IsListedCode(ReadEntryCode(entry))) {
+        // 3. A listed code picks the entry. Once the room for picks is
+        // full nothing more can be picked: the rest is not read.
+        if (length >= kEntryMinimumWords && IsListedCode(ReadEntryCode(entry))) {
             picked[pickedCount++] = entry;
+            if (pickedCount == kMaxPickedEntries) {
+                break;
+            }
         }
         // 4. The next entry; length <= wordsLeft, so the index cannot wrap.
         index += length;
