@@ -46,15 +46,27 @@ constexpr const char* kResultColumn = "result";
 constexpr const char* kMessageColumn = "message";
 constexpr std::size_t kColumnGap = 2;
 
+// Reports a write that failed, when the stream's buffer was written out.
+void ThrowIfFailed(std::ostream& out, int error) {
+    if (!out) {
+        throw WriteError(std::string("cannot write to standard output: ") +
+                         (error != 0 ? std::strerror(error) : "write failed"));
+    }
+}
+
 // Flushes `out` and reports a failed write.
 void FlushOrThrow(std::ostream& out) {
     errno = 0;
     out.flush();
-    if (!out) {
-        const int error = errno;
-        throw WriteError(std::string("cannot write to standard output: ") +
-                         (error != 0 ? std::strerror(error) : "write failed"));
-    }
+    ThrowIfFailed(out, errno);
+}
+
+// Writes a line into the stream's buffer, which writes itself out when
+// full; reports a failed write.
+void WriteOrThrow(std::ostream& out, const std::string& line) {
+    errno = 0;
+    out.write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
+    ThrowIfFailed(out, errno);
 }
 
 std::string CellOf(const Row& row, const std::string& column) {
@@ -98,8 +110,15 @@ public:
         }
     }
 
+    void Flush() override {
+        if (layout_ == TableLayout::kStreamed) FlushOrThrow(out_);
+    }
+
     void Finish() override {
-        if (layout_ == TableLayout::kStreamed || rows_.empty()) return;
+        if (layout_ == TableLayout::kStreamed || rows_.empty()) {
+            FlushOrThrow(out_);
+            return;
+        }
         const std::vector<std::string> columns = AlignedColumns();
         std::vector<std::vector<std::string>> lines{columns};
         for (const Row& row : rows_) lines.push_back(CellsOf(row, columns));
@@ -110,6 +129,7 @@ public:
             }
         }
         for (const auto& line : lines) Write(line, widths);
+        FlushOrThrow(out_);
     }
 
 private:
@@ -154,8 +174,7 @@ private:
     }
 
     void Write(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {
-        out_ << LineOf(cells, widths) << '\n';
-        FlushOrThrow(out_);
+        WriteOrThrow(out_, LineOf(cells, widths));
     }
 
     std::ostream& out_;
@@ -184,11 +203,12 @@ public:
         }
         for (const Field& field : row.fields) line[field.name] = field.value;
         if (!row.Succeeded()) line["message"] = MessageOf(row);
-        out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-        FlushOrThrow(out_);
+        WriteOrThrow(out_,
+                     line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     }
 
-    void Finish() override {}
+    void Flush() override { FlushOrThrow(out_); }
+    void Finish() override { FlushOrThrow(out_); }
 
 private:
     std::ostream& out_;
