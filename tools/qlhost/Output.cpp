@@ -103,11 +103,7 @@ public:
             return;
         }
         if (!headerWritten_) StartStream(row);
-        const std::vector<std::string> cells = CellsOf(row, streamColumns_);
-        Write(cells, streamWidths_);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            streamWidths_[i] = std::max(streamWidths_[i], CharacterCount(cells[i]));
-        }
+        WriteStreamed(row);
     }
 
     void Flush() override {
@@ -168,9 +164,62 @@ private:
         streamColumns_.push_back(kResultColumn);
         streamColumns_.insert(streamColumns_.end(), fieldColumns_.begin(), fieldColumns_.end());
         streamColumns_.push_back(kMessageColumn);
-        for (const std::string& column : streamColumns_) streamWidths_.push_back(column.size());
+        for (const std::string& column : streamColumns_) {
+            streamWidths_.push_back(column.size());
+            streamKinds_.push_back(column == kInputColumn     ? ColumnKind::kInput
+                                   : column == kResultColumn  ? ColumnKind::kResult
+                                   : column == kMessageColumn ? ColumnKind::kMessage
+                                                              : ColumnKind::kField);
+        }
         headerWritten_ = true;
         Write(streamColumns_, streamWidths_);
+    }
+
+    // A streamed row, straight into one reused line: each cell padded to
+    // its column's width so far, grown to the cell's (as LineOf; the blanks
+    // after a cell are written only once another cell follows). A row's
+    // fields come in the order of the command's columns, so each column
+    // looks at the next field first.
+    void WriteStreamed(const Row& row) {
+        line_.clear();
+        std::size_t pending = 0; // blanks owed before the next cell
+        std::size_t nextField = 0;
+        for (std::size_t i = 0; i < streamColumns_.size(); ++i) {
+            const std::string* cell = &scratch_;
+            switch (streamKinds_[i]) {
+            case ColumnKind::kInput:
+                scratch_ = row.input ? Visible(*row.input) : std::string();
+                break;
+            case ColumnKind::kResult: scratch_ = ResultColumn(row); break;
+            case ColumnKind::kMessage:
+                scratch_ = row.Succeeded() ? std::string() : MessageOf(row);
+                break;
+            case ColumnKind::kField: cell = FieldCell(row, streamColumns_[i], nextField); break;
+            }
+            const std::size_t width = CharacterCount(*cell);
+            if (!cell->empty()) {
+                line_.append(pending, ' ');
+                line_ += *cell;
+                pending = 0;
+            }
+            streamWidths_[i] = std::max(streamWidths_[i], width);
+            pending += streamWidths_[i] - width + kColumnGap;
+        }
+        // No trailing blanks, those of the last cell included (as LineOf).
+        line_.erase(line_.find_last_not_of(' ') + 1);
+        WriteOrThrow(out_, line_);
+    }
+
+    const std::string* FieldCell(const Row& row, const std::string& column,
+                                 std::size_t& nextField) {
+        if (nextField < row.fields.size() && row.fields[nextField].name == column) {
+            return &row.fields[nextField++].shown;
+        }
+        auto field = std::find_if(row.fields.begin(), row.fields.end(),
+                                  [&](const Field& f) { return f.name == column; });
+        if (field == row.fields.end()) return &empty_;
+        nextField = static_cast<std::size_t>(field - row.fields.begin()) + 1;
+        return &field->shown;
     }
 
     void Write(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {
@@ -184,6 +233,11 @@ private:
     bool headerWritten_ = false;
     std::vector<std::string> streamColumns_;
     std::vector<std::size_t> streamWidths_;
+    enum class ColumnKind { kInput, kResult, kMessage, kField };
+    std::vector<ColumnKind> streamKinds_;
+    std::string line_;
+    std::string scratch_;
+    const std::string empty_;
 };
 
 class JsonLinesOutput : public Output {
