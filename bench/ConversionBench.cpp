@@ -24,6 +24,7 @@
 #include "BenchCases.h"
 #include "BenchRegistry.h"
 #include "DirectCalls.h"
+#include "HostItems.h"
 #include "GeneratorLibrary.h"
 #include "Measurement.h"
 #include "RecordedCall.h"
@@ -49,10 +50,12 @@ struct Options {
     bool instructions = false;
     bool detail = false;
     std::string filter;
+    std::string items; // --items COMMAND: the module's own time per item of qlhost's COMMAND
 };
 
 [[noreturn]] void Usage() {
-    std::fprintf(stderr, "usage: conversion_bench [--instructions] [--detail] [--filter TEXT]\n");
+    std::fprintf(stderr, "usage: conversion_bench [--instructions] [--detail] [--filter TEXT]\n"
+                         "       conversion_bench --items check|convert|size\n");
     std::exit(2);
 }
 
@@ -66,6 +69,8 @@ Options ParseOptions(int argc, char** argv) {
             options.detail = true;
         } else if (argument == "--filter" && i + 1 < argc) {
             options.filter = argv[++i];
+        } else if (argument == "--items" && i + 1 < argc) {
+            options.items = argv[++i];
         } else {
             Usage();
         }
@@ -247,6 +252,13 @@ void CheckBaseline(Bench& bench) {
 
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
+    if (!options.items.empty()) {
+        QLCommunicationCPU* cpu = CpuWithRegistry(WriteRegistryFor(QLBENCH_REFGEN_PATH));
+        DeviceCheckTableMake2(cpu, nullptr, kBenchCpuCode);
+        std::printf("%.1f\n", HostItemNs(cpu, options.items));
+        DeleteCPU(cpu);
+        return 0;
+    }
     if (options.instructions && !CountingInstructions()) {
         std::fprintf(stderr, "conversion_bench: --instructions runs under callgrind: use "
                              "scripts/bench.sh --instructions\n");
