@@ -218,6 +218,43 @@ TEST_F(AllocationCount, ALongTextInACheckConversionCostsOneBlockAndLeavesNoneBeh
     }
 }
 
+// The bound itself: 99 characters fit in the object's room and cost
+// nothing, 100 do not and cost exactly one block (in a check conversion one
+// for both device parts), given back before the call returns.
+TEST_F(AllocationCount, TheFirstBlockComesAtExactly100Characters) {
+    for (const std::size_t length : {std::size_t{99}, std::size_t{100}}) {
+        const uint64_t blocks = length < 100 ? 0 : 1;
+        const std::wstring designation = L"D" + std::wstring(length - 1, L'1');
+        SCOPED_TRACE(::testing::Message() << length << " characters");
+        const qltext::Text text(designation, &kHostAllocator);
+        for (const auto& conversion : kTextConversions) {
+            SCOPED_TRACE(::testing::Message()
+                         << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert") << " type "
+                         << conversion.type);
+            const Count count = CountOfSecondCall(
+                [&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
+            EXPECT_EQ(count.allocations, blocks);
+            EXPECT_EQ(count.live, 0);
+        }
+        const Count size = CountOfSecondCall([&] {
+            DevCode dev{};
+            DeviceSizeCheckConvert(cpu, text.get(), &dev);
+        });
+        EXPECT_EQ(size.allocations, blocks) << "DeviceSizeCheckConvert";
+        EXPECT_EQ(size.live, 0) << "DeviceSizeCheckConvert";
+        for (const auto& conversion : kCheckConversions) {
+            SCOPED_TRACE(conversion.name);
+            qltext::CheckRequest request(designation, 1, 0, &kHostAllocator);
+            const Count count = CountOfSecondCall([&] {
+                request->Points = 1;
+                conversion.convert(cpu, request.get());
+            });
+            EXPECT_EQ(count.allocations, blocks);
+            EXPECT_EQ(count.live, 0);
+        }
+    }
+}
+
 // An object with extended file register blocks, so that block-addressed
 // text is rewritten into its linear form.
 class FileRegisterCpu final : public QLCommunicationCPUKTR {
