@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -244,7 +246,122 @@ class JsonLinesOutput : public Output {
 public:
     explicit JsonLinesOutput(std::ostream& out) : out_(out) {}
 
+    // The members in order: command, input, result (resultName, resultHex),
+    // the fields, message. Written member by member into one reused line,
+    // each value as the JSON library writes it; a row whose keys repeat
+    // (a later one takes the earlier one's place) goes through a JSON
+    // object instead.
     void Add(const Row& row) override {
+        if (RepeatsKey(row)) {
+            WriteOrThrow(out_, Dump(ObjectOf(row)));
+            return;
+        }
+        line_.clear();
+        Member("command", row.command);
+        if (row.input) Member("input", *row.input);
+        if (row.result) {
+            Member("result", *row.result);
+            Member("resultName", ResultName(*row.result));
+            Member("resultHex", ResultHex(*row.result));
+        } else {
+            Member("result", nullptr);
+        }
+        for (const Field& field : row.fields) Member(field.name, field.value);
+        if (!row.Succeeded()) Member("message", MessageOf(row));
+        line_ += '}';
+        WriteOrThrow(out_, line_);
+    }
+
+    void Flush() override { FlushOrThrow(out_); }
+    void Finish() override { FlushOrThrow(out_); }
+
+private:
+    static std::string Dump(const nlohmann::ordered_json& value) {
+        return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+
+    void Member(const char* key, const std::string& value) {
+        Key(key);
+        AppendString(line_, value);
+    }
+    void Member(const char* key, uint32_t value) {
+        Key(key);
+        line_ += std::to_string(value);
+    }
+    void Member(const char* key, std::nullptr_t) {
+        Key(key);
+        line_ += "null";
+    }
+    void Member(const std::string& key, const nlohmann::ordered_json& value) {
+        Key(key);
+        if (value.is_string()) {
+            AppendString(line_, value.get_ref<const std::string&>());
+        } else if (value.is_number_unsigned()) {
+            line_ += std::to_string(value.get<uint64_t>());
+        } else if (value.is_number_integer()) {
+            line_ += std::to_string(value.get<int64_t>());
+        } else {
+            line_ += Dump(value);
+        }
+    }
+
+    void Key(const std::string& key) {
+        line_ += line_.empty() ? '{' : ',';
+        AppendString(line_, key);
+        line_ += ':';
+    }
+
+    // A string as the JSON library writes it: ASCII text escaped here by
+    // its rules (\" \\ \b \f \n \r \t, other characters below 0x20 as
+    // \u00xx, DEL kept); any other byte left to the library, which also
+    // replaces malformed UTF-8.
+    static void AppendString(std::string& out, const std::string& text) {
+        const bool ascii = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!ascii) {
+            out += Dump(nlohmann::ordered_json(text));
+            return;
+        }
+        out += '"';
+        for (const char c : text) {
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[7];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x",
+                                  static_cast<unsigned>(static_cast<unsigned char>(c)));
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+            }
+        }
+        out += '"';
+    }
+
+    static bool RepeatsKey(const Row& row) {
+        static const char* const kRowKeys[] = {"command",    "input",     "result",
+                                               "resultName", "resultHex", "message"};
+        for (std::size_t i = 0; i < row.fields.size(); ++i) {
+            const std::string& name = row.fields[i].name;
+            for (const char* key : kRowKeys) {
+                if (name == key) return true;
+            }
+            for (std::size_t j = 0; j < i; ++j) {
+                if (row.fields[j].name == name) return true;
+            }
+        }
+        return false;
+    }
+
+    static nlohmann::ordered_json ObjectOf(const Row& row) {
         nlohmann::ordered_json line;
         line["command"] = row.command;
         if (row.input) line["input"] = *row.input;
@@ -257,15 +374,11 @@ public:
         }
         for (const Field& field : row.fields) line[field.name] = field.value;
         if (!row.Succeeded()) line["message"] = MessageOf(row);
-        WriteOrThrow(out_,
-                     line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        return line;
     }
 
-    void Flush() override { FlushOrThrow(out_); }
-    void Finish() override { FlushOrThrow(out_); }
-
-private:
     std::ostream& out_;
+    std::string line_;
 };
 
 } // namespace
