@@ -28,9 +28,6 @@ std::string Label(const std::wstring& text) {
     return label;
 }
 
-// "D", zeros, "100": n characters of one designation.
-std::wstring LongDesignation(size_t n) { return L"D" + std::wstring(n - 4, L'0') + L"100"; }
-
 struct LongText {
     size_t length;
     const char* label;
@@ -482,6 +479,8 @@ std::vector<MixedDesignation> RandomMix() {
     }
     return mix;
 }
+
+std::wstring LongDesignation(size_t n) { return L"D" + std::wstring(n - 4, L'0') + L"100"; }
 
 BenchCase EmptyCase() {
     return CaseOver<TableState>("", "", {}, [](QLCommunicationCPU*, TableState&) { return 0u; });

@@ -52,6 +52,9 @@ constexpr uint32_t kMixSeed = 20;
 constexpr size_t kMixSize = 64;
 std::vector<MixedDesignation> RandomMix();
 
+// "D", zeros, "100": n characters of one designation.
+std::wstring LongDesignation(size_t n);
+
 // A case whose run calls nothing: the cost of running a case.
 BenchCase EmptyCase();
 

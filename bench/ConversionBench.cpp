@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,59 @@ ReportRow Measure(Bench& bench, const BenchCase& c, bool instructions) {
     return row;
 }
 
+// A refused designation of 100 000 characters against what reading it
+// costs at least: wcslen, wmemchr for the tab and one copy of it, timed
+// interleaved (or counted) the same way.
+void PrintLongTextLimits(Bench& bench, bool instructions) {
+    constexpr size_t kLength = 100000;
+    const std::wstring text = LongDesignation(kLength);
+    std::vector<wchar_t> copy(kLength + 1);
+    const Run limit = [&] {
+        const size_t length = std::wcslen(text.c_str());
+        const wchar_t* const tab = std::wmemchr(text.c_str(), L'\t', length);
+        std::memcpy(copy.data(), text.c_str(), (length + 1) * sizeof(wchar_t));
+        return static_cast<uint32_t>(length) + (tab != nullptr ? 1u : 0u);
+    };
+    const Run nothing = [] { return 0u; };
+    const std::string unit = instructions ? "instructions" : "ns";
+    std::printf("A refused designation of 100 000 characters against wcslen, wmemchr and one "
+                "copy of it (%s per character%s):\n\n",
+                unit.c_str(),
+                instructions ? "; callgrind counts a rep movsb copy once per byte"
+                             : ", interleaved, median of 31 batch pairs");
+    std::printf("| operation | module | wcslen + wmemchr + copy | module ÷ those | aim |\n");
+    std::printf("|---|---|---|---|---|\n");
+    const std::vector<BenchCase> cases = AllCases(bench.measured);
+    for (const char* operation :
+         {"DeviceConvert type 0", "DeviceCheckConvert Detail 0", "DeviceSizeCheckConvert"}) {
+        const BenchCase* match = nullptr;
+        for (const BenchCase& c : cases) {
+            if (c.operation == operation && c.input == "100 000 characters") match = &c;
+        }
+        if (match == nullptr) RecorderLog::Fail("no case of 100 000 characters");
+        const Run module = [&] { return match->run(bench.measured); };
+        module();
+        double moduleCost = 0;
+        double limitCost = 0;
+        if (instructions) {
+            moduleCost = InstructionsPerRun(module, bench.moduleEmpty, 2);
+            limitCost = InstructionsPerRun(limit, nothing, 2);
+        } else {
+            const Interleaved timed =
+                TimeInterleaved(module, bench.moduleLoopNs, limit, LoopNsPerRun(nothing));
+            moduleCost = timed.moduleNs;
+            limitCost = timed.baselineNs;
+        }
+        const double ratio = moduleCost / limitCost;
+        std::printf("| %s | %.2f | %.2f | %.2f | %s |\n", operation, moduleCost / kLength,
+                    limitCost / kLength, ratio,
+                    instructions ? (moduleCost / kLength <= 1.0 ? "≤ 1 per character, met"
+                                                                : "≤ 1 per character, over")
+                                 : (ratio <= 1.5 ? "≤ 1.5, met" : "≤ 1.5, over"));
+    }
+    std::printf("\n");
+}
+
 // Module ÷ baseline against module ÷ the hand-written direct calls
 // (DirectCalls.h), for the few designations written out there.
 void CheckBaseline(Bench& bench) {
@@ -312,6 +366,10 @@ int main(int argc, char** argv) {
                    options.instructions ? Unit::Instructions : Unit::Nanoseconds, detail);
     }
 
+    // --filter limits: this table alone.
+    if (options.filter.empty() || options.filter == "limits") {
+        PrintLongTextLimits(bench, options.instructions);
+    }
     if (options.instructions && options.filter.empty()) CheckBaseline(bench);
 
     DeleteCPU(bench.measured);
