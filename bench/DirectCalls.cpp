@@ -21,50 +21,55 @@ std::vector<DirectCase> DirectCases(const GeneratorLibrary& library, CodegenHand
     std::vector<DirectCase> cases;
 
     // Conversion, kind, range and the range for the points.
-    auto text = std::make_shared<TextBuffer>();
-    cases.push_back({"DeviceConvert type 0", "D100", 4, [lib, handle, text] {
-                         EdevCode record{};
-                         uint32_t r = lib->changeTextToEdevcode(handle, text->chars,
-                                                                kCodegenModeRangeCheck, &record);
-                         EdevKindInfo kind{};
-                         r ^= lib->checkEDeviceKind(handle, &record, &kind);
-                         EdevRangeInfo range{};
-                         r ^= lib->checkEDeviceRange(handle, &record, &range);
-                         uint64_t size = 0;
-                         uint64_t extra = 0;
-                         r ^= lib->readEDeviceRange(handle, &record, &size, &extra);
-                         return r;
+    struct Records {
+        TextBuffer text;
+        EdevCode record{};
+        EdevKindInfo kind{};
+        EdevRangeInfo range{};
+        uint64_t size = 0;
+        uint64_t extra = 0;
+        unsigned char area[kDevCodeAreaSize] = {};
+        DevKindInfo devKind{};
+        EdevCode zeros{};
+        union {
+            EdevKindDetailInfo info;
+            uint8_t bytes[16];
+        } kindDetail{};
+        union {
+            EdevNotationInfo info;
+            uint8_t bytes[8];
+        } notation{};
+        EdevCode d100{};
+        wchar_t buffer[kEdevTextBufferChars] = {};
+        volatile size_t bufferBytes = sizeof buffer;
+    };
+    auto r = std::make_shared<Records>();
+    cases.push_back({"DeviceConvert type 0", "D100", 4, [lib, handle, r] {
+                         uint32_t result = lib->changeTextToEdevcode(
+                             handle, r->text.chars, kCodegenModeRangeCheck, &r->record);
+                         result ^= lib->checkEDeviceKind(handle, &r->record, &r->kind);
+                         result ^= lib->checkEDeviceRange(handle, &r->record, &r->range);
+                         result ^= lib->readEDeviceRange(handle, &r->record, &r->size, &r->extra);
+                         return result;
                      }});
 
     // Conversion and kind.
-    cases.push_back({"DeviceSizeCheckConvert", "D100", 2, [lib, handle, text] {
-                         unsigned char area[kDevCodeAreaSize] = {};
-                         auto* record = reinterpret_cast<DevCode*>(area);
-                         uint32_t r = lib->changeTextToDevcode(handle, text->chars,
-                                                               kCodegenModeRangeCheck, record);
-                         DevKindInfo kind{};
-                         r ^= lib->checkDeviceKind(handle, record, &kind);
-                         return r;
+    cases.push_back({"DeviceSizeCheckConvert", "D100", 2, [lib, handle, r] {
+                         auto* record = reinterpret_cast<DevCode*>(r->area);
+                         uint32_t result = lib->changeTextToDevcode(handle, r->text.chars,
+                                                                    kCodegenModeRangeCheck, record);
+                         result ^= lib->checkDeviceKind(handle, record, &r->devKind);
+                         return result;
                      }});
 
     // The kind query alone, of a record of zeros (Detail 1 converts
     // nothing), in areas of 16 and 8 bytes.
-    cases.push_back({"DeviceCheckConvertEX Detail 1", "D100", 1, [lib, handle] {
-                         EdevCode record{};
-                         union {
-                             EdevKindDetailInfo info;
-                             uint8_t bytes[16];
-                         } kind{};
-                         union {
-                             EdevNotationInfo info;
-                             uint8_t bytes[8];
-                         } notation{};
-                         return lib->checkEDeviceKindDetail(handle, &record, &kind.info,
-                                                            &notation.info);
+    cases.push_back({"DeviceCheckConvertEX Detail 1", "D100", 1, [lib, handle, r] {
+                         return lib->checkEDeviceKindDetail(handle, &r->zeros, &r->kindDetail.info,
+                                                            &r->notation.info);
                      }});
 
     // The record of D100 back to text, into a zeroed buffer.
-    EdevCode d100{};
     {
         qltext::Text designation(L"D100");
         EdevCode edev{};
@@ -74,13 +79,15 @@ std::vector<DirectCase> DirectCases(const GeneratorLibrary& library, CodegenHand
         void* parameters[6] = {nullptr, designation.get(), &edev, &points, &unit, &address};
         ConvertRequest request{kConvertTextToEdevcodeDetail, parameters};
         DeviceConvert(cpu, &request);
-        d100 = edev;
+        r->d100 = edev;
     }
     cases.push_back(
-        {"DeviceConvert type 3 (EdevcodeToText)", "record of D100", 1, [lib, handle, d100] {
-             EdevCode copy = d100;
-             wchar_t buffer[kEdevTextBufferChars] = {};
-             return lib->changeEdevToTextcode(handle, &copy, kCodegenModeRangeCheck, buffer);
+        {"DeviceConvert type 3 (EdevcodeToText)", "record of D100", 1, [lib, handle, r] {
+             // Zeroed by the C library's memset, as the baseline zeroes it
+             // (a size the compiler cannot see, so that the zeroing is not
+             // inlined as a rep stos, which callgrind counts per word).
+             std::memset(r->buffer, 0, r->bufferBytes);
+             return lib->changeEdevToTextcode(handle, &r->d100, kCodegenModeRangeCheck, r->buffer);
          }});
     return cases;
 }

@@ -1,7 +1,9 @@
 // The independent check of the baseline: for a few single designations,
 // the code generator calls that the module makes written out by hand as
-// direct calls (records built in place as the module builds them), counted
-// like every run. Module ÷ these calls must agree with module ÷ baseline.
+// direct calls, counted like every run. The records are set up once, ahead,
+// as the baseline takes its records' setting up off; the zeroed text
+// buffer of "ChangeEdevToTextcode" is zeroed for every call, as there.
+// Module ÷ these calls must agree with module ÷ baseline.
 #ifndef QLCPU_BENCH_DIRECTCALLS_H
 #define QLCPU_BENCH_DIRECTCALLS_H
 

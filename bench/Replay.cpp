@@ -1,5 +1,6 @@
 #include "Replay.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,18 +10,25 @@ namespace {
 
 using Step = Replay::Step;
 
-// The copy that puts recorded bytes back, of a fixed size where the record
-// sizes allow it, so that it costs the few moves a caller's own record
-// initialisation costs.
+constexpr uint32_t kSmallPutBack = 16; // Keep's least buffer
+
+// The copy that puts recorded bytes back: a record (16 bytes at most) as
+// one fixed 16-byte move, which both buffers have room for (Keep), so that
+// it costs the few moves a caller's own record initialisation costs.
+// A longer buffer recorded as zeros (the text buffer) is zeroed, as a
+// caller zeroes it.
 inline void PutBackBytes(const Replay::PutBack& p) {
-    switch (p.bytes) {
-    case 4: std::memcpy(p.to, p.from, 4); return;
-    case 8: std::memcpy(p.to, p.from, 8); return;
-    case 10: std::memcpy(p.to, p.from, 10); return;
-    case 12: std::memcpy(p.to, p.from, 12); return;
-    case 16: std::memcpy(p.to, p.from, 16); return;
-    default: std::memcpy(p.to, p.from, p.bytes); return;
+    if (p.bytes <= kSmallPutBack) {
+        std::memcpy(p.to, p.from, kSmallPutBack);
+    } else if (p.from == nullptr) {
+        std::memset(p.to, 0, p.bytes);
+    } else {
+        std::memcpy(p.to, p.from, p.bytes);
     }
+}
+
+bool AllZero(const std::vector<unsigned char>& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 0; });
 }
 
 template <typename T>
@@ -166,7 +174,7 @@ Replay::Replay(const GeneratorLibrary& library, CodegenHandle handle,
         : Replay(library, handle, calls, true) {}
 
 Replay::Replay(const GeneratorLibrary& library, CodegenHandle handle,
-               const std::vector<RecordedCall>& calls, bool putsBack)
+               const std::vector<RecordedCall>& calls, bool putsBackBuffers)
         : library_(library), handle_(handle), recording_(calls) {
     // The put-backs are counted first, so that the vector holding them is
     // not moved once the steps point into it.
@@ -174,8 +182,7 @@ Replay::Replay(const GeneratorLibrary& library, CodegenHandle handle,
     for (const RecordedCall& call : recording_) {
         for (size_t i = 0; i != call.pointees.size() && i != 3; ++i) {
             const Pointee& pointee = call.pointees[i];
-            putBackCount +=
-                !pointee.null && !IsConstInput(call.entry, i) && pointee.before != pointee.after;
+            putBackCount += !pointee.null && !IsConstInput(call.entry, i);
         }
     }
     putBacks_.reserve(putBackCount);
@@ -200,8 +207,14 @@ Replay::Replay(const GeneratorLibrary& library, CodegenHandle handle,
                 const Pointee& pointee = call.pointees[i];
                 if (pointee.null) continue;
                 step.arguments[i] = Keep(pointee.before);
-                if (putsBack && !IsConstInput(call.entry, i) && pointee.before != pointee.after) {
-                    putBacks_.push_back(PutBack{step.arguments[i], Keep(pointee.before),
+                // Every record the call may write is put back, as a caller
+                // sets up each record it passes; the twin puts back the
+                // records too, not the text buffer.
+                const bool record = pointee.before.size() <= kSmallPutBack;
+                if (!IsConstInput(call.entry, i) && (record || putsBackBuffers)) {
+                    const unsigned char* from =
+                        !record && AllZero(pointee.before) ? nullptr : Keep(pointee.before);
+                    putBacks_.push_back(PutBack{step.arguments[i], from,
                                                 static_cast<uint32_t>(pointee.before.size())});
                 }
             }

@@ -6,19 +6,22 @@
 // is a step that holds the entry point's caller (chosen once for its entry
 // point), the values, and for each address a buffer of the replay's own
 // that holds the recorded bytes. Running the replay decodes, allocates and
-// chooses nothing: it puts back the bytes that the code generator wrote in
-// the recording (its outputs, and the zeroed text buffer of
-// "ChangeEdevToTextcode"), so that every replay hands it exactly what the
-// module handed it, and makes the call. Bytes that the code generator only
-// reads are put in place once. The cost of putting bytes back (a copy of 4
-// to 16 bytes per output, 128 characters for the text buffer) counts as
-// the baseline's.
+// chooses nothing: before each call it puts back the recorded bytes of
+// every record the call may write (all but the text of the text
+// conversions and the P code), as a caller sets up each record it passes,
+// so that every replay hands the code generator exactly what the module
+// handed it; then it makes the call. The text and the P code are put in
+// place once.
 //
 // What is left of the replay's own cost per call (the loop over the steps,
-// the caller, loading the arguments) is measured by its empty twin
-// (EmptyTwin): the same steps, the same callers and arguments, against
-// entry points that return at once, and no bytes put back. The benchmark
-// prints it and takes it off the baseline.
+// the caller, loading the arguments, putting the records back: a caller's
+// own setting up of its records, which the module pays on its side) is
+// measured by its empty twin (EmptyTwin): the same steps, the same callers,
+// arguments and records put back, against entry points that return at
+// once. The benchmark prints it and takes it off the baseline. What stays
+// in the baseline beside the code generator's own work is a direct call
+// for each call and zeroing the text buffer of "ChangeEdevToTextcode" (128
+// characters), as a caller zeroes it.
 #ifndef QLCPU_BENCH_REPLAY_H
 #define QLCPU_BENCH_REPLAY_H
 
@@ -44,7 +47,8 @@ public:
     Replay(const Replay&) = delete;
     Replay& operator=(const Replay&) = delete;
 
-    // The same steps against EmptyGeneratorLibrary, putting nothing back.
+    // The same steps against EmptyGeneratorLibrary, the records put back,
+    // not the text buffer.
     std::unique_ptr<Replay> EmptyTwin() const;
 
     // Makes every call once, in the recorded order; the results combined.
@@ -58,7 +62,7 @@ public:
     // One recorded byte range put back before a call.
     struct PutBack {
         unsigned char* to;
-        const unsigned char* from;
+        const unsigned char* from; // null: zeros
         uint32_t bytes;
     };
     // One call, laid out ahead.
@@ -75,7 +79,7 @@ public:
 
 private:
     Replay(const GeneratorLibrary& library, CodegenHandle handle,
-           const std::vector<RecordedCall>& calls, bool putsBack);
+           const std::vector<RecordedCall>& calls, bool putsBackBuffers);
     unsigned char* Keep(const std::vector<unsigned char>& bytes);
 
     const GeneratorLibrary& library_;
