@@ -19,11 +19,18 @@ Field NumberField(const std::string& name, int64_t value) {
 
 Field HexField(const std::string& name, uint32_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string hex;
-    for (uint32_t rest = value; rest != 0 || static_cast<int>(hex.size()) < digits; rest >>= 4) {
-        hex.insert(hex.begin(), kDigits[rest & 0xF]);
+    // At most 8 digits of a 32-bit value, or as many as asked for: written
+    // from the last one back.
+    char hex[2 + 32];
+    char* const end = hex + sizeof hex;
+    char* first = end;
+    for (uint32_t rest = value; (rest != 0 || end - first < digits) && first != hex + 2;
+         rest >>= 4) {
+        *--first = kDigits[rest & 0xF];
     }
-    return Field{name, value, "0x" + hex};
+    *--first = 'x';
+    *--first = '0';
+    return Field{name, value, std::string(first, end)};
 }
 
 Field TextField(const std::string& name, const std::string& text) {
