@@ -14,7 +14,7 @@
 # --filter TEXT keeps the operations whose name contains TEXT. --host times
 # qlhost's check (table and --json), convert and size over a million lines
 # of standard input against the module's own time for the same items, the
-# two runs taken in turn, the median of 3 pairs.
+# two runs taken in turn, the median of 5 pairs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,16 +44,16 @@ if [ "$host" -eq 1 ]; then
             if (k < 9) print d[k + 1]; else print "5\t" d[k - 8];
         }
     }' > "$work/lines"
-    median() { sort -g | sed -n 2p; }
+    median() { sort -g | sed -n 3p; }
     now() { date +%s%N; }
-    printf '%s\n\n' "qlhost over standard input, 1 000 000 lines (the 18 designations in turn), against the module's own time per item (the same export and options, requests made once), median of 3 pairs:"
+    printf '%s\n\n' "qlhost over standard input, 1 000 000 lines (the 18 designations in turn), against the module's own time per item (the same export and options, requests made once), median of 5 pairs:"
     printf '| command | qlhost lines/s | qlhost ns per line | module ns per item | qlhost ÷ module | aim |\n'
     printf '|---|---|---|---|---|---|\n'
     for form in "check" "--json check" "convert" "size"; do
         command=${form##* }
         : > "$work/host"
         : > "$work/module"
-        for pair in 1 2 3; do
+        for pair in 1 2 3 4 5; do
             "$bench" --items "$command" >> "$work/module"
             start=$(now)
             # shellcheck disable=SC2086 # the form is two words for --json
