@@ -6,8 +6,9 @@
 #   -DREGISTRY=<file.reg>      the registry the module reads: on Linux named
 #                              by QUORVALINK_REGISTRY; under Wine imported
 #                              into the prefix for the run and removed after
-#   -DDEFAULT_REGISTRY=<file>  win32: imported when REGISTRY is empty (on
-#                              Linux qlhost finds it by itself)
+#   -DDEFAULT_REGISTRY=<file>  the registry when REGISTRY is empty (the
+#                              tests' registration, whose InstallPath the
+#                              module can read wherever the build tree lies)
 #   -DINPUT=<file>             standard input
 #   -DSTDOUT=<file>            where standard output goes instead of the
 #                              output file (/dev/full for a failing write);
@@ -58,6 +59,8 @@ else()
     unset(ENV{QUORVALINK_REGISTRY})
     if(REGISTRY)
         set(ENV{QUORVALINK_REGISTRY} "${REGISTRY}")
+    elseif(DEFAULT_REGISTRY)
+        set(ENV{QUORVALINK_REGISTRY} "${DEFAULT_REGISTRY}")
     endif()
 endif()
 
