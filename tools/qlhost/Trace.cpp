@@ -100,9 +100,15 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
                 "of a build tree, share\\QLCPU_PLC_KTR\\QLTraceCodeGen.reg of an installed one";
             return nullptr;
         }
+        // InstallPath is this run's folder, whose CodeGenerator links to the
+        // tracers: the module reads at most 127 characters of it, and the
+        // folder qlhost lies in may be longer.
+        std::filesystem::create_directory_symlink(
+            tracerFolder, session->folder_ / ToUtf8(ql::codegen::kCodeGeneratorFolder), ignored);
         const std::filesystem::path registry = session->folder_ / "trace.reg";
-        std::ofstream(registry, std::ios::trunc | std::ios::binary)
-            << TraceRegistry(environment, ExecutableDirectory());
+        std::ofstream(registry, std::ios::trunc | std::ios::binary) << TraceRegistry(
+            environment,
+            session->folder_.string() + ToUtf8(std::wstring(1, ql::platform::kPathSeparator)));
         UseRegistryFile(registry.string());
     }
     // 3. The file the tracer records in.
