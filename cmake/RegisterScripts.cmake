@@ -30,24 +30,45 @@ function(qlcpu_registry_text_with_mark out template codegen_name)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+# The most characters of InstallPath that the module reads (UTF-16 code
+# units: a character beyond the Basic Multilingual Plane counts twice).
+set(QLCPU_INSTALL_PATH_LIMIT 127)
+
 # register.sh: the registry text in a quoted here-document, the path put in
 # by sed: backslashes and quotes escaped as the file format wants, then
-# backslashes, & and | once more for sed's replacement.
+# backslashes, & and | once more for sed's replacement. A folder whose
+# InstallPath is longer than the module reads is refused before anything is
+# written; its length is counted in UTF-16 code units from the UTF-8 bytes
+# (every byte but a continuation byte starts a character, and a four-byte
+# one counts twice).
 function(qlcpu_write_register_sh file registry_text data_to_root bin_dir registry_name)
+    set(limit ${QLCPU_INSTALL_PATH_LIMIT})
     set(script "#!/bin/sh
 # Writes ${registry_name} beside this script for the tree it lies in, so that
 # the module finds the reference code generator in that tree's ${bin_dir}/.
 # Run it once after unpacking or moving the tree:
 #   sh share/${PROJECT_NAME}/register.sh
+# InstallPath, the tree's ${bin_dir}/ folder, may have at most ${limit}
+# characters: the module reads no more. A longer one is refused and nothing
+# is written.
 set -eu
 here=$(cd \"$(dirname \"$0\")\" && pwd)
 root=$(cd \"$here/${data_to_root}\" && pwd)
 file=\"$here/${registry_name}\"
-value=$(printf '%s\\n' \"$root/${bin_dir}/\" | sed 's/[\\\\\"]/\\\\&/g; s/[\\\\&|]/\\\\&/g')
-sed \"s|${QLCPU_REGISTER_PATH_MARK}|$value|\" > \"$file\" <<'REGISTRY'
+path=\"$root/${bin_dir}/\"
+starts=$(printf '%s' \"$path\" | LC_ALL=C tr -d '\\200-\\277' | wc -c)
+beyond=$(printf '%s' \"$path\" | LC_ALL=C tr -cd '\\360-\\367' | wc -c)
+units=$((starts + beyond))
+if [ \"$units\" -gt ${limit} ]; then
+    printf 'register: InstallPath %s has %s characters, the module reads at most ${limit}: move the tree to a shorter folder and run this again\\n' \"$path\" \"$units\" >&2
+    exit 1
+fi
+value=$(printf '%s\\n' \"$path\" | sed 's/[\\\\\"]/\\\\&/g; s/[\\\\&|]/\\\\&/g')
+sed \"s|${QLCPU_REGISTER_PATH_MARK}|$value|\" > \"$file.new\" <<'REGISTRY'
 ${registry_text}
 REGISTRY
-printf 'register: %s names %s\\n' \"$file\" \"$root/${bin_dir}/\"
+mv \"$file.new\" \"$file\"
+printf 'register: %s names %s\\n' \"$file\" \"$path\"
 printf 'register: hosts other than bin/qlhost read it with QUORVALINK_REGISTRY=%s\\n' \"$file\"
 ")
     file(WRITE "${file}" "${script}")
