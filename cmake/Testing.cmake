@@ -28,8 +28,9 @@ endif()
 # after them), since the module reads at most 127 characters of InstallPath
 # and a checkout may lie deeper than that. The module still loads the build's
 # own libraries, through the alias. The name is the build tree's own, so
-# that the registry files written now can name it. Under Wine the alias is
-# Z:\tmp\...
+# that the registry files written now can name it (two test runs of one
+# build tree at once share it, as they share the Wine prefix's registry).
+# Under Wine the alias is Z:\tmp\...
 string(MD5 QLCPU_TEST_TREE_TAG "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${QLCPU_TEST_TREE_TAG}" 0 12 QLCPU_TEST_TREE_TAG)
 set(QLCPU_TEST_TREE /tmp/qlcpu-tree-${QLCPU_TEST_TREE_TAG})
