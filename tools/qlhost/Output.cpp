@@ -28,6 +28,16 @@ Field TextField(const std::string& name, const std::string& text) {
     return Field{name, text, Visible(text)};
 }
 
+void FlushOrThrow(std::ostream& out) {
+    errno = 0;
+    out.flush();
+    if (!out) {
+        const int error = errno;
+        throw WriteError(std::string("cannot write to standard output: ") +
+                         (error != 0 ? std::strerror(error) : "write failed"));
+    }
+}
+
 namespace {
 
 std::string ResultColumn(const Row& row) {
@@ -45,17 +55,6 @@ constexpr const char* kInputColumn = "input";
 constexpr const char* kResultColumn = "result";
 constexpr const char* kMessageColumn = "message";
 constexpr std::size_t kColumnGap = 2;
-
-// Flushes `out` and reports a failed write.
-void FlushOrThrow(std::ostream& out) {
-    errno = 0;
-    out.flush();
-    if (!out) {
-        const int error = errno;
-        throw WriteError(std::string("cannot write to standard output: ") +
-                         (error != 0 ? std::strerror(error) : "write failed"));
-    }
-}
 
 std::string CellOf(const Row& row, const std::string& column) {
     if (column == kInputColumn) return row.input ? Visible(*row.input) : "";

@@ -30,6 +30,9 @@ class WriteError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Flushes `out` (standard output) and throws WriteError when a write failed.
+void FlushOrThrow(std::ostream& out);
+
 class Output {
 public:
     virtual ~Output() = default;
