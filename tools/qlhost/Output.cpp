@@ -47,6 +47,10 @@ std::string ResultColumn(const Row& row) {
 }
 
 std::string MessageOf(const Row& row) {
+    if (!row.environmentFault.empty()) {
+        return "the environment cannot serve the CPU code: " + row.environmentFault +
+               " (run qlhost doctor)";
+    }
     if (!row.message.empty()) return row.message;
     return row.result ? ResultMessage(*row.result) : row.hostError;
 }
@@ -59,7 +63,7 @@ constexpr std::size_t kColumnGap = 2;
 std::string CellOf(const Row& row, const std::string& column) {
     if (column == kInputColumn) return row.input ? Visible(*row.input) : "";
     if (column == kResultColumn) return ResultColumn(row);
-    if (column == kMessageColumn) return row.Succeeded() ? "" : MessageOf(row);
+    if (column == kMessageColumn) return row.HasMessage() ? MessageOf(row) : "";
     auto field = std::find_if(row.fields.begin(), row.fields.end(),
                               [&](const Field& f) { return f.name == column; });
     return field != row.fields.end() ? field->shown : "";
@@ -136,7 +140,7 @@ private:
             });
             if (filled) columns.push_back(name);
         }
-        if (anyRow([](const Row& r) { return !r.Succeeded(); })) columns.push_back(kMessageColumn);
+        if (anyRow([](const Row& r) { return r.HasMessage(); })) columns.push_back(kMessageColumn);
         return columns;
     }
 
@@ -182,7 +186,8 @@ public:
             line["result"] = nullptr;
         }
         for (const Field& field : row.fields) line[field.name] = field.value;
-        if (!row.Succeeded()) line["message"] = MessageOf(row);
+        if (!row.environmentFault.empty()) line["environmentFault"] = row.environmentFault;
+        if (row.HasMessage()) line["message"] = MessageOf(row);
         out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         FlushOrThrow(out_);
     }

@@ -338,8 +338,9 @@ int Run(const std::string& command, const CommandLine& line) {
 
     std::unique_ptr<Output> output = OutputFor(command, line);
     bool allConverted = true;
-    auto add = [&](const Row& row) {
+    auto add = [&](Row row) {
         allConverted = allConverted && row.Succeeded();
+        if (!servable) row.environmentFault = environment.fault;
         output->Add(row);
         if (trace) trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
     };
