@@ -9,6 +9,7 @@
 #include "EntryPointUse.h"
 #include "ExitStatus.h"
 #include "ResultCodes.h"
+#include "TextCodec.h"
 #include "codegen/EntryPoints.h"
 
 namespace qlhost {
@@ -112,7 +113,7 @@ void AddRegistryChecks(std::vector<Check>& checks, const EnvironmentReport& repo
          WithReason(report.registry.location + " (" + report.registry.how + ")", state.reason)});
     for (const RegistryState::Line& line : state.skippedLines) {
         checks.push_back(
-            {"registry line " + std::to_string(line.number), "does not parse", line.text});
+            {"registry line " + std::to_string(line.number), "does not parse", Visible(line.text)});
     }
 }
 
