@@ -197,7 +197,8 @@ std::string ReadingFault(const EnvironmentReport& report, const LibraryProbe& pr
     const std::string never = ", so library " + report.chosen + " is never loaded";
     if (!reading.keyExists) {
         return "registry key " + reading.key +
-               " does not exist: the module stops looking for libraries there" + never;
+               " does not exist: the module stops looking for libraries there" + never +
+               "; to register the tree, " + RegisterCommand();
     }
     if (!reading.text && reading.tooLongChars) {
         return "value " + reading.value + " of registry key " + reading.key + " has " +

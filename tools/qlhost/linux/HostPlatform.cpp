@@ -93,8 +93,11 @@ PathState FolderState(const std::string& path) {
 std::string RegisterCommand() {
     const std::string script = ExecutableDirectory() + "../share/QLCPU_PLC_KTR/register.sh";
     if (FileExists(script)) return "run sh " + script;
-    return "name a registry file that registers the code generators in QUORVALINK_REGISTRY or "
-           "--registry";
+    const std::string registration = ExecutableDirectory() + "QLRefCodeGen.reg";
+    const std::string file = FileExists(registration)
+                                 ? registration
+                                 : "a registry file that registers the code generators";
+    return "name " + file + " in QUORVALINK_REGISTRY or --registry";
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
