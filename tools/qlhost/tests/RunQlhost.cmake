@@ -23,7 +23,8 @@
 #   -DUNPRIVILEGED=ON          qlhost runs as a user whom file permissions
 #                              bind: as it is when not root, else as nobody
 #                              through setpriv; the test is skipped ("SKIP:")
-#                              when root has no setpriv
+#                              when root has no setpriv or nobody cannot
+#                              reach qlhost
 #
 # Output goes to files, not pipes: under Wine the wineserver that a run
 # starts inherits the handles and outlives the run by a few seconds, and a
@@ -57,6 +58,15 @@ if(UNPRIVILEGED)
             return()
         endif()
         set(run_as ${setpriv} --reuid=65534 --regid=65534 --clear-groups --)
+        # A checkout under a folder closed to other users (root's home) is
+        # out of nobody's reach.
+        execute_process(COMMAND ${run_as} ${QLHOST} --version RESULT_VARIABLE reach
+                        OUTPUT_QUIET ERROR_QUIET)
+        if(NOT reach EQUAL 0)
+            message("SKIP: user nobody cannot run ${QLHOST} (a folder on its path is closed "
+                    "to other users), so no permission can be denied to it")
+            return()
+        endif()
     endif()
 endif()
 
