@@ -81,9 +81,13 @@ QL_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, EdevK
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceKindDetail(edev, kind, notation);
 }
 
+// A test build leaves this one out (QLREFGEN_WITHOUT_CHECKEDEVICERANGE): a
+// real code generator that lacks one of the entry points the module binds.
+#if !defined(QLREFGEN_WITHOUT_CHECKEDEVICERANGE)
 QL_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceRange(edev, out);
 }
+#endif
 
 QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
                                     uint64_t* rangeExtra) {
@@ -93,4 +97,6 @@ QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* r
 } // extern "C"
 
 // The exports have the interface's exact types.
+#if !defined(QLREFGEN_WITHOUT_CHECKEDEVICERANGE)
 QLCODEGEN_ASSERT_EXPORT_TYPES();
+#endif

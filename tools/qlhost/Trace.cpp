@@ -17,6 +17,9 @@ constexpr const char* kMachineRoot = "HKEY_LOCAL_MACHINE\\";
 // Named for a key whose real library the module would not load: a file
 // that is not there, so that the module does not load the tracer either.
 constexpr const char* kAbsentLibrary = "QLTraceGenAbsent";
+// Under an item for which the module answered by itself (a designation too
+// long for the code generators, a radix conversion).
+constexpr const char* kNoCall = "no code generator call: the module answered by itself";
 
 std::string RegText(const std::string& text) {
     std::string escaped;
@@ -125,13 +128,14 @@ TraceSession::~TraceSession() {
 void TraceSession::Report(std::ostream& out, const std::string& heading) {
     std::ifstream file(traceFile_, std::ios::binary);
     file.seekg(static_cast<std::streamoff>(reported_));
+    out << "qlhost: trace: " << heading << '\n';
     bool any = false;
     for (std::string line; std::getline(file, line);) {
         reported_ += line.size() + 1;
-        if (!any) out << "qlhost: trace: " << heading << '\n';
         any = true;
         out << "  " << line << '\n';
     }
+    if (!any) out << "  " << kNoCall << '\n';
     out.flush();
 }
 
