@@ -1,6 +1,9 @@
 // The code generator interface: what a code generator library exports for
 // the CPU module to load and call.
 //
+// Needs C++17 (QLCODEGEN_ASSERT_EXPORT_TYPES() uses std::is_same_v; MSVC:
+// /std:c++17, its default is C++14).
+//
 // Conventions:
 // - Every entry point is an extern "C" cdecl function exported under the
 //   name given below. The function types below state the convention
