@@ -15,12 +15,13 @@
 # the size on disk) and Size (the .deb files' download size). The archive is
 # the one in this machine's package lists (apt-get update refreshes them).
 #
-# --tests: clones HEAD into build/footprint/clone (removed first), runs
-# scripts/test-all.sh there with `time` and prints its duration, then the
+# --tests: clones HEAD into a fresh folder ($TMPDIR or /tmp, then
+# qlcpu-footprint: a short path, as the tests of an unpacked archive need
+# one), runs scripts/test-all.sh there and prints its duration, then the
 # size of the clone's build trees (`du` of its build/, and of the win32
-# tree and its Wine prefix). The clone's run installs nothing (setup.sh finds
-# everything) and uses `nproc` build jobs (OMP_NUM_THREADS=N makes nproc
-# say N). Its output is in build/footprint/test-all.log.
+# tree and its Wine prefix), and removes the clone. The run installs nothing
+# (setup.sh finds everything) and uses `nproc` build jobs (OMP_NUM_THREADS=N
+# makes nproc say N). Its output is kept in build/footprint/test-all.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -129,7 +130,7 @@ EOF
 [ "$tests" -eq 1 ] || exit 0
 
 # 3. A fresh clone's test run and its build trees.
-clone=$work/clone
+clone=${TMPDIR:-/tmp}/qlcpu-footprint
 rm -rf "$clone"
 git clone -q "$PWD" "$clone"
 git -C "$clone" checkout -q "$(git rev-parse HEAD)"
@@ -145,3 +146,4 @@ printf '  duration: %d min %02d s\n' $((seconds / 60)) $((seconds % 60))
 size() { du -sb "$1" | awk '{printf "%.2f GB", $1 / 1e9}'; }
 echo "  build trees: $(size "$clone/build") (du -sb build), of it win32 $(size "$clone/build/win32")," \
     "its Wine prefix $(size "$clone/build/win32/wineprefix")"
+rm -rf "$clone"
