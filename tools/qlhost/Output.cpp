@@ -39,22 +39,6 @@ Field TextField(const std::string& name, const std::string& text) {
 
 namespace {
 
-std::string ResultColumn(const Row& row) {
-    if (!row.result) return "-";
-    if (*row.result == 0) return "OK";
-    return ResultName(*row.result) + " " + ResultHex(*row.result);
-}
-
-std::string MessageOf(const Row& row) {
-    if (!row.message.empty()) return row.message;
-    return row.result ? ResultMessage(*row.result) : row.hostError;
-}
-
-constexpr const char* kInputColumn = "input";
-constexpr const char* kResultColumn = "result";
-constexpr const char* kMessageColumn = "message";
-constexpr std::size_t kColumnGap = 2;
-
 // Reports a write that failed, when the stream's buffer was written out.
 void ThrowIfFailed(std::ostream& out, int error) {
     if (!out) {
@@ -63,12 +47,15 @@ void ThrowIfFailed(std::ostream& out, int error) {
     }
 }
 
-// Flushes `out` and reports a failed write.
+} // namespace
+
 void FlushOrThrow(std::ostream& out) {
     errno = 0;
     out.flush();
     ThrowIfFailed(out, errno);
 }
+
+namespace {
 
 // Writes a line into the stream's buffer, which writes itself out when
 // full; reports a failed write.
@@ -78,10 +65,30 @@ void WriteOrThrow(std::ostream& out, const std::string& line) {
     ThrowIfFailed(out, errno);
 }
 
+std::string ResultColumn(const Row& row) {
+    if (!row.result) return "-";
+    if (*row.result == 0) return "OK";
+    return ResultName(*row.result) + " " + ResultHex(*row.result);
+}
+
+std::string MessageOf(const Row& row) {
+    if (!row.environmentFault.empty()) {
+        return "the environment cannot serve the CPU code: " + row.environmentFault +
+               " (run qlhost doctor)";
+    }
+    if (!row.message.empty()) return row.message;
+    return row.result ? ResultMessage(*row.result) : row.hostError;
+}
+
+constexpr const char* kInputColumn = "input";
+constexpr const char* kResultColumn = "result";
+constexpr const char* kMessageColumn = "message";
+constexpr std::size_t kColumnGap = 2;
+
 std::string CellOf(const Row& row, const std::string& column) {
     if (column == kInputColumn) return row.input ? Visible(*row.input) : "";
     if (column == kResultColumn) return ResultColumn(row);
-    if (column == kMessageColumn) return row.Succeeded() ? "" : MessageOf(row);
+    if (column == kMessageColumn) return row.HasMessage() ? MessageOf(row) : "";
     auto field = std::find_if(row.fields.begin(), row.fields.end(),
                               [&](const Field& f) { return f.name == column; });
     return field != row.fields.end() ? field->shown : "";
@@ -162,7 +169,7 @@ private:
             });
             if (filled) columns.push_back(name);
         }
-        if (anyRow([](const Row& r) { return !r.Succeeded(); })) columns.push_back(kMessageColumn);
+        if (anyRow([](const Row& r) { return r.HasMessage(); })) columns.push_back(kMessageColumn);
         return columns;
     }
 
@@ -201,7 +208,7 @@ private:
                 break;
             case ColumnKind::kResult: scratch_ = ResultColumn(row); break;
             case ColumnKind::kMessage:
-                scratch_ = row.Succeeded() ? std::string() : MessageOf(row);
+                scratch_ = row.HasMessage() ? MessageOf(row) : std::string();
                 break;
             case ColumnKind::kField: cell = FieldCell(row, streamColumns_[i], nextField); break;
             }
@@ -274,7 +281,8 @@ public:
             Member("result", nullptr);
         }
         for (const Field& field : row.fields) Member(field.name, field.value);
-        if (!row.Succeeded()) Member("message", MessageOf(row));
+        if (!row.environmentFault.empty()) Member("environmentFault", row.environmentFault);
+        if (row.HasMessage()) Member("message", MessageOf(row));
         line_ += '}';
         WriteOrThrow(out_, line_);
     }
@@ -354,8 +362,8 @@ private:
     }
 
     static bool RepeatsKey(const Row& row) {
-        static const char* const kRowKeys[] = {"command",    "input",     "result",
-                                               "resultName", "resultHex", "message"};
+        static const char* const kRowKeys[] = {
+            "command", "input", "result", "resultName", "resultHex", "environmentFault", "message"};
         for (std::size_t i = 0; i < row.fields.size(); ++i) {
             const std::string& name = row.fields[i].name;
             for (const char* key : kRowKeys) {
@@ -380,7 +388,8 @@ private:
             line["result"] = nullptr;
         }
         for (const Field& field : row.fields) line[field.name] = field.value;
-        if (!row.Succeeded()) line["message"] = MessageOf(row);
+        if (!row.environmentFault.empty()) line["environmentFault"] = row.environmentFault;
+        if (row.HasMessage()) line["message"] = MessageOf(row);
         return line;
     }
 
