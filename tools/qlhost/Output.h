@@ -10,9 +10,14 @@
 // before it. JSON:
 // {"command", "input", "result" (number), "resultName", "resultHex", the
 // fields..., "message" on failure}; a row the host could not run has
-// "result": null and "message".
+// "result": null and "message". When the environment cannot serve the CPU
+// code, every row has "environmentFault" (what keeps it from serving) and
+// a message that says so, in both formats and whatever its result.
 //
-// Every row is flushed as it is written; a failed write throws WriteError.
+// Rows are written to the stream as they come and reach the output when
+// the stream is flushed: by Flush, which the host calls whenever it would
+// otherwise wait (for input, or after each row when nothing is read ahead),
+// and by Finish. A failed write throws WriteError.
 #ifndef QLHOST_OUTPUT_H
 #define QLHOST_OUTPUT_H
 
@@ -30,10 +35,16 @@ class WriteError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Flushes `out` (standard output) and throws WriteError when a write failed.
+void FlushOrThrow(std::ostream& out);
+
 class Output {
 public:
     virtual ~Output() = default;
     virtual void Add(const Row& row) = 0;
+    // Flushes the rows written so far.
+    virtual void Flush() = 0;
+    // Writes what is left and flushes.
     virtual void Finish() = 0;
 };
 

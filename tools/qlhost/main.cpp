@@ -241,9 +241,11 @@ RunItem RunnerOf(const std::string& command, const CommandLine& line) {
 }
 
 // Calls `each` for every item: the arguments, or the lines of standard
-// input without their line end (an empty line is an item too).
+// input without their line end (an empty line is an item too). `wait` is
+// called before every read of standard input that may wait for it.
 void ForEachItem(const std::vector<std::string>& items,
-                 const std::function<void(const std::string&)>& each) {
+                 const std::function<void(const std::string&)>& each,
+                 const std::function<void()>& wait) {
     if (!items.empty()) {
         for (const std::string& item : items) each(item);
         return;
@@ -252,7 +254,10 @@ void ForEachItem(const std::vector<std::string>& items,
         std::cerr << "qlhost: reading items from standard input, one per line; end with "
                   << kEndOfInputKeys << '\n';
     }
-    for (std::string line; ReadStandardInputLine(&line);) {
+    std::string line;
+    for (;;) {
+        if (!StandardInputLineReady()) wait();
+        if (!ReadStandardInputLine(&line)) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         each(line);
     }
@@ -319,8 +324,10 @@ int Run(const std::string& command, const CommandLine& line) {
     CpuSession session(module.Api());
     const bool built = loaded && session.Open(cpuCode, parameterList);
     if (command == "doctor") {
-        return WriteDoctorReport(std::cout, line.host.json,
-                                 ModuleCheck{modulePath, loaded, error, built}, environment);
+        const int status = WriteDoctorReport(
+            std::cout, line.host.json, ModuleCheck{modulePath, loaded, error, built}, environment);
+        FlushOrThrow(std::cout);
+        return status;
     }
     if (!loaded) {
         std::cerr << "qlhost: cannot load the module " << modulePath << ": " << error << '\n';
@@ -336,22 +343,43 @@ int Run(const std::string& command, const CommandLine& line) {
 
     std::unique_ptr<Output> output = OutputFor(command, line);
     bool allConverted = true;
-    auto add = [&](const Row& row) {
+    auto add = [&](Row row) {
         allConverted = allConverted && row.Succeeded();
+        if (!servable) row.environmentFault = environment.fault;
         output->Add(row);
-        if (trace) trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
+        if (trace) {
+            // The trace's lines and the rows stay in order on a shared
+            // terminal.
+            output->Flush();
+            trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
+        }
     };
     if (command == "nop") {
         add(RunNop(session));
     } else {
-        ForEachItem(line.items, [&](const std::string& item) {
-            const std::optional<Row> refused = RefusedItem(command, item);
-            add(refused ? *refused : run(session, item));
-        });
+        ForEachItem(
+            line.items,
+            [&](const std::string& item) {
+                const std::optional<Row> refused = RefusedItem(command, item);
+                add(refused ? *refused : run(session, item));
+            },
+            [&] { output->Flush(); });
     }
     output->Finish();
     if (!servable) return kExitEnvironment;
     return allConverted ? kExitSuccess : kExitFailure;
+}
+
+// Whether everything written to standard output reached it; false after
+// saying why on standard error.
+bool StandardOutputWritten() {
+    try {
+        FlushOrThrow(std::cout);
+        return true;
+    } catch (const WriteError& e) {
+        std::cerr << "qlhost: " << e.what() << '\n';
+        return false;
+    }
 }
 
 // Parses the command line and runs the command: the exit status.
@@ -365,7 +393,11 @@ int Main(int argc, char** argv) {
     try {
         app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            // --help and --version: their text must have reached standard output too.
+            const int status = app.exit(e);
+            return StandardOutputWritten() ? status : kExitFailure;
+        }
         std::cerr << "qlhost: " << UsageMessageOf(app, e) << "\nRun 'qlhost --help' for usage.\n";
         return kExitUsage;
     }
