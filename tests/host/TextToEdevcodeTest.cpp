@@ -619,7 +619,9 @@ struct SplitCase {
     std::array<SplitExpect, kConversions> expected; // by ConversionId
 };
 
-constexpr uint32_t G = 0x12345678u; // the code generator's ExtensionNumber
+// The code generator's ExtensionNumber; odd, so that a split number of 0
+// shows that nothing of the low half it replaces stays.
+constexpr uint32_t G = 0x12345679u;
 constexpr uint32_t NAME = ERR_DEVICE_NAME;
 constexpr SplitExpect kRefused{NAME, 0, 0};
 
@@ -635,7 +637,7 @@ const SplitCase kSplitCases[] = {
      0,
      0,
      0,
-     {{{0, 0, G}, {0, 216, 5}, {0, 0, 0x5678}, {0, 0, G}, {0, 216, 5}, {0, 0, 0x5678}}}},
+     {{{0, 0, G}, {0, 216, 5}, {0, 0, 0x5679}, {0, 0, G}, {0, 216, 5}, {0, 0, 0x5679}}}},
     {"bit 6, extension 211",
      L"5\tD100",
      0x0040,
@@ -647,7 +649,7 @@ const SplitCase kSplitCases[] = {
      0,
      0,
      211,
-     {{{0, 211, G}, kRefused, {0, 211, 0x5678}, {0, 211, G}, {0, 218, 5}, {0, 211, 0x5678}}}},
+     {{{0, 211, G}, kRefused, {0, 211, 0x5679}, {0, 211, G}, {0, 218, 5}, {0, 211, 0x5679}}}},
     {"bit 6, extension 0x21",
      L"5\tD100",
      0x0040,
@@ -659,7 +661,7 @@ const SplitCase kSplitCases[] = {
      0,
      0,
      0x21,
-     {{{0, 0x21, G}, kRefused, {0, 0x21, 0x5678}, {0, 0x21, G}, kRefused, {0, 0x21, 0x5678}}}},
+     {{{0, 0x21, G}, kRefused, {0, 0x21, 0x5679}, {0, 0x21, G}, kRefused, {0, 0x21, 0x5679}}}},
     {"bits 6 and 15",
      L"5\tD100",
      0x8040,
@@ -671,7 +673,7 @@ const SplitCase kSplitCases[] = {
      0x8000,
      0,
      0,
-     {{kRefused, kRefused, {0, 0, 0x55678}, kRefused, kRefused, {0, 0, 0x55678}}}},
+     {{kRefused, kRefused, {0, 0, 0x55679}, kRefused, kRefused, {0, 0, 0x55679}}}},
     {"bit 6 and option bit 7, extension 211",
      L"5\tD100",
      0x0040,
@@ -683,13 +685,13 @@ const SplitCase kSplitCases[] = {
      0,
      0x80,
      0,
-     {{kRefused, kRefused, {0, 0, 0x55678}, kRefused, kRefused, {0, 0, 0x55678}}}},
+     {{kRefused, kRefused, {0, 0, 0x55679}, kRefused, kRefused, {0, 0, 0x55679}}}},
     {"option bits but 7",
      L"5\tD100",
      0,
      0x7F,
      0,
-     {{kRefused, kRefused, {0, 0, 0x5678}, kRefused, kRefused, {0, 0, 0x5678}}}},
+     {{kRefused, kRefused, {0, 0, 0x5679}, kRefused, kRefused, {0, 0, 0x5679}}}},
     {"beyond 16 bits, bit 6",
      L"65541\tD100",
      0x0040,
