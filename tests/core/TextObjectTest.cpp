@@ -62,6 +62,22 @@ TEST_F(JoinedAssignment, KeepsTheBlockWhenThePiecesFit) {
     }
 }
 
+// An empty text assigned to a text without a block leaves it without one,
+// and empty.
+TEST(EmptyAssignment, LeavesATextWithoutABlockWithoutOneAndEmpty) {
+    CountedBlocks blocks;
+    const QLTextAllocator allocator{&CountedAllocate, &CountedRelease, &blocks};
+    QLText text{nullptr, 0, 0, &allocator};
+    ASSERT_TRUE(ql::text::Assign(text, L""));
+    EXPECT_EQ(text.Data, nullptr);
+    EXPECT_EQ(text.Length, 0u);
+    const std::wstring_view pieces[] = {L"", L""};
+    ASSERT_TRUE(ql::text::AssignJoined(text, pieces, 2));
+    EXPECT_EQ(text.Data, nullptr);
+    EXPECT_EQ(text.Length, 0u);
+    EXPECT_EQ(blocks.allocated, 0);
+}
+
 // An empty result in a text with a block keeps the block, emptied.
 TEST_F(JoinedAssignment, EmptiesATextWithABlockInPlace) {
     wchar_t* const block = text.Data;
