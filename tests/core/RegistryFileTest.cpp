@@ -11,6 +11,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/RegistryFile.h"
+#include "platform/linux/RegistryFileCheck.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -273,6 +274,33 @@ TEST_F(RegistryFileReadTest, ReadsTheFileAfreshAtEachOpen) {
     EXPECT_EQ(size, 6u);
     os.closeKey(first);
     os.closeKey(second);
+}
+
+// The judgement a host gives of a file (qlhost doctor): the header with a
+// blank behind it is the header, and a file of one or two bytes is judged
+// by those bytes alone.
+TEST_F(RegistryFileReadTest, TheCheckTrimsTheHeaderAndReadsShortFilesWhole) {
+    using ql::platform::RegistryFileState;
+    const struct {
+        const char* what;
+        std::string bytes;
+        RegistryFileState state;
+        const char* detail;
+    } cases[] = {
+        {"header and one blank", "Windows Registry Editor Version 5.00 \n",
+         RegistryFileState::kUsable, ""},
+        {"two bytes of UTF-16LE", std::string("a\0", 2), RegistryFileState::kWrongEncoding,
+         "UTF-16LE without a byte-order mark"},
+        {"one byte", "a", RegistryFileState::kNotRegistryFile, "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        registry.SetFileContents(c.bytes);
+        const ql::platform::RegistryFileReport report =
+            ql::platform::CheckRegistryFile(registry.FilePath());
+        EXPECT_EQ(report.state, c.state);
+        EXPECT_EQ(report.detail, c.detail);
+    }
 }
 
 TEST_F(RegistryFileReadTest, NoUsableFileIsAnEmptyRegistry) {
