@@ -277,7 +277,7 @@ TEST_F(RegistryFileReadTest, ReadsTheFileAfreshAtEachOpen) {
 }
 
 // The judgement a host gives of a file (qlhost doctor): the header with a
-// blank behind it is the header, and a file of one or two bytes is judged
+// blank before or behind it is the header, and a file of one or two bytes is judged
 // by those bytes alone.
 TEST_F(RegistryFileReadTest, TheCheckTrimsTheHeaderAndReadsShortFilesWhole) {
     using ql::platform::RegistryFileState;
@@ -288,6 +288,8 @@ TEST_F(RegistryFileReadTest, TheCheckTrimsTheHeaderAndReadsShortFilesWhole) {
         const char* detail;
     } cases[] = {
         {"header and one blank", "Windows Registry Editor Version 5.00 \n",
+         RegistryFileState::kUsable, ""},
+        {"one blank and header", " Windows Registry Editor Version 5.00\n",
          RegistryFileState::kUsable, ""},
         {"two bytes of UTF-16LE", std::string("a\0", 2), RegistryFileState::kWrongEncoding,
          "UTF-16LE without a byte-order mark"},
