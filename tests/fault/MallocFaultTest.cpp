@@ -44,6 +44,7 @@ protected:
             if (!failed || HasFailure()) break;
         }
         ASSERT_LT(n, kMostCalls) << what;
+        EXPECT_GE(n - 1, 1u) << what << ": no malloc call failed";
         RecordProperty(what, static_cast<int>(n - 1));
     }
 };
