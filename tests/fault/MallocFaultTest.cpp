@@ -52,6 +52,11 @@ protected:
 // The factory gives a null object or a working one, loads no library that
 // it does not release, and leaves no allocation of its own behind.
 TEST_F(MallocFault, FactoryFailsCleanlyAtEveryCall) {
+    // A registry file that no factory of the process has read, so that its
+    // parse (kept on the C heap) runs within the sweep rather than coming
+    // from the cache of parsed files.
+    registry.SetString(L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\MallocFault", L"Sweep",
+                       L"FactoryFailsCleanlyAtEveryCall");
     LibraryCounter libraries;
     QLCommunicationCPU* cpu = nullptr;
     AtEveryMallocCall(
