@@ -99,8 +99,8 @@ public:
     // call needs no more; `check` looks at each outcome. No exception may
     // leave an export, and nothing the module allocated may stay allocated
     // (the caller's texts live on the host's malloc, which is not counted,
-    // or on HostTexts(), whose blocks `check` gives back). A call that
-    // allocates nothing is no sweep: it belongs in AllocatesNothing.
+    // or on kCountedHostAllocator, whose blocks `check` gives back). A call
+    // that allocates nothing is no sweep: it belongs in AllocatesNothing.
     template <typename Call, typename Check>
     void AtEveryAllocation(const std::string& what, Call call, Check check) {
         uint64_t n = 1;
