@@ -86,7 +86,8 @@ public:
     // so that a second path through the module gets the same answers as the
     // first: the hostile generator's script from its start again, and the
     // opened object opened again (which draws what the first opening drew).
-    // The reference generator answers alike without it.
+    // The reference generator answers alike without it. Not for an input
+    // that called TableMake2, whose list the object was opened with.
     void Replay();
     // Whether GetNopCodeData gives the same answer from a new object and
     // from one whose cache an earlier input filled: so for an unopened
