@@ -27,9 +27,13 @@ private:
 
 } // namespace
 
-std::optional<std::string> ReadWholeFile(const char* path, ReadCall read) {
+std::optional<std::string> ReadWholeFile(const char* path, int* error, ReadCall read) {
+    const auto failed = [error] {
+        if (error != nullptr) *error = errno;
+        return std::nullopt;
+    };
     const OpenFile file(path);
-    if (file.fd() < 0) return std::nullopt;
+    if (file.fd() < 0) return failed();
     std::string bytes;
     char chunk[kChunkBytes];
     for (;;) {
@@ -38,7 +42,7 @@ std::optional<std::string> ReadWholeFile(const char* path, ReadCall read) {
         if (got > 0) {
             bytes.append(chunk, static_cast<std::size_t>(got));
         } else if (errno != EINTR) {
-            return std::nullopt;
+            return failed();
         }
     }
 }

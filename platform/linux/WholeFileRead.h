@@ -18,9 +18,11 @@ namespace ql::platform {
 using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t bytes);
 
 // The file's bytes; none when it cannot be opened or a read fails (a read
-// interrupted by a signal is made again). The file is read with `read`,
-// which a test replaces to fail in the middle of a file.
-std::optional<std::string> ReadWholeFile(const char* path, ReadCall read = ::read);
+// interrupted by a signal is made again), with the system's error number
+// in *error when error is not null. The file is read with `read`, which a
+// test replaces to fail in the middle of a file.
+std::optional<std::string> ReadWholeFile(const char* path, int* error = nullptr,
+                                         ReadCall read = ::read);
 
 } // namespace ql::platform
 

@@ -334,7 +334,7 @@ TEST_F(RegistryFileReadTest, AFileIsReadWholeOrNotAtAll) {
     const std::string path = registry.FilePath();
 
     g_reads = ReadScript{};
-    EXPECT_EQ(ql::platform::ReadWholeFile(path.c_str(), ScriptedRead), contents);
+    EXPECT_EQ(ql::platform::ReadWholeFile(path.c_str(), nullptr, ScriptedRead), contents);
     EXPECT_GT(g_reads.reads, static_cast<int>(2 * contents.size() / 3));
 
     const std::size_t firstKeyEnd = contents.find("[HKEY_LOCAL_MACHINE\\L]");
@@ -343,11 +343,16 @@ TEST_F(RegistryFileReadTest, AFileIsReadWholeOrNotAtAll) {
         SCOPED_TRACE(failAfter);
         g_reads = ReadScript{};
         g_reads.failAfter = failAfter;
-        EXPECT_EQ(ql::platform::ReadWholeFile(path.c_str(), ScriptedRead), std::nullopt);
+        int error = 0;
+        EXPECT_EQ(ql::platform::ReadWholeFile(path.c_str(), &error, ScriptedRead), std::nullopt);
+        EXPECT_EQ(error, EIO);
     }
-    EXPECT_EQ(ql::platform::ReadWholeFile("/nonexistent/registry.reg"), std::nullopt);
+    int error = 0;
+    EXPECT_EQ(ql::platform::ReadWholeFile("/nonexistent/registry.reg", &error), std::nullopt);
+    EXPECT_EQ(error, ENOENT);
     // A folder opens, and its first read fails.
-    EXPECT_EQ(ql::platform::ReadWholeFile("/"), std::nullopt);
+    EXPECT_EQ(ql::platform::ReadWholeFile("/", &error), std::nullopt);
+    EXPECT_EQ(error, EISDIR);
 }
 
 } // namespace
