@@ -382,32 +382,38 @@ bool StandardOutputWritten() {
     }
 }
 
-// Parses the command line and runs the command: the exit status.
+// Parses the command line and runs the command: the exit status. Nothing
+// escapes: the command line is defined inside the try, since defining it
+// allocates too.
 int Main(int argc, char** argv) {
-    CLI::App app{"Runs the KTR CPU module's operations on device designations.", "qlhost"};
-    CommandLine line;
-    DefineCommandLine(app, line);
-    std::vector<std::string> arguments = CommandLineArguments(argc, argv);
-    std::vector<char*> argumentPointers;
-    for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     try {
-        app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            // --help and --version: their text must have reached standard output too.
-            const int status = app.exit(e);
-            return StandardOutputWritten() ? status : kExitFailure;
+        CLI::App app{"Runs the KTR CPU module's operations on device designations.", "qlhost"};
+        CommandLine line;
+        DefineCommandLine(app, line);
+        std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+        std::vector<char*> argumentPointers;
+        for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+        try {
+            app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
+        } catch (const CLI::ParseError& e) {
+            if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+                // --help and --version: their text must have reached standard output too.
+                const int status = app.exit(e);
+                return StandardOutputWritten() ? status : kExitFailure;
+            }
+            std::cerr << "qlhost: " << UsageMessageOf(app, e)
+                      << "\nRun 'qlhost --help' for usage.\n";
+            return kExitUsage;
         }
-        std::cerr << "qlhost: " << UsageMessageOf(app, e) << "\nRun 'qlhost --help' for usage.\n";
-        return kExitUsage;
-    }
-    try {
         return Run(app.get_subcommands().front()->get_name(), line);
     } catch (const UsageError& e) {
         std::cerr << "qlhost: " << e.what() << '\n';
         return kExitUsage;
     } catch (const std::exception& e) {
         std::cerr << "qlhost: " << e.what() << '\n';
+        return kExitFailure;
+    } catch (...) {
+        std::cerr << "qlhost: an unknown failure\n";
         return kExitFailure;
     }
 }
