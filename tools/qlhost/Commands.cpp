@@ -1,7 +1,5 @@
 #include "Commands.h"
 
-#include <map>
-
 #include "Inputs.h"
 #include "TextCodec.h"
 #include "TextWidth.h"
@@ -20,16 +18,6 @@ CheckExport CheckExportOf(const ModuleApi& api, CheckVariant variant) {
     case CheckVariant::kPlain: break;
     }
     return api.DeviceCheckConvert;
-}
-
-const std::vector<std::string> kRecordColumns = {"deviceCode",      "extensionCode", "deviceNumber",
-                                                 "extensionNumber", "flags",         "auxWord",
-                                                 "optionByte",      "lastByte"};
-
-std::vector<std::string> Joined(std::vector<std::string> first,
-                                const std::vector<std::string>& rest) {
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
 }
 
 // A designation of kDeviceTextBufferChars characters or more does not fit
@@ -82,20 +70,6 @@ void AddRecordFields(Row& row, const EdevCode& record) {
 }
 
 } // namespace
-
-const std::vector<std::string>& FieldColumnsOf(const std::string& command) {
-    static const std::map<std::string, std::vector<std::string>> kColumns = {
-        {"check", {"name", "radix", "unit", "address", "points"}},
-        {"convert", Joined(kRecordColumns, {"unit", "address", "points", "record"})},
-        {"text", {"text"}},
-        {"size", {"deviceCode", "extensionCode", "deviceNumber", "extensionNumber"}},
-        {"radix", {"radix", "value"}},
-        {"nop", {"nopCode"}},
-    };
-    static const std::vector<std::string> kNone;
-    const auto columns = kColumns.find(command);
-    return columns != kColumns.end() ? columns->second : kNone;
-}
 
 std::optional<Row> RefusedItem(const std::string& command, const std::string& item) {
     const std::size_t nul = item.find('\0');
