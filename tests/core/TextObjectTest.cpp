@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <string>
@@ -176,6 +178,43 @@ TEST(WorkingTextGrowth, ReleasesEachOutgrownHeapBlockButNotItsBuffer) {
     EXPECT_EQ(text.Data, buffer);
     EXPECT_EQ(text.Length, 0u);
     EXPECT_EQ(text.Capacity, 4u);
+}
+
+// The two working texts of a check conversion share one block: the
+// leading text's front half, the following text's back half. The module
+// gives up the back half first; a derived CPU type's split may give up the
+// front first, lengthen the following text past the half, or grow it
+// twice. Each such text is a block of its own, the shared block stays until
+// both halves are given up, and releasing no block changes nothing. (The
+// sanitizer builds see a half used after its block went, or a block left.)
+TEST(LongTextBlockSharing, TheSharedBlockGoesWithTheSecondHalf) {
+    using Role = ql::text::LongTextBlock::Role;
+    ql::text::LongTextBlock blocks;
+    auto* const front = static_cast<unsigned char*>(blocks.allocate(Role::kLeading, 64));
+    ASSERT_NE(front, nullptr);
+    auto* const back = static_cast<unsigned char*>(blocks.allocate(Role::kFollowing, 64));
+    EXPECT_EQ(back, front + 64);
+    const auto inShared = [&](const void* p) {
+        return std::less_equal<const void*>()(front, p) && std::less<const void*>()(p, front + 128);
+    };
+    void* const second = blocks.allocate(Role::kFollowing, 8);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(inShared(second));
+    blocks.release(second);
+    blocks.release(nullptr);
+    blocks.release(front);
+    std::memset(back, 0x5A, 64);
+    blocks.release(back);
+
+    auto* const shorter = static_cast<unsigned char*>(blocks.allocate(Role::kLeading, 16));
+    ASSERT_NE(shorter, nullptr);
+    void* const longer = blocks.allocate(Role::kFollowing, 32);
+    ASSERT_NE(longer, nullptr);
+    EXPECT_FALSE(std::less_equal<const void*>()(shorter, longer) &&
+                 std::less<const void*>()(longer, shorter + 32));
+    std::memset(longer, 0x5A, 32);
+    blocks.release(longer);
+    blocks.release(shorter);
 }
 
 } // namespace
