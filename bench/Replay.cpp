@@ -98,8 +98,8 @@ bool TakesEntries(EntryKind entry) {
         using Entry = decltype(named);
         typename Entry::Arguments arguments;
         bool takes = false;
-        Entry::Visit(arguments, [&takes](auto&, auto covers) {
-            takes = takes || std::is_same_v<decltype(covers), covers::Entries>;
+        Entry::Visit(arguments, [&takes](auto&, auto given) {
+            takes = takes || std::is_same_v<decltype(given), covers::Entries>;
         });
         return takes;
     });
