@@ -106,11 +106,10 @@ Row RunConvert(const CpuSession& session, const ConvertOptions& options, const s
     int32_t points = options.points;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* const parameters[] = {nullptr, text.get(), &record, &points, &unit, &address};
-    ConvertRequest request{options.type, parameters};
+    qltext::ConvertCall request(options.type, text.get(), &record, &points, &unit, &address);
     const ModuleApi& api = session.Api();
-    row.result = options.ex ? api.DeviceConvertEX(session.Cpu(), &request)
-                            : api.DeviceConvert(session.Cpu(), &request);
+    row.result = options.ex ? api.DeviceConvertEX(session.Cpu(), request.get())
+                            : api.DeviceConvert(session.Cpu(), request.get());
     ExplainLength(row, item);
     if (!row.Succeeded()) {
         AddPointsOnFailure(row, points);
@@ -132,9 +131,8 @@ Row RunText(const CpuSession& session, const std::string& item) {
         return row;
     }
     qltext::Text text;
-    void* const parameters[] = {nullptr, text.get(), &*record, nullptr, nullptr, nullptr};
-    ConvertRequest request{kConvertEdevcodeToText, parameters};
-    row.result = session.Api().DeviceConvert(session.Cpu(), &request);
+    qltext::ConvertCall request(kConvertEdevcodeToText, text.get(), &*record);
+    row.result = session.Api().DeviceConvert(session.Cpu(), request.get());
     if (row.Succeeded()) row.fields.push_back(TextField("text", ToUtf8(text.str())));
     return row;
 }
