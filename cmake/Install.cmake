@@ -18,7 +18,8 @@
 #                                       in front of that code generator
 #   share/QLCPU_PLC_KTR/register.{sh,cmd}   rewrites (and on Windows imports)
 #                                       it for where the tree lies now
-#   share/QLCPU_PLC_KTR/toolchain-mingw-i686.cmake   (win32) for host builds
+#   share/QLCPU_PLC_KTR/toolchain-mingw-{i686,x86_64}.cmake   (Windows) the
+#                                       build's toolchain file, for host builds
 #   share/doc/QLCPU_PLC_KTR/            README.md, LICENSE, examples/host/
 #   share/man/man1/qlhost.1             the host tool's manual page
 #
@@ -206,8 +207,7 @@ endif()
 
 # The toolchain file that hosts built with mingw-w64 use with this package.
 if(WIN32)
-    install(FILES ${PROJECT_SOURCE_DIR}/cmake/toolchain-mingw-i686.cmake
-            DESTINATION ${QLCPU_INSTALL_DATADIR})
+    install(FILES ${QLCPU_TOOLCHAIN_FILE} DESTINATION ${QLCPU_INSTALL_DATADIR})
 endif()
 
 # --------------------------------------------------------- package config
@@ -254,7 +254,7 @@ install(FILES ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTR.pc DESTINATION ${QLCPU
 # --------------------------------------------------------- release archive
 
 if(WIN32)
-    set(QLCPU_PACKAGE_BUILD_DEFAULT win32)
+    set(QLCPU_PACKAGE_BUILD_DEFAULT ${QLCPU_WINDOWS_BUILD})
     set(QLCPU_PACKAGE_GENERATOR ZIP)
 elseif(QLCPU_SANITIZE)
     set(QLCPU_PACKAGE_BUILD_DEFAULT linux-asan)

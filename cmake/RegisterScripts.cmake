@@ -7,9 +7,10 @@
 #             there, other hosts are pointed at it with QUORVALINK_REGISTRY)
 #   Windows:  <tree>\share\QLCPU_PLC_KTR\register.cmd
 #             (writes QLRefCodeGen.reg beside itself and imports it into
-#             HKEY_LOCAL_MACHINE, 32-bit view; run as administrator; writes
-#             the tracer's QLTraceCodeGen.reg for the tree too, which the
-#             user imports to trace with qlhost --trace)
+#             HKEY_LOCAL_MACHINE, the view of the build's architecture,
+#             /reg:32 or /reg:64; run as administrator; writes the
+#             tracer's QLTraceCodeGen.reg for the tree too, which the user
+#             imports to trace with qlhost --trace)
 #
 # Both are made from the shipped registry file: its keys and values, the
 # code generator named by its file name on this system, InstallPath the
@@ -74,10 +75,11 @@ function(qlcpu_register_cmd_echoes out registry_text file_variable)
 endfunction()
 
 # register.cmd: the registry file written beside the script, then reg import
-# into the 32-bit view that the 32-bit module reads. With TRACE_NAME <name>
-# TRACE_TEXT <text> (InstallPath the mark, as for the registry text), the
-# tracer's registration for the tree is written beside it too, for the user
-# to import when tracing.
+# into the registry view that the module of the build reads
+# (QLCPU_REGISTRY_VIEW: the 32-bit view for the 32-bit module, the 64-bit one
+# for the 64-bit module). With TRACE_NAME <name> TRACE_TEXT <text>
+# (InstallPath the mark, as for the registry text), the tracer's registration
+# for the tree is written beside it too, for the user to import when tracing.
 # The doubling is a %-substitution: Wine's cmd does not substitute in !...!.
 function(qlcpu_write_register_cmd file registry_text data_to_root bin_dir registry_name)
     cmake_parse_arguments(PARSE_ARGV 5 arg "" "TRACE_NAME;TRACE_TEXT" "")
@@ -88,7 +90,7 @@ function(qlcpu_write_register_cmd file registry_text data_to_root bin_dir regist
     if(arg_TRACE_NAME)
         qlcpu_register_cmd_echoes(trace_echoes "${arg_TRACE_TEXT}" trace)
         set(trace_echoes "set \"trace=!here!${arg_TRACE_NAME}\"\r\n${trace_echoes}")
-        set(trace_note "echo register: !trace! puts the tracer in front; reg import it /reg:32 to trace\r\n")
+        set(trace_note "echo register: !trace! puts the tracer in front; reg import it /reg:${QLCPU_REGISTRY_VIEW} to trace\r\n")
     endif()
     set(script "@echo off\r
 rem Writes ${registry_name} beside this script for the tree it lies in and\r
@@ -103,9 +105,9 @@ if \"!root:~-1!\"==\"\\\" set \"root=!root:~0,-1!\"\r
 set \"bin=!root!\\${bin_dir}\\\"\r
 set \"value=%bin:\\=\\\\%\"\r
 set \"file=!here!${registry_name}\"\r
-${echoes}${trace_echoes}reg import \"!file!\" /reg:32\r
+${echoes}${trace_echoes}reg import \"!file!\" /reg:${QLCPU_REGISTRY_VIEW}\r
 if errorlevel 1 (\r
-    echo register: reg import \"!file!\" /reg:32 failed; run this as administrator\r
+    echo register: reg import \"!file!\" /reg:${QLCPU_REGISTRY_VIEW} failed; run this as administrator\r
     exit /b 1\r
 )\r
 echo register: !file! imported; InstallPath is !bin!\r
