@@ -228,8 +228,8 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QLCPU_PLC_KTRConfig.cm
               QLCPU_PACKAGE_INCLUDE_DIR)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfig.cmake
      INPUT ${PROJECT_BINARY_DIR}/package/stage/QLCPU_PLC_KTRConfig.cmake)
-# The 32-bit Windows module serves 32-bit hosts only: the version file
-# checks the host's pointer size.
+# A Windows module serves hosts of its own architecture only: the version
+# file checks the host's pointer size.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfigVersion.cmake
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfig.cmake
