@@ -45,13 +45,14 @@ windows_path() { printf 'Z:%s' "$(realpath "$1")" | sed 's|/|\\|g'; }
 
 # run_build <build folder> <output file>: every run's JSON lines, in order.
 run_build() {
-    local build=$1 output=$2 runner="" qlhost
+    local build=$1 output=$2 qlhost
+    local -a runner=()
     if [ -x "$build/bin/qlhost.exe" ]; then
-        runner="$build/wine-run.sh"
+        runner=("$build/wine-run.sh")
         qlhost=$build/bin/qlhost.exe
         "$build/wine-prefix.sh"
-        "$runner" reg delete "$registry_key" /f >/dev/null 2>&1 || true
-        "$runner" reg import "$(windows_path "$build/bin/QLRefCodeGen.reg")" >/dev/null 2>&1
+        "${runner[@]}" reg delete "$registry_key" /f >/dev/null 2>&1 || true
+        "${runner[@]}" reg import "$(windows_path "$build/bin/QLRefCodeGen.reg")" >/dev/null 2>&1
     else
         qlhost=$build/bin/qlhost
     fi
@@ -63,7 +64,7 @@ run_build() {
         status=0
         # Word splitting of the command is meant: it holds options only.
         # shellcheck disable=SC2086
-        $runner "$qlhost" --json $command <"$table" >"$work/run.out" 2>"$work/run.err" || status=$?
+        "${runner[@]}" "$qlhost" --json $command <"$table" >"$work/run.out" 2>"$work/run.err" || status=$?
         if [ "$status" -gt 1 ]; then
             echo "compare-builds: $build: qlhost $command: exit status $status" >&2
             cat "$work/run.err" >&2
@@ -80,8 +81,8 @@ run_build() {
         fi
         cat "$work/run.json" >>"$output"
     done
-    if [ -n "$runner" ]; then
-        "$runner" reg delete "$registry_key" /f >/dev/null 2>&1 || true
+    if [ ${#runner[@]} -gt 0 ]; then
+        "${runner[@]}" reg delete "$registry_key" /f >/dev/null 2>&1 || true
     fi
 }
 
