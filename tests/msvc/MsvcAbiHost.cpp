@@ -734,7 +734,7 @@ void CheckSizeCheckConvert(const Exports& x, QLCommunicationCPU* cpu) {
 }
 
 // RadixConvert takes its text by value, through the export (cdecl) and
-// through entry 2 (thiscall); the host's text stays as it was.
+// through entry 2 (as a member function); the host's text stays as it was.
 void CheckRadixConvert(const Exports& x, QLCommunicationCPU* cpu) {
     QLText text = HostText(L"A12", &g_inputAllocator);
     const TextPicture picture = PictureOf(text);
@@ -754,7 +754,7 @@ void CheckRadixConvert(const Exports& x, QLCommunicationCPU* cpu) {
                     static_cast<uint32_t>(-1));
     }
     {
-        Check check("entry 2 RadixConvert A12 radix 16, thiscall with the text by value: 2578");
+        Check check("entry 2 RadixConvert A12 radix 16, member call, the text by value: 2578");
         int32_t value = -1;
         const Window inputs(g_inputCounter);
         const uintptr_t before = StackPosition();
