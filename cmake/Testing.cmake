@@ -32,14 +32,51 @@ if(WIN32)
     set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
 endif()
 
+# The build tree as the tests name it in InstallPath: a short alias (a
+# symbolic link in /tmp, made before the tests that need it and removed
+# after them), since the module reads at most 127 characters of InstallPath
+# and a checkout may lie deeper than that. The module still loads the build's
+# own libraries, through the alias. The name is the build tree's own, so
+# that the registry files written now can name it (two test runs of one
+# build tree at once share it, as they share the Wine prefix's registry).
+# Under Wine the alias is Z:\tmp\...
+string(MD5 QLCPU_TEST_TREE_TAG "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${QLCPU_TEST_TREE_TAG}" 0 12 QLCPU_TEST_TREE_TAG)
+set(QLCPU_TEST_TREE /tmp/qlcpu-tree-${QLCPU_TEST_TREE_TAG})
+# InstallPath of the build tree's bin folder, as the tests register it.
+qlcpu_registry_install_path(QLCPU_TEST_INSTALL_PATH "${QLCPU_TEST_TREE}/bin" "${WIN32}")
+foreach(action IN ITEMS make remove)
+    add_test(NAME test_tree_alias_${action}
+             COMMAND ${CMAKE_COMMAND} -DALIAS=${QLCPU_TEST_TREE} -DTREE=${CMAKE_BINARY_DIR}
+                     -DACTION=${action} -P ${PROJECT_SOURCE_DIR}/cmake/TestTreeAlias.cmake)
+endforeach()
+set_tests_properties(test_tree_alias_make PROPERTIES FIXTURES_SETUP test_tree)
+set_tests_properties(test_tree_alias_remove PROPERTIES FIXTURES_CLEANUP test_tree)
+
+# The build tree's path as the tests name it: <path> below the build tree
+# with the alias in front.
+function(qlcpu_test_tree_path out path)
+    file(RELATIVE_PATH below "${CMAKE_BINARY_DIR}" "${path}")
+    set(${out} "${QLCPU_TEST_TREE}/${below}" PARENT_SCOPE)
+endfunction()
+
+# Every test that lets the module read InstallPath: the alias is in place
+# and QLCPU_TEST_INSTALL_PATH names it (tests/support).
+function(qlcpu_test_tree_properties name)
+    set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED test_tree)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+                 "QLCPU_TEST_INSTALL_PATH=${QLCPU_TEST_INSTALL_PATH}")
+endfunction()
+
 # Every test that runs a test program: under Wine the registry belongs to the
 # prefix, so those tests take turns.
 function(qlcpu_test_properties name)
     if(WIN32)
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
-                             RESOURCE_LOCK wine_registry TIMEOUT 600)
+        set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED wine)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_registry TIMEOUT 600)
     else()
         set_tests_properties(${name} PROPERTIES TIMEOUT 600)
     endif()
+    qlcpu_test_tree_properties(${name})
 endfunction()
 

@@ -5,6 +5,7 @@
 // per key, names compare without regard to ASCII case, and a file of ASCII
 // bytes means the same in UTF-16LE with a byte-order mark. (A value's type
 // and size say nothing: hex(N) gives any bytes any type.)
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -131,6 +132,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::u16string> paths(std::begin(kModulePaths), std::end(kModulePaths));
     for (std::u16string& path : SectionPaths(bytes)) paths.push_back(std::move(path));
     for (const std::u16string& path : paths) CheckKey(registry, path);
+
+    // Naming the skipped lines changes nothing of the parse; they come in
+    // file order, each a line of the file after the header.
+    std::vector<ql::platform::SkippedLine> skipped;
+    const RegistryFile named = RegistryFile::Parse(bytes, &skipped);
+    for (const std::u16string& path : paths) {
+        FUZZ_CHECK(named.HasKey(path) == registry.HasKey(path));
+        FUZZ_CHECK(SameValues(named.ValuesOf(path), registry.ValuesOf(path)));
+    }
+    const std::u16string text = RegistryFile::Decode(bytes);
+    const size_t lineCount = static_cast<size_t>(std::count(text.begin(), text.end(), u'\n')) + 1;
+    size_t previous = 1;
+    for (const ql::platform::SkippedLine& line : skipped) {
+        FUZZ_CHECK(line.number > previous && line.number <= lineCount);
+        previous = line.number;
+    }
 
     if (AllAscii(bytes)) {
         const RegistryFile wide = RegistryFile::Parse(Utf16Form(bytes));

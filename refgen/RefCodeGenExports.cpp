@@ -17,80 +17,91 @@ Generator* ObjectOf(CodegenHandle h) { return reinterpret_cast<Generator*>(h); }
 
 extern "C" {
 
-QL_EXPORT CodegenHandle ObjectNew(void) {
+QL_EXPORT CodegenHandle QLCODEGEN_CALL ObjectNew(void) {
     return reinterpret_cast<CodegenHandle>(new (std::nothrow) Generator);
 }
 
-QL_EXPORT uint32_t ObjectDelete(CodegenHandle h) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ObjectDelete(CodegenHandle h) {
     if (h == 0) return REFGEN_ERR_HANDLE;
     delete ObjectOf(h);
     return 0;
 }
 
-QL_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
-                        uint32_t count) {
+QL_EXPORT uint32_t QLCODEGEN_CALL Open(CodegenHandle h, uint32_t cpuCode,
+                                       const uint16_t* const* entries, uint32_t count) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->Open(cpuCode, entries, count);
 }
 
-QL_EXPORT uint32_t Close(CodegenHandle h) {
+QL_EXPORT uint32_t QLCODEGEN_CALL Close(CodegenHandle h) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->Close();
 }
 
-QL_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
-                                     uint32_t count) {
+QL_EXPORT uint32_t QLCODEGEN_CALL SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
+                                                    uint32_t count) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->SetParameterBlock(entries, count);
 }
 
-QL_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t* value) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec,
+                                                 uint32_t* value) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangePToMcode(rec, value);
 }
 
-QL_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
-                                       DevCode* out) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ChangeTextToDevcode(CodegenHandle h, const wchar_t* text,
+                                                      uint32_t mode, DevCode* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeTextToDevcode(text, mode, out);
 }
 
-QL_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
-                                        EdevCode* out) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text,
+                                                       uint32_t mode, EdevCode* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeTextToEdevcode(text, mode, out);
 }
 
-QL_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
-                                        wchar_t* text) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev,
+                                                       uint32_t mode, wchar_t* text) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ChangeEdevToTextcode(edev, mode, text);
 }
 
 // The two trailing values are not used.
-QL_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
-                                                   EDevListEntry* list, uint32_t count, uint32_t,
-                                                   uint32_t) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
+                                                                  EDevListEntry* list,
+                                                                  uint32_t count, uint32_t,
+                                                                  uint32_t) {
     return h == 0 ? REFGEN_ERR_HANDLE
                   : ObjectOf(h)->ChangeEDevListToMonitorSequence(lead, list, count);
 }
 
-QL_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
+QL_EXPORT uint32_t QLCODEGEN_CALL CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckDeviceKind(dev, out);
 }
 
-QL_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInfo* out) {
+QL_EXPORT uint32_t QLCODEGEN_CALL CheckEDeviceKind(CodegenHandle h, EdevCode* edev,
+                                                   EdevKindInfo* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceKind(edev, out);
 }
 
-QL_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, EdevKindDetailInfo* kind,
-                                          EdevNotationInfo* notation) {
+QL_EXPORT uint32_t QLCODEGEN_CALL CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
+                                                         EdevKindDetailInfo* kind,
+                                                         EdevNotationInfo* notation) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceKindDetail(edev, kind, notation);
 }
 
-QL_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out) {
+// A test build leaves this one out (QLREFGEN_WITHOUT_CHECKEDEVICERANGE): a
+// real code generator that lacks one of the entry points the module binds.
+#if !defined(QLREFGEN_WITHOUT_CHECKEDEVICERANGE)
+QL_EXPORT uint32_t QLCODEGEN_CALL CheckEDeviceRange(CodegenHandle h, EdevCode* edev,
+                                                    EdevRangeInfo* out) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->CheckEDeviceRange(edev, out);
 }
+#endif
 
-QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
-                                    uint64_t* rangeExtra) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ReadEDeviceRange(CodegenHandle h, EdevCode* edev,
+                                                   uint64_t* rangeSize, uint64_t* rangeExtra) {
     return h == 0 ? REFGEN_ERR_HANDLE : ObjectOf(h)->ReadEDeviceRange(edev, rangeSize, rangeExtra);
 }
 
 } // extern "C"
 
 // The exports have the interface's exact types.
+#if !defined(QLREFGEN_WITHOUT_CHECKEDEVICERANGE)
 QLCODEGEN_ASSERT_EXPORT_TYPES();
+#endif

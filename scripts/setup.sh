@@ -2,6 +2,9 @@
 # Installs what building and testing need on a Debian machine, once; each
 # group of packages below says what it is for. Does nothing when everything
 # is there.
+#
+#   scripts/setup.sh           install what is missing
+#   scripts/setup.sh --list    print the packages, one a line, and install nothing
 set -euo pipefail
 
 packages=(
@@ -21,9 +24,19 @@ packages=(
     valgrind
     # scripts/coverage.sh: llvm-profdata and llvm-cov
     llvm
-    # scripts/lint.sh
-    clang-format-14 clang-tidy-14
+    # scripts/lint.sh (git lists the files it checks)
+    clang-format-14 clang-tidy-14 git
+    # what the README has users run: pkg-config for hosts built without
+    # CMake (and the install tests, which build the host example with it),
+    # man for qlhost(1), python3 for scripts/coverage.sh, scripts/memcheck.sh
+    # and the long fuzz run's regressions
+    pkg-config man-db python3
 )
+
+if [ "${1:-}" = "--list" ]; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
+fi
 
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"

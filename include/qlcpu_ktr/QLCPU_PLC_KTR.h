@@ -1,5 +1,9 @@
 // Host interface of the QLCPU_PLC_KTR CPU module.
 //
+// Needs C++17 for the C++ helpers of QLHostText.h, which it includes (MSVC:
+// /std:c++17; its default is C++14). C++11 with QLCPU_NO_HOST_HELPERS defined,
+// which leaves them out (as a freestanding build does).
+//
 // Conventions:
 // - The module is loaded at run time; CommunicationCPUKTR builds a CPU object
 //   and DeleteCPU releases it. No other call frees the object.

@@ -1,9 +1,16 @@
 // The code generator interface: what a code generator library exports for
 // the CPU module to load and call.
 //
+// Needs C++17 (QLCODEGEN_ASSERT_EXPORT_TYPES() uses std::is_same_v; MSVC:
+// /std:c++17, its default is C++14).
+//
 // Conventions:
 // - Every entry point is an extern "C" cdecl function exported under the
-//   name given below.
+//   name given below. The function types below state the convention
+//   (QLCODEGEN_CALL); a code generator declares its exports with it too, so
+//   that a compiler whose default is another one (MSVC's /Gz, /Gr or /Gv)
+//   still builds them right, and QLCODEGEN_ASSERT_EXPORT_TYPES() refuses an
+//   export declared with another convention.
 // - "ObjectNew" returns an object handle; every other entry point takes that
 //   handle first and returns a 32-bit result, 0 for success.
 // - Records are lent for the duration of one call. Output records of the
@@ -40,32 +47,44 @@ constexpr uint32_t kDeviceTextBufferChars = 100;
 
 using CodegenHandle = uintptr_t;
 
+// The entry points' calling convention: cdecl on 32-bit Windows, the
+// platform's only one elsewhere (64-bit Windows, Linux).
+#if defined(_WIN32) && !defined(_WIN64)
+#define QLCODEGEN_CALL __cdecl
+#else
+#define QLCODEGEN_CALL
+#endif
+
 extern "C" {
-typedef CodegenHandle (*PFN_ObjectNew)(void);
-typedef uint32_t (*PFN_ObjectDelete)(CodegenHandle h);
-typedef uint32_t (*PFN_Open)(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
-                             uint32_t count);
-typedef uint32_t (*PFN_Close)(CodegenHandle h);
-typedef uint32_t (*PFN_SetParameterBlock)(CodegenHandle h, const uint16_t* const* entries,
-                                          uint32_t count);
-typedef uint32_t (*PFN_ChangePToMcode)(CodegenHandle h, PToMcodeRecord* rec, uint32_t* value);
-typedef uint32_t (*PFN_ChangeTextToDevcode)(CodegenHandle h, const wchar_t* text, uint32_t mode,
-                                            DevCode* out);
-typedef uint32_t (*PFN_ChangeTextToEdevcode)(CodegenHandle h, const wchar_t* text, uint32_t mode,
-                                             EdevCode* out);
-typedef uint32_t (*PFN_ChangeEdevToTextcode)(CodegenHandle h, EdevCode* edev, uint32_t mode,
-                                             wchar_t* text);
-typedef uint32_t (*PFN_ChangeEDevListToMonitorSequence)(CodegenHandle h, uint32_t lead,
-                                                        EDevListEntry* list, uint32_t count,
-                                                        uint32_t a, uint32_t b);
-typedef uint32_t (*PFN_CheckDeviceKind)(CodegenHandle h, DevCode* dev, DevKindInfo* out);
-typedef uint32_t (*PFN_CheckEDeviceKind)(CodegenHandle h, EdevCode* edev, EdevKindInfo* out);
-typedef uint32_t (*PFN_CheckEDeviceKindDetail)(CodegenHandle h, EdevCode* edev,
-                                               EdevKindDetailInfo* kind,
-                                               EdevNotationInfo* notation);
-typedef uint32_t (*PFN_CheckEDeviceRange)(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out);
-typedef uint32_t (*PFN_ReadEDeviceRange)(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
-                                         uint64_t* rangeExtra);
+typedef CodegenHandle(QLCODEGEN_CALL* PFN_ObjectNew)(void);
+typedef uint32_t(QLCODEGEN_CALL* PFN_ObjectDelete)(CodegenHandle h);
+typedef uint32_t(QLCODEGEN_CALL* PFN_Open)(CodegenHandle h, uint32_t cpuCode,
+                                           const uint16_t* const* entries, uint32_t count);
+typedef uint32_t(QLCODEGEN_CALL* PFN_Close)(CodegenHandle h);
+typedef uint32_t(QLCODEGEN_CALL* PFN_SetParameterBlock)(CodegenHandle h,
+                                                        const uint16_t* const* entries,
+                                                        uint32_t count);
+typedef uint32_t(QLCODEGEN_CALL* PFN_ChangePToMcode)(CodegenHandle h, PToMcodeRecord* rec,
+                                                     uint32_t* value);
+typedef uint32_t(QLCODEGEN_CALL* PFN_ChangeTextToDevcode)(CodegenHandle h, const wchar_t* text,
+                                                          uint32_t mode, DevCode* out);
+typedef uint32_t(QLCODEGEN_CALL* PFN_ChangeTextToEdevcode)(CodegenHandle h, const wchar_t* text,
+                                                           uint32_t mode, EdevCode* out);
+typedef uint32_t(QLCODEGEN_CALL* PFN_ChangeEdevToTextcode)(CodegenHandle h, EdevCode* edev,
+                                                           uint32_t mode, wchar_t* text);
+typedef uint32_t(QLCODEGEN_CALL* PFN_ChangeEDevListToMonitorSequence)(
+    CodegenHandle h, uint32_t lead, EDevListEntry* list, uint32_t count, uint32_t a, uint32_t b);
+typedef uint32_t(QLCODEGEN_CALL* PFN_CheckDeviceKind)(CodegenHandle h, DevCode* dev,
+                                                      DevKindInfo* out);
+typedef uint32_t(QLCODEGEN_CALL* PFN_CheckEDeviceKind)(CodegenHandle h, EdevCode* edev,
+                                                       EdevKindInfo* out);
+typedef uint32_t(QLCODEGEN_CALL* PFN_CheckEDeviceKindDetail)(CodegenHandle h, EdevCode* edev,
+                                                             EdevKindDetailInfo* kind,
+                                                             EdevNotationInfo* notation);
+typedef uint32_t(QLCODEGEN_CALL* PFN_CheckEDeviceRange)(CodegenHandle h, EdevCode* edev,
+                                                        EdevRangeInfo* out);
+typedef uint32_t(QLCODEGEN_CALL* PFN_ReadEDeviceRange)(CodegenHandle h, EdevCode* edev,
+                                                       uint64_t* rangeSize, uint64_t* rangeExtra);
 }
 
 // A code generator's exports checked against the interface's exact types:

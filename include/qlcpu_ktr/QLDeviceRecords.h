@@ -1,5 +1,7 @@
 // Records that cross the code generator boundary and the host interface.
 //
+// Needs C++11, and nothing beyond <stddef.h> and <stdint.h>.
+//
 // Every record is packed and little-endian: 32-bit fields of EdevCode and
 // DevCode start at offsets 2 and 6. The layouts are a binary contract with
 // the code generator libraries and with hosts; the static_asserts below pin

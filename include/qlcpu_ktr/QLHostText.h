@@ -3,6 +3,8 @@
 // std::wstring_view and std::wstring, and a check conversion request that
 // owns its two texts.
 //
+// Needs C++17 (std::wstring_view; MSVC: /std:c++17, its default is C++14).
+//
 // Everything here is compiled on the host's side (g++, clang and MSVC
 // alike); none of it crosses the interface, which sees only the QLText and
 // CheckConvertRequest inside. QLCPU_PLC_KTR.h includes this header unless

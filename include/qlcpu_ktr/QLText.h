@@ -1,5 +1,8 @@
 // The text object that hosts and the module exchange.
 //
+// Needs C++11, and nothing beyond <stddef.h> and <stdint.h>: a host without
+// a C++ standard library can use it.
+//
 // A QLText is a plain struct of fixed layout, the same under every Windows
 // compiler (MSVC, clang, g++) and on Linux, so that host and module share no
 // C++ standard library. It owns its characters through the allocator it
@@ -19,9 +22,6 @@
 //   memory runs out.
 // - Input texts are never changed in any field. The module's own copies use
 //   its own heap.
-//
-// This header needs nothing beyond <stddef.h> and <stdint.h>, so a host
-// without a C++ standard library can use it.
 #ifndef QLCPU_KTR_QLTEXT_H
 #define QLCPU_KTR_QLTEXT_H
 

@@ -245,21 +245,29 @@ std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
 
 class RegistryFileParser {
 public:
-    explicit RegistryFileParser(RegistryFile& file) : file_(file) {}
+    RegistryFileParser(RegistryFile& file, std::vector<SkippedLine>* skipped)
+            : file_(file), skipped_(skipped) {}
 
     void Run(std::u16string_view text) {
         const auto lines = SplitLines(text);
         // 1. The header; without it the registry is empty.
         if (lines.empty() || Trim(lines[0]) != kHeader) return;
-        // 2. Sections and their values, line by line.
+        // 2. Sections and their values, line by line; a line that does not
+        //    parse is skipped.
         for (size_t i = 1; i < lines.size(); ++i) {
             const std::u16string_view line = TrimLeft(lines[i]);
+            const size_t first = i;
+            bool parsed = true;
             if (line.empty() || line.front() == u';') continue;
             if (line.front() == u'[') {
-                Section(TrimRight(line));
+                parsed = Section(TrimRight(line));
             } else if (line.front() == u'"' || line.front() == u'@') {
-                Value(JoinContinuedLines(lines, i));
+                parsed = Value(JoinContinuedLines(lines, i));
+            } else {
+                parsed = false;
             }
+            if (!parsed && skipped_ != nullptr)
+                skipped_->push_back({first + 1, std::u16string(lines[first])});
         }
     }
 
@@ -276,14 +284,16 @@ private:
         return joined;
     }
 
-    void Section(std::u16string_view line) {
+    // False for a line that is no section.
+    bool Section(std::u16string_view line) {
         current_ = nullptr;
-        if (line.size() < 2 || line.back() != u']') return;
+        if (line.size() < 2 || line.back() != u']') return false;
+        sectionSeen_ = true;
         std::u16string_view name = line.substr(1, line.size() - 2);
         const bool remove = !name.empty() && name.front() == u'-';
         if (remove) name.remove_prefix(1);
         const size_t separator = name.find(u'\\');
-        if (!EqualsFolded(name.substr(0, separator), kRootName)) return;
+        if (!EqualsFolded(name.substr(0, separator), kRootName)) return true;
         const std::u16string path = separator == std::u16string_view::npos
                                         ? std::u16string()
                                         : Folded(name.substr(separator + 1));
@@ -292,6 +302,7 @@ private:
         } else {
             current_ = &file_.keys_[RegistryFile::Text(path.begin(), path.end())];
         }
+        return true;
     }
 
     void RemoveKey(const std::u16string& path) {
@@ -303,16 +314,17 @@ private:
         }
     }
 
-    void Value(std::u16string_view line) {
-        if (current_ == nullptr) return;
+    // False for a line that is no value, or a value before the first section.
+    bool Value(std::u16string_view line) {
+        if (current_ == nullptr) return sectionSeen_;
         auto value = ParseValueLine(line);
-        if (!value) return;
+        if (!value) return false;
         auto existing = current_->begin();
         while (existing != current_->end() && !EqualsFolded(existing->name, value->name))
             ++existing;
         if (value->remove) {
             if (existing != current_->end()) current_->erase(existing);
-            return;
+            return true;
         }
         RegistryFile::StoredValue stored{RegistryFile::Text(value->name.begin(), value->name.end()),
                                          value->type,
@@ -322,17 +334,22 @@ private:
         } else {
             current_->push_back(std::move(stored));
         }
+        return true;
     }
 
     RegistryFile& file_;
+    std::vector<SkippedLine>* skipped_;
     RegistryFile::Values* current_ = nullptr;
+    bool sectionSeen_ = false;
 };
 
-RegistryFile RegistryFile::Parse(std::string_view bytes) {
+RegistryFile RegistryFile::Parse(std::string_view bytes, std::vector<SkippedLine>* skipped) {
     RegistryFile file;
-    RegistryFileParser(file).Run(DecodeFile(bytes));
+    RegistryFileParser(file, skipped).Run(DecodeFile(bytes));
     return file;
 }
+
+std::u16string RegistryFile::Decode(std::string_view bytes) { return DecodeFile(bytes); }
 
 bool RegistryFile::HasKey(std::u16string_view path) const {
     const std::u16string folded = Folded(path);

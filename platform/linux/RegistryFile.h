@@ -16,7 +16,8 @@
 //   default value. hex lists may continue on the next line after a trailing
 //   backslash. A later value of the same name replaces an earlier one.
 // - Blank lines and ';' comments are skipped, and so is every line that does
-//   not parse (an unknown escape, a bad hex digit, trailing text ...).
+//   not parse (an unknown escape, a bad hex digit, trailing text, a value
+//   before the first section ...); Parse names these when asked.
 // Key and value names compare without regard to ASCII case, as on Windows.
 //
 // Each value keeps its raw bytes: a "text" value is UTF-16LE with a zero
@@ -40,6 +41,14 @@ struct RegistryValue {
     std::vector<uint8_t> data;
 };
 
+// A line that the parse skipped because it does not parse: its number (the
+// first line is 1) and its text. A value under a removed key or under a
+// root other than HKEY_LOCAL_MACHINE is left out on purpose, not skipped.
+struct SkippedLine {
+    size_t number = 0;
+    std::u16string text;
+};
+
 class RegistryFile {
 public:
     // Registry value types, as Windows numbers them.
@@ -47,8 +56,12 @@ public:
     static constexpr uint32_t kTypeBinary = 3; // REG_BINARY
     static constexpr uint32_t kTypeDword = 4;  // REG_DWORD
 
-    // The registry that the bytes of a registry file describe.
-    static RegistryFile Parse(std::string_view bytes);
+    // The registry that the bytes of a registry file describe; with
+    // `skipped`, the lines that did not parse, in file order.
+    static RegistryFile Parse(std::string_view bytes, std::vector<SkippedLine>* skipped = nullptr);
+    // The bytes' text as the parse reads it: the UTF-16LE or UTF-8 form
+    // decoded, a byte-order mark dropped.
+    static std::u16string Decode(std::string_view bytes);
 
     // Whether the key exists under HKEY_LOCAL_MACHINE: named by a section,
     // or the parent of one. The path is "SOFTWARE\...", without the root.

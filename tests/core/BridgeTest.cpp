@@ -119,7 +119,7 @@ std::vector<uint8_t> Utf16Bytes(const std::wstring& text) {
 }
 
 std::wstring CodeGeneratorFolder() {
-    return qltest::ExecutableDirectory() + L"CodeGenerator" + qltest::PathSeparator();
+    return qltest::InstallDirectory() + L"CodeGenerator" + qltest::PathSeparator();
 }
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
@@ -224,7 +224,7 @@ TEST_F(BridgeTest, MissingFileOfWLeavesTheOthersLoaded) {
 
 TEST_F(BridgeTest, JoinsTheInstallPathUnchanged) {
     registry.RegisterCodeGenerators();
-    std::wstring withoutSeparator = qltest::ExecutableDirectory();
+    std::wstring withoutSeparator = qltest::InstallDirectory();
     withoutSeparator.pop_back();
     for (const std::wstring& installPath : {withoutSeparator, std::wstring(L"Q:")}) {
         registry.SetString(qltest::kKeyCurrentVersion, kInstallPath, installPath);

@@ -187,6 +187,37 @@ TEST(RegistryFileTest, MalformedInput) {
     }
 }
 
+// The lines the parse skips are named by number and text (a continued hex
+// list by its first line); a value left out on purpose (another root, a
+// removed key) is not among them, and what parses is kept as before.
+TEST(RegistryFileTest, NamesTheLinesItSkips) {
+    const std::string bytes = std::string(kHeader) +
+                              "\"Early\"=\"before any section\"\r\n" // 2
+                              "[HKEY_LOCAL_MACHINE\\K]\r\n"          // 3
+                              "\"Good\"=\"g\"\r\n"                   // 4
+                              "\"Path\"=\"C:\\Q\\\"\r\n"             // 5: unknown escape
+                              "\"Hex\"=hex:01,\\\r\n  0g\r\n"        // 6, 7: bad digit
+                              "; a comment\r\n"                      // 8
+                              "InstallPath=x\r\n"                    // 9
+                              "[HKEY_CURRENT_USER\\Other]\r\n"       // 10
+                              "\"Ignored\"=\"i\"\r\n"                // 11
+                              "[HKEY_LOCAL_MACHINE\\Unclosed\r\n";   // 12
+    std::vector<ql::platform::SkippedLine> skipped;
+    const RegistryFile file = RegistryFile::Parse(bytes, &skipped);
+    std::vector<std::pair<size_t, std::u16string>> named;
+    for (const auto& line : skipped) named.emplace_back(line.number, line.text);
+    const std::vector<std::pair<size_t, std::u16string>> expected = {
+        {2, u"\"Early\"=\"before any section\""},
+        {5, u"\"Path\"=\"C:\\Q\\\""},
+        {6, u"\"Hex\"=hex:01,\\"},
+        {9, u"InstallPath=x"},
+        {12, u"[HKEY_LOCAL_MACHINE\\Unclosed"},
+    };
+    EXPECT_EQ(named, expected);
+    EXPECT_TRUE(ValueBytes(file, u"K", u"Good").has_value());
+    EXPECT_EQ(file.ValuesOf(u"K").size(), 1u);
+}
+
 TEST(RegistryFileTest, HugeValuesAreKept) {
     const std::string name(200000, 'n');
     const RegistryFile file = ParseBody("[HKEY_LOCAL_MACHINE\\K]\n\"V\"=\"" + name + "\"\n");

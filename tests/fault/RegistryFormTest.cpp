@@ -26,7 +26,7 @@ std::vector<uint8_t> Utf16(const std::wstring& text, bool terminator) {
     return bytes;
 }
 
-std::wstring InstallPath() { return qltest::ExecutableDirectory(); }
+std::wstring InstallPath() { return qltest::InstallDirectory(); }
 
 struct ValueCase {
     const char* name;
@@ -175,7 +175,7 @@ std::wstring TextOf(const std::filesystem::path& path) {
 // copied there and load from it.
 TEST(RegistryValueText, InstallPathBeyondAsciiLoadsItsLibraries) {
     namespace fs = std::filesystem;
-    const fs::path folder = PathOf(qltest::ExecutableDirectory());
+    const fs::path folder = PathOf(qltest::InstallDirectory());
     const fs::path installPath = folder / PathOf(L"fault_\u00DCn\u00EF_\u65E5\u672C_\uFF71");
     const fs::path codeGenerators = installPath / "CodeGenerator";
     fs::create_directories(codeGenerators);

@@ -80,8 +80,7 @@ class LibraryPathLoads : public LibraryPathTest, public ::testing::WithParamInte
 // of the file shares the state of the test's own load of it.
 TEST_P(LibraryPathLoads, FromTheRegisteredFolderAndFileName) {
     const std::wstring& characters = GetParam().characters;
-    const std::wstring install =
-        qltest::ExecutableDirectory() + L"path-" + characters + ProcessTag();
+    const std::wstring install = qltest::InstallDirectory() + L"path-" + characters + ProcessTag();
     const std::wstring fileName = qltest::LibraryFileName(L"Fake" + characters);
     PlaceFakeAt(FileSystemPath(install), FileSystemPath(fileName));
     registry.SetString(qltest::kKeyCurrentVersion, L"InstallPath",
@@ -110,12 +109,12 @@ INSTANTIATE_TEST_SUITE_P(Characters, LibraryPathLoads,
 // no UTF-8 for it. The path is refused even though a file exists under the
 // bytes that a unit-by-unit encoding would give (ED A0 BD for D83D).
 TEST_F(LibraryPathTest, LoneSurrogateInThePathIsRefused) {
-    const std::string narrowInstall = qltest::ToUtf8(qltest::ExecutableDirectory()) +
+    const std::string narrowInstall = qltest::ToUtf8(qltest::InstallDirectory()) +
                                       "lone-\xED\xA0\xBD" + qltest::ToUtf8(ProcessTag());
     const std::wstring fileName = qltest::LibraryFileName(L"FakeLone");
     PlaceFakeAt(fs::path(narrowInstall), FileSystemPath(fileName));
 
-    std::vector<uint8_t> bytes = qltest::ToUtf16Le(qltest::ExecutableDirectory() + L"lone-");
+    std::vector<uint8_t> bytes = qltest::ToUtf16Le(qltest::InstallDirectory() + L"lone-");
     bytes.insert(bytes.end(), {0x3D, 0xD8});
     for (const uint8_t byte : qltest::ToUtf16Le(ProcessTag() + L"/")) bytes.push_back(byte);
     bytes.insert(bytes.end(), {0, 0});

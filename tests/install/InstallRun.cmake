@@ -28,7 +28,8 @@ qlcpu_run(${CMAKE_COMMAND} --build "${example_build}")
 
 # 2. The package came from the prefix, and the compiler saw the prefix's
 #    headers, never the source tree's.
-file(STRINGS "${example_build}/CMakeCache.txt" package_dir REGEX "^QLCPU_PLC_KTR_DIR:")
+file(STRINGS "${example_build}/CMakeCache.txt" package_dir REGEX "^QLCPU_PLC_KTR_DIR:"
+     ENCODING UTF-8)
 if(NOT package_dir STREQUAL "QLCPU_PLC_KTR_DIR:PATH=${PREFIX}/lib/cmake/QLCPU_PLC_KTR")
     message(FATAL_ERROR "the package was not found in the prefix: ${package_dir}")
 endif()

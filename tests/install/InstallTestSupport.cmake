@@ -19,7 +19,9 @@ endfunction()
 
 # The files of an install manifest, relative to <prefix> and sorted.
 function(qlcpu_manifest_files out manifest prefix)
-    file(STRINGS "${manifest}" lines)
+    # UTF-8: file(STRINGS) would otherwise end a line at a letter beyond
+    # ASCII.
+    file(STRINGS "${manifest}" lines ENCODING UTF-8)
     set(files "")
     foreach(line ${lines})
         file(RELATIVE_PATH file "${prefix}" "${line}")
@@ -45,7 +47,7 @@ endfunction()
 
 # The registry file's InstallPath, unescaped, must be <path>.
 function(qlcpu_expect_install_path file path)
-    file(STRINGS "${file}" lines REGEX "^\"InstallPath\"=")
+    file(STRINGS "${file}" lines REGEX "^\"InstallPath\"=" ENCODING UTF-8)
     list(LENGTH lines count)
     if(NOT count EQUAL 1)
         message(FATAL_ERROR "${file}: expected one InstallPath, found ${count}")

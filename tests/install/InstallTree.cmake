@@ -56,7 +56,10 @@ if(PKG_CONFIG)
                     OUTPUT_VARIABLE module OUTPUT_STRIP_TRAILING_WHITESPACE)
     execute_process(COMMAND "${PKG_CONFIG}" --cflags-only-I QLCPU_PLC_KTR
                     OUTPUT_VARIABLE include OUTPUT_STRIP_TRAILING_WHITESPACE)
+    # pkg-config quotes the flags for a shell: a backslash before each byte
+    # it holds special, those beyond ASCII included.
     string(REGEX REPLACE "^-I" "" include "${include}")
+    string(REGEX REPLACE "\\\\(.)" "\\1" include "${include}")
     if(NOT EXISTS "${module}" OR NOT EXISTS "${include}/qlcpu_ktr/QLCPU_PLC_KTR.h")
         message(FATAL_ERROR "pkg-config names no installed module or headers: '${module}', "
                             "'${include}'")

@@ -8,26 +8,31 @@
 // The file description must end in the architecture in parentheses.
 //
 // A path that starts with '/' is a Linux path: Wine shows the Linux root as
-// drive Z:.
+// drive Z:. The arguments are read from the UTF-16 command line, so that a
+// path holds any character.
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/win32/WindowsSupport.h"
+// After <windows.h>, which it needs.
+#include <shellapi.h>
 
 namespace {
 
-std::wstring Widen(const char* text) {
-    int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    std::wstring wide(length > 0 ? static_cast<std::size_t>(length) : 1, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], length);
-    wide.resize(wide.size() - 1);
-    return wide;
+// The program's arguments, the program's own name first.
+std::vector<std::wstring> Arguments() {
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> arguments;
+    if (words == nullptr) return arguments;
+    arguments.assign(words, words + count);
+    LocalFree(words);
+    return arguments;
 }
 
-std::wstring WindowsPath(const char* path) {
-    std::wstring wide = Widen(path);
+std::wstring WindowsPath(std::wstring wide) {
     if (!wide.empty() && wide[0] == L'/') wide = L"Z:" + wide;
     for (wchar_t& c : wide) {
         if (c == L'/') c = L'\\';
@@ -101,8 +106,9 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc != 8) {
+int main() {
+    const std::vector<std::wstring> argv = Arguments();
+    if (argv.size() != 8) {
         std::printf("usage: VersionInfoCheck <file> <file version> <product version> "
                     "<product name> <original file name> <internal name> <architecture>\n");
         return 2;
@@ -122,18 +128,18 @@ int main(int argc, char** argv) {
         std::printf("%ls: no fixed version information\n", file.c_str());
         return 1;
     }
-    std::wstring version = Widen(argv[2]);
+    std::wstring version = argv[2];
     check.Expect("FILEVERSION", VersionText(fixed->dwFileVersionMS, fixed->dwFileVersionLS),
                  version);
     check.Expect("PRODUCTVERSION",
                  VersionText(fixed->dwProductVersionMS, fixed->dwProductVersionLS), version);
     check.Expect("FileVersion", check.String(L"FileVersion"), version);
-    check.Expect("ProductVersion", check.String(L"ProductVersion"), Widen(argv[3]));
-    check.Expect("ProductName", check.String(L"ProductName"), Widen(argv[4]));
-    check.Expect("OriginalFilename", check.String(L"OriginalFilename"), Widen(argv[5]));
-    check.Expect("InternalName", check.String(L"InternalName"), Widen(argv[6]));
+    check.Expect("ProductVersion", check.String(L"ProductVersion"), argv[3]);
+    check.Expect("ProductName", check.String(L"ProductName"), argv[4]);
+    check.Expect("OriginalFilename", check.String(L"OriginalFilename"), argv[5]);
+    check.Expect("InternalName", check.String(L"InternalName"), argv[6]);
     std::wstring description = check.String(L"FileDescription");
-    const std::wstring architecture = L" (" + Widen(argv[7]) + L")";
+    const std::wstring architecture = L" (" + argv[7] + L")";
     if (description.size() <= architecture.size() || description[0] == L'<' ||
         description.compare(description.size() - architecture.size(), architecture.size(),
                             architecture) != 0) {

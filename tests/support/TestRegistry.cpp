@@ -3,6 +3,7 @@
 // on Linux (TestRegistryLinux.cpp). What both share.
 #include "support/TestSupport.h"
 
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,20 @@ const wchar_t* const kKeyCodeGeneratorWPQ = L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\
 
 namespace {
 
+// The most characters of InstallPath that the module reads.
+constexpr size_t kInstallPathReadChars = 127;
+
+// The short alias of the test binaries' folder that ctest gives, or empty.
+std::wstring InstallPathVariable() {
+#if defined(_WIN32)
+    const wchar_t* value = _wgetenv(L"QLCPU_TEST_INSTALL_PATH");
+    return value != nullptr ? value : L"";
+#else
+    const char* value = std::getenv("QLCPU_TEST_INSTALL_PATH");
+    return value != nullptr ? FromUtf8(value) : L"";
+#endif
+}
+
 // REG_SZ bytes of a text: UTF-16LE with a zero terminator.
 std::vector<uint8_t> StringBytes(const std::wstring& text) {
     std::vector<uint8_t> bytes = ToUtf16Le(text);
@@ -27,6 +42,21 @@ std::vector<uint8_t> StringBytes(const std::wstring& text) {
 
 } // namespace
 
+std::wstring InstallDirectory() {
+    const std::wstring alias = InstallPathVariable();
+    const std::wstring folder = alias.empty() ? ExecutableDirectory() : alias;
+    const size_t characters = ToUtf16Le(folder).size() / 2;
+    if (characters > kInstallPathReadChars) {
+        ADD_FAILURE() << "this test needs a short folder: InstallPath " << ToUtf8(folder) << " has "
+                      << characters << " characters, the module reads at most "
+                      << kInstallPathReadChars
+                      << "; run the tests with ctest, which names the build tree through a short "
+                         "alias in QLCPU_TEST_INSTALL_PATH, or set QLCPU_TEST_INSTALL_PATH to a "
+                         "short folder that shows the test binaries' folder";
+    }
+    return folder;
+}
+
 void TestRegistry::SetString(const std::wstring& key, const std::wstring& name,
                              const std::wstring& value) {
     SetRaw(key, name, kRegSz, StringBytes(value));
@@ -34,7 +64,7 @@ void TestRegistry::SetString(const std::wstring& key, const std::wstring& name,
 
 void TestRegistry::RegisterCodeGenerators(const std::wstring& w, const std::wstring& wktr,
                                           const std::wstring& wpq) {
-    SetString(kKeyCurrentVersion, L"InstallPath", ExecutableDirectory());
+    SetString(kKeyCurrentVersion, L"InstallPath", InstallDirectory());
     const std::pair<const wchar_t*, const std::wstring*> generators[] = {
         {kKeyCodeGeneratorW, &w}, {kKeyCodeGeneratorWKTR, &wktr}, {kKeyCodeGeneratorWPQ, &wpq}};
     for (const auto& [key, name] : generators) {

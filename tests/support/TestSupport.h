@@ -31,6 +31,13 @@ constexpr uint32_t kRegDword = 4;
 // Folder of the running test binary, ending in the path separator. The fake
 // code generators lie in its "CodeGenerator" subfolder.
 std::wstring ExecutableDirectory();
+// The same folder as InstallPath names it to the module, ending in the path
+// separator: QLCPU_TEST_INSTALL_PATH when set (ctest sets it to the build
+// tree's bin folder seen through a short alias, since the module reads at
+// most 127 characters of InstallPath and a checkout may lie deeper),
+// else ExecutableDirectory(). A folder longer than the module reads fails
+// the calling test with the reason.
+std::wstring InstallDirectory();
 // L"\\" on Windows, L"/" on Linux.
 const wchar_t* PathSeparator();
 // A library's file name: base name plus ".dll" or ".so".
@@ -62,7 +69,7 @@ public:
     void RemoveKey(const std::wstring& key);
     void Clear();
 
-    // Registers InstallPath = ExecutableDirectory() and the three code
+    // Registers InstallPath = InstallDirectory() and the three code
     // generators by base name; an empty name leaves that key out.
     void RegisterCodeGenerators(const std::wstring& w = L"FakeGenW",
                                 const std::wstring& wktr = L"FakeGenWKTR",

@@ -1,12 +1,16 @@
 #include "Doctor.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "EntryPointUse.h"
 #include "ExitStatus.h"
 #include "ResultCodes.h"
+#include "TextCodec.h"
+#include "codegen/EntryPoints.h"
 
 namespace qlhost {
 namespace {
@@ -33,9 +37,31 @@ void AddModuleChecks(std::vector<Check>& checks, const ModuleCheck& module) {
     }
 }
 
+std::string PathStatus(const PathState& state, const char* usable, const char* missing) {
+    if (state.Usable()) return usable;
+    return state.kind == PathState::Kind::kNotFound ? missing : "cannot be read";
+}
+
+std::string WithReason(const std::string& text, const std::string& reason) {
+    return reason.empty() ? text : text + ": " + reason;
+}
+
 std::string LoadStatus(const LibraryProbe& probe) {
     if (probe.loaded) return "loaded";
-    return probe.fileExists ? "does not load" : "not found";
+    return PathStatus(probe.file, "does not load", "not found");
+}
+
+std::string ReadingStatus(const ValueReading& reading) {
+    if (!reading.keyExists) return "no key";
+    if (reading.text) return "ok";
+    return reading.tooLongChars ? "too long" : "missing";
+}
+
+// One row for each entry point missing, with what it breaks.
+void AddMissingEntryPoints(std::vector<Check>& checks, const std::string& label,
+                           const std::vector<std::string>& missing) {
+    for (const std::string& entry : missing)
+        checks.push_back({label + " " + entry, "missing", WhatBreaksWithout(entry)});
 }
 
 void AddLibraryChecks(std::vector<Check>& checks, const LibraryProbe& probe) {
@@ -45,20 +71,21 @@ void AddLibraryChecks(std::vector<Check>& checks, const LibraryProbe& probe) {
         return;
     }
     for (const ValueReading& reading : probe.readings) {
-        const std::string status = reading.text           ? "ok"
-                                   : reading.tooLongChars ? "too long"
-                                                          : "missing";
-        checks.push_back({probe.label + " " + reading.value, status,
+        checks.push_back({probe.label + " " + reading.value, ReadingStatus(reading),
                           reading.key + (reading.text ? " = " + *reading.text : "")});
-        if (reading.text && reading.value == "InstallPath" && !probe.installPathExists) {
-            checks.push_back(
-                {probe.label + " InstallPath", "no folder", *reading.text + " does not exist"});
+        if (reading.text && reading.value == "InstallPath" && !probe.installFolder.Usable()) {
+            const bool missing = probe.installFolder.kind == PathState::Kind::kNotFound;
+            checks.push_back({probe.label + " InstallPath",
+                              missing ? "no folder" : "cannot be read",
+                              WithReason(*reading.text + (missing ? " does not exist" : ""),
+                                         probe.installFolder.reason)});
         }
     }
     if (!probe.path) return;
-    checks.push_back(
-        {library, LoadStatus(probe),
-         *probe.path + (probe.loaded || probe.loadError.empty() ? "" : ": " + probe.loadError)});
+    const std::string reason = probe.loaded          ? ""
+                               : probe.file.Usable() ? probe.loadError
+                                                     : probe.file.reason;
+    checks.push_back({library, LoadStatus(probe), WithReason(*probe.path, reason)});
     if (!probe.loaded) return;
     std::vector<std::string> missing;
     if (!probe.exportsObjectNew) missing.emplace_back("ObjectNew");
@@ -67,18 +94,32 @@ void AddLibraryChecks(std::vector<Check>& checks, const LibraryProbe& probe) {
                       missing.empty() ? "ObjectNew ObjectDelete"
                                       : "lacks " + Joined(missing) + ": the module unloads it"});
     if (probe.tracedPath) {
-        checks.push_back(
-            {probe.label + " traced", probe.tracedExists ? "ok" : "not found", *probe.tracedPath});
+        checks.push_back({probe.label + " traced", PathStatus(probe.tracedFile, "ok", "not found"),
+                          WithReason(*probe.tracedPath, probe.tracedFile.reason)});
+        AddMissingEntryPoints(checks, probe.label + " traced", probe.tracedMissingEntryPoints);
     }
     checks.push_back({probe.label + " entry points",
-                      std::to_string(probe.entryPoints.size()) + " of 13",
+                      std::to_string(probe.entryPoints.size()) + " of " +
+                          std::to_string(std::size(ql::codegen::kEntryPoints)),
                       Joined(probe.entryPoints)});
+    AddMissingEntryPoints(checks, probe.label, probe.missingEntryPoints);
+}
+
+// The registry source as a whole, and each line the module skips.
+void AddRegistryChecks(std::vector<Check>& checks, const EnvironmentReport& report) {
+    const RegistryState& state = report.registryState;
+    checks.push_back(
+        {"registry", state.status,
+         WithReason(report.registry.location + " (" + report.registry.how + ")", state.reason)});
+    for (const RegistryState::Line& line : state.skippedLines) {
+        checks.push_back(
+            {"registry line " + std::to_string(line.number), "does not parse", Visible(line.text)});
+    }
 }
 
 std::vector<Check> ChecksOf(const ModuleCheck& module, const EnvironmentReport& report) {
     std::vector<Check> checks;
-    checks.push_back({"registry", report.registryReadable ? "ok" : "unreadable",
-                      report.registry.location + " (" + report.registry.how + ")"});
+    AddRegistryChecks(checks, report);
     AddModuleChecks(checks, module);
     for (const LibraryProbe& probe : report.libraries) AddLibraryChecks(checks, probe);
     checks.push_back(

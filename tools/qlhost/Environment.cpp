@@ -1,7 +1,6 @@
 #include "Environment.h"
 
-#include <filesystem>
-
+#include "EntryPointUse.h"
 #include "HostPlatform.h"
 #include "ResultCodes.h"
 #include "TextCodec.h"
@@ -9,6 +8,7 @@
 #include "codegen/LibraryDiscovery.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Platform.h"
+#include "platform/TextCodec.h"
 #include "tools/qltrace/TraceKeys.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
@@ -18,11 +18,23 @@ namespace {
 
 using ql::codegen::LibraryLocation;
 
-std::string Utf8(const std::wstring& text) { return ToUtf8(text); }
+// Registry text is UTF-16 units, one per wchar_t on every build: read
+// with the platform layer's converter for such paths, which joins
+// surrogate pairs. A text that no file can have (a lone surrogate) is
+// shown with U+FFFD in its place.
+std::string Utf8(const std::wstring& units) {
+    return ql::platform::Utf8PathFromUnits(units).value_or(ToUtf8(units));
+}
 
-bool FolderExists(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(std::filesystem::u8path(path), error);
+// The key the discovery reads the code generator keys under.
+constexpr wchar_t kProductKey[] = L"SOFTWARE\\QUENDRAVIL\\Quorvalink";
+
+bool KeyExists(const wchar_t* key) {
+    const ql::platform::Calls& os = ql::platform::Current();
+    ql::platform::RegistryKey handle = nullptr;
+    if (os.openKey(key, &handle) != ql::platform::kRegistrySuccess) return false;
+    os.closeKey(handle);
+    return true;
 }
 
 std::string CpuHex(uint32_t cpuCode) { return ResultHex(cpuCode); }
@@ -34,8 +46,8 @@ constexpr std::size_t kFixedReadChars = ql::codegen::kFixedBufferBytesTold / 2 -
 // does: when it is there, the module's read failed for its length.
 ValueReading Reading(const wchar_t* key, const wchar_t* value, ql::codegen::ValueRead read,
                      const std::optional<std::wstring>& text) {
-    ValueReading reading{Utf8(key), Utf8(value), text ? std::optional(Utf8(*text)) : std::nullopt,
-                         std::nullopt};
+    ValueReading reading{Utf8(key), KeyExists(key), Utf8(value),
+                         text ? std::optional(Utf8(*text)) : std::nullopt, std::nullopt};
     if (!text && read == ql::codegen::ValueRead::Fixed) {
         const auto whole =
             ql::codegen::ReadRegistryText(key, value, ql::codegen::ValueRead::Growing);
@@ -53,7 +65,7 @@ bool ReadValues(const LibraryLocation& location, LibraryProbe& probe, std::wstri
                                      ql::codegen::kValueInstallPath, location.read, install));
     if (!install) return false;
     probe.installPath = Utf8(*install);
-    probe.installPathExists = FolderExists(*probe.installPath);
+    probe.installFolder = FolderState(*probe.installPath);
     const auto library = ql::codegen::ReadLibraryName(location);
     probe.readings.push_back(
         Reading(location.key, ql::codegen::kValueCodeGeneratorName, location.read, library));
@@ -63,13 +75,23 @@ bool ReadValues(const LibraryLocation& location, LibraryProbe& probe, std::wstri
     return true;
 }
 
+// The entry points of codegen/EntryPoints.h that a library does not export.
+std::vector<std::string> MissingEntryPoints(ql::platform::LibraryHandle library) {
+    std::vector<std::string> missing;
+    for (const ql::codegen::EntryPoint* entry : ql::codegen::kEntryPoints) {
+        if (ql::platform::Current().findSymbol(library, entry->name) == nullptr)
+            missing.emplace_back(entry->name);
+    }
+    return missing;
+}
+
 // Steps 3 and 4: the load and the exports, through the module's own
 // platform calls. The library stays loaded for the Open; *handle is null
 // when it did not load.
 void LoadAndInspect(const std::wstring& path, LibraryProbe& probe,
                     ql::platform::LibraryHandle* handle) {
     const ql::platform::Calls& os = ql::platform::Current();
-    probe.fileExists = FileExists(*probe.path);
+    probe.file = FileState(*probe.path);
     *handle = os.loadLibrary(path);
     probe.loaded = *handle != nullptr;
     if (!probe.loaded) {
@@ -84,20 +106,27 @@ void LoadAndInspect(const std::wstring& path, LibraryProbe& probe,
     }
     probe.exportsObjectNew = os.findSymbol(*handle, ql::codegen::kObjectNewName) != nullptr;
     probe.exportsObjectDelete = os.findSymbol(*handle, ql::codegen::kObjectDeleteName) != nullptr;
+    probe.missingEntryPoints = MissingEntryPoints(*handle);
     for (const ql::codegen::EntryPoint* entry : ql::codegen::kEntryPoints) {
         if (os.findSymbol(*handle, entry->name) != nullptr)
             probe.entryPoints.emplace_back(entry->name);
     }
 }
 
-// A tracer in the registry: the real library behind it.
+// A tracer in the registry: the real library behind it, and the entry
+// points that library lacks.
 void FindTracedLibrary(const std::wstring& name, LibraryProbe& probe) {
     if (name.rfind(qltrace::kTracerBaseNameWide, 0) != 0) return;
     const std::wstring label(probe.label.begin(), probe.label.end());
     const auto real = ql::codegen::ReadRegistryText(qltrace::kTraceKey, label.c_str(),
                                                     ql::codegen::ValueRead::Growing);
     probe.tracedPath = real ? Utf8(*real) : std::string();
-    probe.tracedExists = real && FileExists(*probe.tracedPath);
+    probe.tracedFile = FileState(*probe.tracedPath);
+    if (!probe.tracedFile.Usable()) return;
+    const ql::platform::LibraryHandle library = ql::platform::OpenLibraryUtf8(*probe.tracedPath);
+    if (library == nullptr) return;
+    probe.tracedMissingEntryPoints = MissingEntryPoints(library);
+    ql::platform::CloseLibrary(library);
 }
 
 // The selected library's "Open" as the bridge calls it: on a fresh object,
@@ -124,51 +153,140 @@ const LibraryProbe* Find(const EnvironmentReport& report, const std::string& lab
     return nullptr;
 }
 
+std::string Joined(const std::vector<std::string>& words, const char* separator) {
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : separator) + word;
+    return text;
+}
+
+// What the registry source as a whole keeps from the module; empty when
+// nothing does.
+std::string RegistryFault(const EnvironmentReport& report) {
+    const RegistryState& state = report.registryState;
+    const std::string source =
+        report.registry.isFile
+            ? "the registry file " + report.registry.location + " (" + report.registry.how + ")"
+            : "the registry " + report.registry.location;
+    const std::string reason = state.reason.empty() ? "" : ": " + state.reason;
+    if (!state.usable) {
+        const std::string phrase = state.status == "cannot be read" ? state.status
+                                   : state.status == "not found"    ? "is not there"
+                                   : state.status == "wrong encoding"
+                                       ? "is in an encoding the module does not read"
+                                       : "is " + state.status;
+        return source + " " + phrase + reason + "; the module reads it as an empty registry";
+    }
+    if (state.status == "no keys") {
+        const std::string missing =
+            report.registry.isFile ? source + " holds no key " + Utf8(kProductKey)
+                                   : "registry key " + report.registry.location + " does not exist";
+        return missing + ": nothing is registered; " + state.reason;
+    }
+    if (!state.skippedLines.empty()) {
+        const RegistryState::Line& line = state.skippedLines.front();
+        return "line " + std::to_string(line.number) + " of " + source +
+               " does not parse, and the module skips it: " + line.text;
+    }
+    return "";
+}
+
+// What a registry value keeps from the discovery: a key or value missing,
+// or too long for the module's read; empty when nothing does.
+std::string ReadingFault(const EnvironmentReport& report, const LibraryProbe& probe,
+                         const ValueReading& reading) {
+    const std::string never = ", so library " + report.chosen + " is never loaded";
+    if (!reading.keyExists) {
+        return "registry key " + reading.key +
+               " does not exist: the module stops looking for libraries there" + never +
+               "; to register the tree, " + RegisterCommand();
+    }
+    if (!reading.text && reading.tooLongChars) {
+        return "value " + reading.value + " of registry key " + reading.key + " has " +
+               std::to_string(*reading.tooLongChars) + " characters; the module reads at most " +
+               std::to_string(kFixedReadChars) + " for library " + probe.label + never;
+    }
+    if (!reading.text) {
+        return "registry key " + reading.key + " has no value " + reading.value +
+               ": the module stops looking for libraries there" + never;
+    }
+    return "";
+}
+
+// What the entry points that the chosen library lacks break.
+std::string EntryPointFault(const std::string& library, const std::vector<std::string>& missing) {
+    if (missing.size() == 1) {
+        return library + " does not export " + missing.front() + ": " +
+               WhatBreaksWithout(missing.front());
+    }
+    return library + " does not export " + std::to_string(missing.size()) + " of the " +
+           std::to_string(std::size(ql::codegen::kEntryPoints)) +
+           " entry points the module binds (" + Joined(missing, ", ") +
+           "); what each breaks is in its row";
+}
+
+// What keeps the chosen library, once its path is read, from serving.
+std::string LibraryFault(const EnvironmentReport& report, const LibraryProbe& chosen) {
+    if (!chosen.installFolder.Usable()) {
+        return "InstallPath " + *chosen.installPath +
+               (chosen.installFolder.kind == PathState::Kind::kNotFound ? " does not exist"
+                                                                        : " cannot be read") +
+               (chosen.installFolder.reason.empty() ? "" : ": " + chosen.installFolder.reason);
+    }
+    if (chosen.file.kind == PathState::Kind::kNotFound) {
+        return "CodeGeneratorName names " + chosen.readings.back().text.value_or("") +
+               ", not found in " + chosen.folder;
+    }
+    if (!chosen.file.Usable()) return *chosen.path + " cannot be read: " + chosen.file.reason;
+    if (!chosen.loaded) return *chosen.path + " does not load: " + chosen.loadError;
+    if (!chosen.exportsObjectNew) return *chosen.path + " does not export ObjectNew";
+    if (!chosen.exportsObjectDelete) return *chosen.path + " does not export ObjectDelete";
+    if (chosen.tracedPath && !chosen.tracedFile.Usable()) {
+        return "the tracer " + *chosen.path + " forwards to " + *chosen.tracedPath +
+               (chosen.tracedFile.kind == PathState::Kind::kNotFound
+                    ? ", not found"
+                    : ", which cannot be read: " + chosen.tracedFile.reason);
+    }
+    const std::string library = "library " + report.chosen + " (" + *chosen.path + ")";
+    if (!chosen.missingEntryPoints.empty())
+        return EntryPointFault(library, chosen.missingEntryPoints);
+    if (!chosen.tracedMissingEntryPoints.empty()) {
+        return EntryPointFault("the library " + *chosen.tracedPath + " behind the tracer",
+                               chosen.tracedMissingEntryPoints);
+    }
+    if (report.openResult && *report.openResult != 0) {
+        return library + " answers Open with " + ResultName(*report.openResult) + " " +
+               ResultHex(*report.openResult);
+    }
+    return "";
+}
+
 // The first thing that keeps the chosen library from serving, in the order
 // of the discovery; empty when nothing does.
 std::string FirstFault(const EnvironmentReport& report) {
-    if (!report.registryReadable) {
-        return "the registry file " + report.registry.location + " (" + report.registry.how +
-               ") cannot be read";
-    }
+    if (std::string fault = RegistryFault(report); !fault.empty()) return fault;
     for (const LibraryProbe& probe : report.libraries) {
         for (const ValueReading& reading : probe.readings) {
-            if (!reading.text && reading.tooLongChars) {
-                return "value " + reading.value + " of registry key " + reading.key + " has " +
-                       std::to_string(*reading.tooLongChars) +
-                       " characters; the module reads at most " + std::to_string(kFixedReadChars) +
-                       " for library " + probe.label + ", so library " + report.chosen +
-                       " is never loaded";
-            }
-            if (!reading.text) {
-                return "registry key " + reading.key + " has no value " + reading.value +
-                       ": the module stops looking for libraries there, so library " +
-                       report.chosen + " is never loaded";
-            }
+            if (std::string fault = ReadingFault(report, probe, reading); !fault.empty())
+                return fault;
         }
         if (probe.label == report.chosen) break;
     }
     const LibraryProbe* chosen = Find(report, report.chosen);
     if (chosen == nullptr || !chosen->tried)
         return "library " + report.chosen + " is not registered";
-    if (!chosen->installPathExists)
-        return "InstallPath " + *chosen->installPath + " does not exist";
-    if (!chosen->fileExists) {
-        return "CodeGeneratorName names " + chosen->readings.back().text.value_or("") +
-               ", not found in " + chosen->folder;
+    return LibraryFault(report, *chosen);
+}
+
+// The registry source as a whole: the file (Linux), then the key the
+// discovery starts from, with the command that registers the code
+// generators when it is missing.
+RegistryState JudgeRegistry(const RegistrySource& registry) {
+    RegistryState state = registry.isFile ? JudgeRegistryFile(registry.location) : RegistryState{};
+    if (state.usable && !KeyExists(kProductKey)) {
+        state.status = "no keys";
+        state.reason = RegisterCommand();
     }
-    if (!chosen->loaded) return *chosen->path + " does not load: " + chosen->loadError;
-    if (!chosen->exportsObjectNew) return *chosen->path + " does not export ObjectNew";
-    if (!chosen->exportsObjectDelete) return *chosen->path + " does not export ObjectDelete";
-    if (chosen->tracedPath && !chosen->tracedExists) {
-        return "the tracer " + *chosen->path + " forwards to " + *chosen->tracedPath +
-               ", not found";
-    }
-    if (report.openResult && *report.openResult != 0) {
-        return "library " + report.chosen + " (" + *chosen->path + ") answers Open with " +
-               ResultName(*report.openResult) + " " + ResultHex(*report.openResult);
-    }
-    return "";
+    return state;
 }
 
 // Steps 1 to 4 for one library: the values, the path, the load and the
@@ -200,7 +318,7 @@ EnvironmentReport ProbeEnvironment(uint32_t cpuCode, const RegistrySource& regis
     EnvironmentReport report;
     report.registry = registry;
     report.cpuCode = cpuCode;
-    report.registryReadable = !registry.isFile || FileExists(registry.location);
+    report.registryState = JudgeRegistry(registry);
     report.chosen = ql::codegen::LocationOf(ql::codegen::ChooseLibrary(cpuCode)).label;
 
     // 1. to 4. Each library in the module's order, until a missing value

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "HostPlatform.h"
+#include "RegistryState.h"
+
 namespace qlhost {
 
 // The registry the module reads and how it was chosen.
@@ -24,6 +27,7 @@ struct RegistrySource {
 // One registry value as the discovery reads it.
 struct ValueReading {
     std::string key;
+    bool keyExists = true;
     std::string value;
     std::optional<std::string> text; // none: key or value missing
     // When the module's read of a fixed buffer fails: the value's length
@@ -37,19 +41,23 @@ struct LibraryProbe {
     bool tried = false; // false when an earlier missing key or value stopped the discovery
     std::vector<ValueReading> readings;
     std::optional<std::string> installPath;
-    bool installPathExists = false;
+    PathState installFolder;
     std::optional<std::string> path; // InstallPath + CodeGenerator + separator + name
     std::string folder;              // InstallPath + CodeGenerator
-    bool fileExists = false;
+    PathState file;
     bool loaded = false;
     std::string loadError;
     bool exportsObjectNew = false;
     bool exportsObjectDelete = false;
-    std::vector<std::string> entryPoints; // the entry points it exports
+    std::vector<std::string> entryPoints;        // the entry points it exports
+    std::vector<std::string> missingEntryPoints; // those it does not, in the module's order
     // When the library is the tracer (tools/qltrace): the real library it
-    // forwards to, as its registration names it, and whether it is there.
+    // forwards to, as its registration names it, whether it is there, and
+    // the entry points it lacks (the tracer answers for them as the module
+    // would).
     std::optional<std::string> tracedPath;
-    bool tracedExists = false;
+    PathState tracedFile;
+    std::vector<std::string> tracedMissingEntryPoints;
 
     // Counted as loaded by the module: it loads and exports both object functions.
     bool Usable() const { return loaded && exportsObjectNew && exportsObjectDelete; }
@@ -57,7 +65,7 @@ struct LibraryProbe {
 
 struct EnvironmentReport {
     RegistrySource registry;
-    bool registryReadable = true;
+    RegistryState registryState;
     uint32_t cpuCode = 0;
     std::vector<LibraryProbe> libraries;
     std::string chosen;                 // label of the library the CPU code selects

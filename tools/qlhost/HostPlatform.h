@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "RegistryState.h"
+
 namespace qlhost {
 
 // File name of the module next to the host: QLCPU_PLC_KTR.so or .dll.
@@ -22,8 +24,28 @@ std::string ExecutableDirectory();
 bool SupportsRegistryFile();
 std::optional<std::string> RegistryFileInEffect();
 void UseRegistryFile(const std::string& path);
+// Linux: the registry file judged whole, as the module would read it.
+// Windows: not called (there is no file).
+RegistryState JudgeRegistryFile(const std::string& path);
 
 bool FileExists(const std::string& path);
+
+// Whether a file or folder is there for the module to use: found and
+// readable (a folder: searchable too), or why not, as the system words it.
+struct PathState {
+    enum class Kind { kUsable, kNotFound, kUnreadable };
+    Kind kind = Kind::kNotFound;
+    std::string reason; // the system's reason when not usable
+    bool Usable() const { return kind == Kind::kUsable; }
+};
+PathState FileState(const std::string& path);
+PathState FolderState(const std::string& path);
+
+// How the user registers the code generators of the tree qlhost belongs
+// to: the register script or the registry file to import, as one
+// imperative ("run ...", "import ..."); a general one when the tree holds
+// neither.
+std::string RegisterCommand();
 
 // The arguments in UTF-8, the program's name first: argv on Linux; on
 // Windows the wide command line, since argv holds the ANSI code page's

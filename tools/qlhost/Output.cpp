@@ -28,25 +28,6 @@ Field TextField(const std::string& name, const std::string& text) {
     return Field{name, text, Visible(text)};
 }
 
-namespace {
-
-std::string ResultColumn(const Row& row) {
-    if (!row.result) return "-";
-    if (*row.result == 0) return "OK";
-    return ResultName(*row.result) + " " + ResultHex(*row.result);
-}
-
-std::string MessageOf(const Row& row) {
-    if (!row.message.empty()) return row.message;
-    return row.result ? ResultMessage(*row.result) : row.hostError;
-}
-
-constexpr const char* kInputColumn = "input";
-constexpr const char* kResultColumn = "result";
-constexpr const char* kMessageColumn = "message";
-constexpr std::size_t kColumnGap = 2;
-
-// Flushes `out` and reports a failed write.
 void FlushOrThrow(std::ostream& out) {
     errno = 0;
     out.flush();
@@ -57,10 +38,32 @@ void FlushOrThrow(std::ostream& out) {
     }
 }
 
+namespace {
+
+std::string ResultColumn(const Row& row) {
+    if (!row.result) return "-";
+    if (*row.result == 0) return "OK";
+    return ResultName(*row.result) + " " + ResultHex(*row.result);
+}
+
+std::string MessageOf(const Row& row) {
+    if (!row.environmentFault.empty()) {
+        return "the environment cannot serve the CPU code: " + row.environmentFault +
+               " (run qlhost doctor)";
+    }
+    if (!row.message.empty()) return row.message;
+    return row.result ? ResultMessage(*row.result) : row.hostError;
+}
+
+constexpr const char* kInputColumn = "input";
+constexpr const char* kResultColumn = "result";
+constexpr const char* kMessageColumn = "message";
+constexpr std::size_t kColumnGap = 2;
+
 std::string CellOf(const Row& row, const std::string& column) {
     if (column == kInputColumn) return row.input ? Visible(*row.input) : "";
     if (column == kResultColumn) return ResultColumn(row);
-    if (column == kMessageColumn) return row.Succeeded() ? "" : MessageOf(row);
+    if (column == kMessageColumn) return row.HasMessage() ? MessageOf(row) : "";
     auto field = std::find_if(row.fields.begin(), row.fields.end(),
                               [&](const Field& f) { return f.name == column; });
     return field != row.fields.end() ? field->shown : "";
@@ -137,7 +140,7 @@ private:
             });
             if (filled) columns.push_back(name);
         }
-        if (anyRow([](const Row& r) { return !r.Succeeded(); })) columns.push_back(kMessageColumn);
+        if (anyRow([](const Row& r) { return r.HasMessage(); })) columns.push_back(kMessageColumn);
         return columns;
     }
 
@@ -183,7 +186,8 @@ public:
             line["result"] = nullptr;
         }
         for (const Field& field : row.fields) line[field.name] = field.value;
-        if (!row.Succeeded()) line["message"] = MessageOf(row);
+        if (!row.environmentFault.empty()) line["environmentFault"] = row.environmentFault;
+        if (row.HasMessage()) line["message"] = MessageOf(row);
         out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         FlushOrThrow(out_);
     }

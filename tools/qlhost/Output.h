@@ -10,7 +10,9 @@
 // before it. JSON:
 // {"command", "input", "result" (number), "resultName", "resultHex", the
 // fields..., "message" on failure}; a row the host could not run has
-// "result": null and "message".
+// "result": null and "message". When the environment cannot serve the CPU
+// code, every row has "environmentFault" (what keeps it from serving) and
+// a message that says so, in both formats and whatever its result.
 //
 // Every row is flushed as it is written; a failed write throws WriteError.
 #ifndef QLHOST_OUTPUT_H
@@ -29,6 +31,9 @@ namespace qlhost {
 class WriteError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Flushes `out` (standard output) and throws WriteError when a write failed.
+void FlushOrThrow(std::ostream& out);
 
 class Output {
 public:

@@ -36,8 +36,13 @@ struct Row {
     // general message; empty for the general one.
     std::string message;
     std::vector<Field> fields;
+    // When the environment cannot serve the CPU code: what keeps it from
+    // serving (doctor's first thing to fix). The row's message then says
+    // so in place of the result's, whatever the result.
+    std::string environmentFault;
 
     bool Succeeded() const { return result.has_value() && *result == 0; }
+    bool HasMessage() const { return !Succeeded() || !environmentFault.empty(); }
 };
 
 } // namespace qlhost

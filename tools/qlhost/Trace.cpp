@@ -19,6 +19,9 @@ constexpr const char* kMachineRoot = "HKEY_LOCAL_MACHINE\\";
 // Named for a key whose real library the module would not load: a file
 // that is not there, so that the module does not load the tracer either.
 constexpr const char* kAbsentLibrary = "QLTraceGenAbsent";
+// Under an item for which the module answered by itself (a designation too
+// long for the code generators, a radix conversion).
+constexpr const char* kNoCall = "no code generator call: the module answered by itself";
 
 std::string RegText(const std::string& text) {
     std::string escaped;
@@ -103,9 +106,15 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
                      "share\\QLCPU_PLC_KTR\\QLTraceCodeGen.reg of an installed one";
             return nullptr;
         }
+        // InstallPath is this run's folder, whose CodeGenerator links to the
+        // tracers: the module reads at most 127 characters of it, and the
+        // folder qlhost lies in may be longer.
+        std::filesystem::create_directory_symlink(
+            tracerFolder, session->folder_ / ToUtf8(ql::codegen::kCodeGeneratorFolder), ignored);
         const std::filesystem::path registry = session->folder_ / "trace.reg";
-        std::ofstream(registry, std::ios::trunc | std::ios::binary)
-            << TraceRegistry(environment, ExecutableDirectory());
+        std::ofstream(registry, std::ios::trunc | std::ios::binary) << TraceRegistry(
+            environment,
+            session->folder_.string() + ToUtf8(std::wstring(1, ql::platform::kPathSeparator)));
         UseRegistryFile(registry.string());
     }
     // 3. The file the tracer records in.
@@ -122,13 +131,14 @@ TraceSession::~TraceSession() {
 void TraceSession::Report(std::ostream& out, const std::string& heading) {
     std::ifstream file(traceFile_, std::ios::binary);
     file.seekg(static_cast<std::streamoff>(reported_));
+    out << "qlhost: trace: " << heading << '\n';
     bool any = false;
     for (std::string line; std::getline(file, line);) {
         reported_ += line.size() + 1;
-        if (!any) out << "qlhost: trace: " << heading << '\n';
         any = true;
         out << "  " << line << '\n';
     }
+    if (!any) out << "  " << kNoCall << '\n';
     out.flush();
 }
 

@@ -32,7 +32,8 @@ public:
     TraceSession& operator=(const TraceSession&) = delete;
 
     // Writes the calls recorded since the last report, under a heading that
-    // names what they were made for.
+    // names what they were made for; a line that says so when there were
+    // none.
     void Report(std::ostream& out, const std::string& heading);
 
 private:

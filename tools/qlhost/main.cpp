@@ -319,8 +319,10 @@ int Run(const std::string& command, const CommandLine& line) {
     CpuSession session(module.Api());
     const bool built = loaded && session.Open(cpuCode, parameterList);
     if (command == "doctor") {
-        return WriteDoctorReport(std::cout, line.host.json,
-                                 ModuleCheck{modulePath, loaded, error, built}, environment);
+        const int status = WriteDoctorReport(
+            std::cout, line.host.json, ModuleCheck{modulePath, loaded, error, built}, environment);
+        FlushOrThrow(std::cout);
+        return status;
     }
     if (!loaded) {
         std::cerr << "qlhost: cannot load the module " << modulePath << ": " << error << '\n';
@@ -336,8 +338,9 @@ int Run(const std::string& command, const CommandLine& line) {
 
     std::unique_ptr<Output> output = OutputFor(command, line);
     bool allConverted = true;
-    auto add = [&](const Row& row) {
+    auto add = [&](Row row) {
         allConverted = allConverted && row.Succeeded();
+        if (!servable) row.environmentFault = environment.fault;
         output->Add(row);
         if (trace) trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
     };
@@ -354,6 +357,18 @@ int Run(const std::string& command, const CommandLine& line) {
     return allConverted ? kExitSuccess : kExitFailure;
 }
 
+// Whether everything written to standard output reached it; false after
+// saying why on standard error.
+bool StandardOutputWritten() {
+    try {
+        FlushOrThrow(std::cout);
+        return true;
+    } catch (const WriteError& e) {
+        std::cerr << "qlhost: " << e.what() << '\n';
+        return false;
+    }
+}
+
 // Parses the command line and runs the command: the exit status.
 int Main(int argc, char** argv) {
     CLI::App app{"Runs the KTR CPU module's operations on device designations.", "qlhost"};
@@ -365,7 +380,11 @@ int Main(int argc, char** argv) {
     try {
         app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            // --help and --version: their text must have reached standard output too.
+            const int status = app.exit(e);
+            return StandardOutputWritten() ? status : kExitFailure;
+        }
         std::cerr << "qlhost: " << UsageMessageOf(app, e) << "\nRun 'qlhost --help' for usage.\n";
         return kExitUsage;
     }

@@ -41,7 +41,7 @@ void Nothing(TraceLine&) {}
 
 extern "C" {
 
-QL_EXPORT CodegenHandle ObjectNew(void) {
+QL_EXPORT CodegenHandle QLCODEGEN_CALL ObjectNew(void) {
     TraceLine line("ObjectNew");
     const auto real = Real<PFN_ObjectNew>("ObjectNew");
     const CodegenHandle h = real != nullptr ? real() : 0;
@@ -49,29 +49,30 @@ QL_EXPORT CodegenHandle ObjectNew(void) {
     return h;
 }
 
-QL_EXPORT uint32_t ObjectDelete(CodegenHandle h) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ObjectDelete(CodegenHandle h) {
     return Forward<PFN_ObjectDelete>("ObjectDelete", h, Nothing, Nothing);
 }
 
-QL_EXPORT uint32_t Open(CodegenHandle h, uint32_t cpuCode, const uint16_t* const* entries,
-                        uint32_t count) {
+QL_EXPORT uint32_t QLCODEGEN_CALL Open(CodegenHandle h, uint32_t cpuCode,
+                                       const uint16_t* const* entries, uint32_t count) {
     return Forward<PFN_Open>(
         "Open", h, [&](TraceLine& l) { l.Hex("cpuCode", cpuCode, 8).Entries(entries, count); },
         Nothing, cpuCode, entries, count);
 }
 
-QL_EXPORT uint32_t Close(CodegenHandle h) {
+QL_EXPORT uint32_t QLCODEGEN_CALL Close(CodegenHandle h) {
     return Forward<PFN_Close>("Close", h, Nothing, Nothing);
 }
 
-QL_EXPORT uint32_t SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
-                                     uint32_t count) {
+QL_EXPORT uint32_t QLCODEGEN_CALL SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
+                                                    uint32_t count) {
     return Forward<PFN_SetParameterBlock>(
         "SetParameterBlock", h, [&](TraceLine& l) { l.Entries(entries, count); }, Nothing, entries,
         count);
 }
 
-QL_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t* value) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec,
+                                                 uint32_t* value) {
     return Forward<PFN_ChangePToMcode>(
         "ChangePToMcode", h,
         [&](TraceLine& l) {
@@ -85,31 +86,32 @@ QL_EXPORT uint32_t ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec, uint32_t
         rec, value);
 }
 
-QL_EXPORT uint32_t ChangeTextToDevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
-                                       DevCode* out) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ChangeTextToDevcode(CodegenHandle h, const wchar_t* text,
+                                                      uint32_t mode, DevCode* out) {
     return Forward<PFN_ChangeTextToDevcode>(
         "ChangeTextToDevcode", h, [&](TraceLine& l) { l.Text("text", text).Number("mode", mode); },
         [&](TraceLine& l) { l.Record("out", out); }, text, mode, out);
 }
 
-QL_EXPORT uint32_t ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text, uint32_t mode,
-                                        EdevCode* out) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text,
+                                                       uint32_t mode, EdevCode* out) {
     return Forward<PFN_ChangeTextToEdevcode>(
         "ChangeTextToEdevcode", h, [&](TraceLine& l) { l.Text("text", text).Number("mode", mode); },
         [&](TraceLine& l) { l.Record("out", out); }, text, mode, out);
 }
 
-QL_EXPORT uint32_t ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev, uint32_t mode,
-                                        wchar_t* text) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev,
+                                                       uint32_t mode, wchar_t* text) {
     return Forward<PFN_ChangeEdevToTextcode>(
         "ChangeEdevToTextcode", h,
         [&](TraceLine& l) { l.Record("edev", edev).Number("mode", mode); },
         [&](TraceLine& l) { l.Text("text", text); }, edev, mode, text);
 }
 
-QL_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
-                                                   EDevListEntry* list, uint32_t count, uint32_t a,
-                                                   uint32_t b) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
+                                                                  EDevListEntry* list,
+                                                                  uint32_t count, uint32_t a,
+                                                                  uint32_t b) {
     return Forward<PFN_ChangeEDevListToMonitorSequence>(
         "ChangeEDevListToMonitorSequence", h,
         [&](TraceLine& l) {
@@ -120,7 +122,7 @@ QL_EXPORT uint32_t ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lea
         Nothing, lead, list, count, a, b);
 }
 
-QL_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
+QL_EXPORT uint32_t QLCODEGEN_CALL CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
     return Forward<PFN_CheckDeviceKind>(
         "CheckDeviceKind", h, [&](TraceLine& l) { l.Record("dev", dev); },
         [&](TraceLine& l) {
@@ -129,7 +131,8 @@ QL_EXPORT uint32_t CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* o
         dev, out);
 }
 
-QL_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInfo* out) {
+QL_EXPORT uint32_t QLCODEGEN_CALL CheckEDeviceKind(CodegenHandle h, EdevCode* edev,
+                                                   EdevKindInfo* out) {
     return Forward<PFN_CheckEDeviceKind>(
         "CheckEDeviceKind", h, [&](TraceLine& l) { l.Record("edev", edev); },
         [&](TraceLine& l) {
@@ -139,8 +142,9 @@ QL_EXPORT uint32_t CheckEDeviceKind(CodegenHandle h, EdevCode* edev, EdevKindInf
         edev, out);
 }
 
-QL_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, EdevKindDetailInfo* kind,
-                                          EdevNotationInfo* notation) {
+QL_EXPORT uint32_t QLCODEGEN_CALL CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
+                                                         EdevKindDetailInfo* kind,
+                                                         EdevNotationInfo* notation) {
     return Forward<PFN_CheckEDeviceKindDetail>(
         "CheckEDeviceKindDetail", h, [&](TraceLine& l) { l.Record("edev", edev); },
         [&](TraceLine& l) {
@@ -155,7 +159,8 @@ QL_EXPORT uint32_t CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev, EdevK
         edev, kind, notation);
 }
 
-QL_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeInfo* out) {
+QL_EXPORT uint32_t QLCODEGEN_CALL CheckEDeviceRange(CodegenHandle h, EdevCode* edev,
+                                                    EdevRangeInfo* out) {
     return Forward<PFN_CheckEDeviceRange>(
         "CheckEDeviceRange", h, [&](TraceLine& l) { l.Record("edev", edev); },
         [&](TraceLine& l) {
@@ -165,8 +170,8 @@ QL_EXPORT uint32_t CheckEDeviceRange(CodegenHandle h, EdevCode* edev, EdevRangeI
         edev, out);
 }
 
-QL_EXPORT uint32_t ReadEDeviceRange(CodegenHandle h, EdevCode* edev, uint64_t* rangeSize,
-                                    uint64_t* rangeExtra) {
+QL_EXPORT uint32_t QLCODEGEN_CALL ReadEDeviceRange(CodegenHandle h, EdevCode* edev,
+                                                   uint64_t* rangeSize, uint64_t* rangeExtra) {
     return Forward<PFN_ReadEDeviceRange>(
         "ReadEDeviceRange", h, [&](TraceLine& l) { l.Record("edev", edev); },
         [&](TraceLine& l) {

@@ -2,10 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "HostPlatform.h"
+#include "platform/linux/RegistryFileCheck.h"
 
 namespace qlhost {
 namespace {
@@ -24,17 +27,77 @@ std::string ExecutableDirectory() {
 
 bool SupportsRegistryFile() { return true; }
 
+// An empty value names no file: the module reads it as unset too.
 std::optional<std::string> RegistryFileInEffect() {
     const char* value = std::getenv(kRegistryVariable);
-    if (value == nullptr) return std::nullopt;
+    if (value == nullptr || *value == '\0') return std::nullopt;
     return std::string(value);
 }
 
 void UseRegistryFile(const std::string& path) { setenv(kRegistryVariable, path.c_str(), 1); }
 
+RegistryState JudgeRegistryFile(const std::string& path) {
+    using ql::platform::RegistryFileState;
+    const ql::platform::RegistryFileReport report = ql::platform::CheckRegistryFile(path);
+    RegistryState state;
+    state.reason = report.state == RegistryFileState::kNotFound ? "" : report.detail;
+    state.usable = report.state == RegistryFileState::kUsable;
+    switch (report.state) {
+    case RegistryFileState::kNotFound: state.status = "not found"; break;
+    case RegistryFileState::kUnreadable: state.status = "cannot be read"; break;
+    case RegistryFileState::kEmpty: state.status = "empty"; break;
+    case RegistryFileState::kWrongEncoding: state.status = "wrong encoding"; break;
+    case RegistryFileState::kNotRegistryFile:
+        state.status = "not a registry file";
+        state.reason = "its first line is \"" + report.detail + "\", not \"" +
+                       ql::platform::kRegistryFileHeader + "\"";
+        break;
+    case RegistryFileState::kUsable: break;
+    }
+    for (const auto& line : report.skippedLines)
+        state.skippedLines.push_back({line.number, line.text});
+    return state;
+}
+
 bool FileExists(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+namespace {
+
+// Found as the wanted kind, then readable (and a folder searchable) by the
+// user qlhost runs as.
+PathState StateOf(const std::string& path, mode_t kind, int access, const char* wrongKind) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        const int error = errno;
+        if (error == ENOENT) return {PathState::Kind::kNotFound, ""};
+        return {error == ENOTDIR ? PathState::Kind::kNotFound : PathState::Kind::kUnreadable,
+                std::strerror(error)};
+    }
+    if ((status.st_mode & S_IFMT) != kind) return {PathState::Kind::kNotFound, wrongKind};
+    if (::access(path.c_str(), access) != 0)
+        return {PathState::Kind::kUnreadable, std::strerror(errno)};
+    return {PathState::Kind::kUsable, ""};
+}
+
+} // namespace
+
+PathState FileState(const std::string& path) { return StateOf(path, S_IFREG, R_OK, "not a file"); }
+
+PathState FolderState(const std::string& path) {
+    return StateOf(path, S_IFDIR, R_OK | X_OK, "not a folder");
+}
+
+std::string RegisterCommand() {
+    const std::string script = ExecutableDirectory() + "../share/QLCPU_PLC_KTR/register.sh";
+    if (FileExists(script)) return "run sh " + script;
+    const std::string registration = ExecutableDirectory() + "QLRefCodeGen.reg";
+    const std::string file = FileExists(registration)
+                                 ? registration
+                                 : "a registry file that registers the code generators";
+    return "name " + file + " in QUORVALINK_REGISTRY or --registry";
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {

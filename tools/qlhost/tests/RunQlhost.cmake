@@ -5,9 +5,11 @@
 #   -DARGS=<a;b;...>           the arguments
 #   -DREGISTRY=<file.reg>      the registry the module reads: on Linux named
 #                              by QUORVALINK_REGISTRY; under Wine imported
-#                              into the prefix for the run and removed after
-#   -DDEFAULT_REGISTRY=<file>  win32: imported when REGISTRY is empty (on
-#                              Linux qlhost finds it by itself)
+#                              into the prefix for the run and removed after;
+#                              NONE: nothing imported under Wine
+#   -DDEFAULT_REGISTRY=<file>  the registry when REGISTRY is empty (the
+#                              tests' registration, whose InstallPath the
+#                              module can read wherever the build tree lies)
 #   -DINPUT=<file>             standard input
 #   -DSTDOUT=<file>            where standard output goes instead of the
 #                              output file (/dev/full for a failing write);
@@ -18,6 +20,12 @@
 #   -DERRORS=<re;...>          regular expressions standard error must match
 #   -DJSON_LINES=ON            every line of standard output is a JSON object
 #   -DNAME=<test>              names the files that take the output
+#   -DPREFIX=<a;b;...>         a command qlhost runs under (cmake -E env ...)
+#   -DUNPRIVILEGED=ON          qlhost runs as a user whom file permissions
+#                              bind: as it is when not root, else as nobody
+#                              through setpriv; the test is skipped ("SKIP:")
+#                              when root has no setpriv or nobody cannot
+#                              reach qlhost
 #
 # Output goes to files, not pipes: under Wine the wineserver that a run
 # starts inherits the handles and outlives the run by a few seconds, and a
@@ -40,12 +48,37 @@ function(windows_path path out)
     set(${out} "${windows}" PARENT_SCOPE)
 endfunction()
 
+# 0. The user qlhost runs as: root reads every file whatever its permissions.
+set(run_as "")
+if(UNPRIVILEGED)
+    execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(user STREQUAL "0")
+        find_program(setpriv setpriv)
+        if(NOT setpriv)
+            message("SKIP: running as root without setpriv, so no permission can be denied")
+            return()
+        endif()
+        set(run_as ${setpriv} --reuid=65534 --regid=65534 --clear-groups --)
+        # A checkout under a folder closed to other users (root's home) is
+        # out of nobody's reach.
+        execute_process(COMMAND ${run_as} ${QLHOST} --version RESULT_VARIABLE reach
+                        OUTPUT_QUIET ERROR_QUIET)
+        if(NOT reach EQUAL 0)
+            message("SKIP: user nobody cannot run ${QLHOST} (a folder on its path is closed "
+                    "to other users), so no permission can be denied to it")
+            return()
+        endif()
+    endif()
+endif()
+
 # 1. The registry: what an earlier run may have left is removed first.
 if(EMULATOR)
     wine_registry(delete ${registry_key} /f)
     set(import "${REGISTRY}")
     if(NOT import)
         set(import "${DEFAULT_REGISTRY}")
+    elseif(import STREQUAL "NONE")
+        set(import "")
     endif()
     if(import)
         windows_path("${import}" import_path)
@@ -58,6 +91,8 @@ else()
     unset(ENV{QUORVALINK_REGISTRY})
     if(REGISTRY)
         set(ENV{QUORVALINK_REGISTRY} "${REGISTRY}")
+    elseif(DEFAULT_REGISTRY)
+        set(ENV{QUORVALINK_REGISTRY} "${DEFAULT_REGISTRY}")
     endif()
 endif()
 
@@ -71,7 +106,7 @@ if(STDOUT)
 else()
     set(stdout_file "${output_file}")
 endif()
-execute_process(COMMAND ${EMULATOR} ${QLHOST} ${ARGS} ${input_option}
+execute_process(COMMAND ${run_as} ${PREFIX} ${EMULATOR} ${QLHOST} ${ARGS} ${input_option}
                 RESULT_VARIABLE status OUTPUT_FILE ${stdout_file} ERROR_FILE ${errors_file})
 set(output "")
 if(NOT STDOUT)

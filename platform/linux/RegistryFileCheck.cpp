@@ -1,0 +1,146 @@
+#include "platform/linux/RegistryFileCheck.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "platform/TextCodec.h"
+#include "platform/linux/RegistryFile.h"
+
+namespace ql::platform {
+
+const char* const kRegistryFileHeader = "Windows Registry Editor Version 5.00";
+
+namespace {
+
+// Characters shown of a first line that is not the header.
+constexpr std::size_t kShownChars = 60;
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+// The whole file; false with the system's error number when it cannot be had.
+bool ReadWhole(const std::string& path, std::string* bytes, int* error) {
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        *error = errno;
+        return false;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t count = read(file, buffer, sizeof buffer);
+        if (count == 0) break;
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            *error = errno;
+            close(file);
+            return false;
+        }
+        bytes->append(buffer, static_cast<std::size_t>(count));
+    }
+    close(file);
+    return true;
+}
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+    return bytes.substr(0, prefix.size()) == prefix;
+}
+
+// A UTF-16 form that the module does not read: big-endian, or without the
+// byte-order mark (the first character then has a zero byte beside it).
+// Empty for any other.
+std::string UnreadUtf16Form(std::string_view bytes) {
+    if (StartsWith(bytes, "\xFE\xFF")) return "UTF-16 big-endian";
+    if (bytes.size() < 2) return "";
+    if (bytes[0] != '\0' && bytes[1] == '\0') return "UTF-16LE without a byte-order mark";
+    if (bytes[0] == '\0' && bytes[1] != '\0') return "UTF-16 big-endian without a byte-order mark";
+    return "";
+}
+
+std::size_t Count(std::string_view text, std::string_view what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos;
+         at = text.find(what, at + what.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The number of the first line holding a byte that starts no UTF-8
+// character; 0 when every line is UTF-8.
+std::size_t FirstLineNotUtf8(std::string_view bytes) {
+    for (std::size_t number = 1;; ++number) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        const std::string decoded = Utf8FromWide(WideFromUtf8(line));
+        if (Count(decoded, kReplacementUtf8) != Count(line, kReplacementUtf8)) return number;
+        if (end == std::string_view::npos) return 0;
+        bytes.remove_prefix(end + 1);
+    }
+}
+
+// UTF-8 of UTF-16 units, surrogate pairs joined.
+std::string Utf8OfUnits(std::u16string_view units) {
+    const std::wstring wide(units.begin(), units.end());
+    return Utf8PathFromUnits(wide).value_or(Utf8FromWide(wide));
+}
+
+std::u16string_view Trimmed(std::u16string_view text) {
+    const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string Shown(std::u16string_view line) {
+    if (line.size() <= kShownChars) return Utf8OfUnits(line);
+    return Utf8OfUnits(line.substr(0, kShownChars)) + "...";
+}
+
+} // namespace
+
+RegistryFileReport CheckRegistryFile(const std::string& path) {
+    RegistryFileReport report;
+    // 1. The bytes.
+    std::string bytes;
+    int error = 0;
+    if (!ReadWhole(path, &bytes, &error)) {
+        report.state =
+            error == ENOENT ? RegistryFileState::kNotFound : RegistryFileState::kUnreadable;
+        report.detail = std::strerror(error);
+        return report;
+    }
+    if (bytes.empty()) {
+        report.state = RegistryFileState::kEmpty;
+        return report;
+    }
+    // 2. Their encoding: UTF-16LE with its mark, or UTF-8.
+    if (!StartsWith(bytes, "\xFF\xFE")) {
+        report.detail = UnreadUtf16Form(bytes);
+        if (const std::size_t line = FirstLineNotUtf8(bytes); report.detail.empty() && line != 0)
+            report.detail = "not UTF-8: line " + std::to_string(line) + " holds bytes of none";
+        if (!report.detail.empty()) {
+            report.state = RegistryFileState::kWrongEncoding;
+            return report;
+        }
+    }
+    // 3. The header.
+    const std::u16string text = RegistryFile::Decode(bytes);
+    const std::u16string_view first =
+        Trimmed(std::u16string_view(text).substr(0, text.find(u'\n')));
+    if (Utf8OfUnits(first) != kRegistryFileHeader) {
+        report.state = RegistryFileState::kNotRegistryFile;
+        report.detail = Shown(first);
+        return report;
+    }
+    // 4. The lines the parse skips.
+    std::vector<SkippedLine> skipped;
+    RegistryFile::Parse(bytes, &skipped);
+    for (const SkippedLine& line : skipped)
+        report.skippedLines.push_back({line.number, Utf8OfUnits(Trimmed(line.text))});
+    return report;
+}
+
+} // namespace ql::platform
