@@ -189,6 +189,11 @@ if(QLCPU_SHIP_REGISTRY_FILE)
             qlcpu_trace_registry_text(QLCPU_REGISTER_TRACE_TEXT "${QLCPU_REGISTER_PATH_MARK}"
                 ${QLCPU_PACKAGE_WINDOWS} ${QLCPU_REFGEN_FILE_NAME} "${QLTRACE_FILE_NAMES}")
             string(REGEX REPLACE "\n+$" "" QLCPU_REGISTER_TRACE_TEXT "${QLCPU_REGISTER_TRACE_TEXT}")
+            # Its comment lines stay out: their semicolons would split the
+            # argument list below, and register.cmd says the view itself.
+            string(REGEX REPLACE "\n;[^\n]*" "" QLCPU_REGISTER_TRACE_TEXT
+                   "${QLCPU_REGISTER_TRACE_TEXT}")
+            string(REGEX REPLACE "\n+$" "" QLCPU_REGISTER_TRACE_TEXT "${QLCPU_REGISTER_TRACE_TEXT}")
             set(QLCPU_REGISTER_TRACE TRACE_NAME ${QLCPU_TRACE_REGISTRY_FILE_NAME}
                                      TRACE_TEXT "${QLCPU_REGISTER_TRACE_TEXT}")
         endif()
