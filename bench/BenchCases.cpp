@@ -1,7 +1,9 @@
 #include "BenchCases.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <utility>
 
 #include "AllocationCount.h"
@@ -26,9 +28,6 @@ std::string Label(const std::wstring& text) {
     return label;
 }
 
-// "D", zeros, "100": n characters of one designation.
-std::wstring LongDesignation(size_t n) { return L"D" + std::wstring(n - 4, L'0') + L"100"; }
-
 struct LongText {
     size_t length;
     const char* label;
@@ -36,8 +35,19 @@ struct LongText {
 constexpr LongText kLongTexts[] = {
     {99, "99 characters"}, {100, "100 characters"}, {100000, "100 000 characters"}};
 
+// The aims, module ÷ baseline by instructions on both mixes.
+constexpr double kConvertAim = 1.09;
+constexpr double kCheckAim = 1.15;
+constexpr double kCheckKindOnlyAim = 1.50; // EX check conversions, Detail 1
+constexpr double kSizeCheckAim = 1.04;
+constexpr double kToTextAim = 1.14;
+
 // Runs of a case on a 100 000-character text under callgrind.
 constexpr uint32_t kCountedRunsLong = 2;
+
+std::string RandomMixLabel() {
+    return "random mix of " + std::to_string(kMixSize) + " (seed " + std::to_string(kMixSeed) + ")";
+}
 
 // A case over states made once: one run calls `call` on each state in turn.
 template <typename State, typename Call>
@@ -60,24 +70,32 @@ BenchCase CaseOver(std::string operation, std::string input,
 // first operation of a family, else only in the detail table.
 enum class LongTexts { InSummary, InDetail };
 
-// The mix of every designation (in the summary), each designation alone,
-// and the long texts, of one operation on texts.
+// The mix of every designation and the random mix (both in the summary),
+// each designation alone, and the long texts, of one operation on texts.
+// `make` takes the text and the points it is converted with.
 template <typename State, typename Make, typename Call>
 void AddTextCases(std::vector<BenchCase>& cases, const std::string& operation, LongTexts longTexts,
-                  Make make, Call call) {
+                  double aim, Make make, Call call) {
     std::vector<std::unique_ptr<State>> mix;
-    for (const std::wstring& text : Designations()) mix.push_back(make(text));
+    for (const std::wstring& text : Designations()) mix.push_back(make(text, 1));
     BenchCase mixCase = CaseOver<State>(operation, "18 designations", std::move(mix), call);
     mixCase.summary = true;
+    mixCase.aim = aim;
     cases.push_back(std::move(mixCase));
+    std::vector<std::unique_ptr<State>> random;
+    for (const MixedDesignation& d : RandomMix()) random.push_back(make(d.text, d.points));
+    BenchCase randomCase = CaseOver<State>(operation, RandomMixLabel(), std::move(random), call);
+    randomCase.summary = true;
+    randomCase.aim = aim;
+    cases.push_back(std::move(randomCase));
     for (const std::wstring& text : Designations()) {
         std::vector<std::unique_ptr<State>> one;
-        one.push_back(make(text));
+        one.push_back(make(text, 1));
         cases.push_back(CaseOver<State>(operation, Label(text), std::move(one), call));
     }
     for (const LongText& longText : kLongTexts) {
         std::vector<std::unique_ptr<State>> one;
-        one.push_back(make(LongDesignation(longText.length)));
+        one.push_back(make(LongDesignation(longText.length), 1));
         BenchCase c = CaseOver<State>(operation, longText.label, std::move(one), call);
         c.summary = longTexts == LongTexts::InSummary;
         if (longText.length > 1000) c.countedRuns = kCountedRunsLong;
@@ -88,12 +106,14 @@ void AddTextCases(std::vector<BenchCase>& cases, const std::string& operation, L
 // ------------------------------------------------ DeviceConvert(EX)
 
 struct ConvertState {
-    explicit ConvertState(uint32_t type, const std::wstring& designation)
-            : text(designation, CountingHostAllocator()), request{type, parameters} {
+    ConvertState(uint32_t type, const std::wstring& designation, int32_t pointsOf)
+            : text(designation, CountingHostAllocator()),
+              requestedPoints(pointsOf), request{type, parameters} {
         parameters[1] = text.get();
     }
     qltext::Text text;
     EdevCode edev{};
+    int32_t requestedPoints;
     int32_t points = 1;
     uint32_t unit = 0;
     uint32_t address = 0;
@@ -102,13 +122,15 @@ struct ConvertState {
 };
 
 void AddConvertCases(std::vector<BenchCase>& cases, const std::string& name, ConvertExport convert,
-                     uint32_t type) {
+                     uint32_t type, double aim) {
     AddTextCases<ConvertState>(
         cases, name + " type " + std::to_string(type),
-        type == kConvertTextToEdevcode ? LongTexts::InSummary : LongTexts::InDetail,
-        [type](const std::wstring& text) { return std::make_unique<ConvertState>(type, text); },
+        type == kConvertTextToEdevcode ? LongTexts::InSummary : LongTexts::InDetail, aim,
+        [type](const std::wstring& text, int32_t points) {
+            return std::make_unique<ConvertState>(type, text, points);
+        },
         [convert](QLCommunicationCPU* cpu, ConvertState& state) {
-            state.points = 1;
+            state.points = state.requestedPoints;
             return convert(cpu, &state.request);
         });
 }
@@ -116,22 +138,27 @@ void AddConvertCases(std::vector<BenchCase>& cases, const std::string& name, Con
 // --------------------------------------------------- check conversions
 
 struct CheckState {
-    CheckState(const std::wstring& designation, uint32_t detail)
-            : request(designation, 1, detail, CountingHostAllocator()) {}
+    CheckState(const std::wstring& designation, int32_t pointsOf, uint32_t detail)
+            : request(designation, pointsOf, detail, CountingHostAllocator()),
+              requestedPoints(pointsOf) {}
     qltext::CheckRequest request;
+    int32_t requestedPoints;
 };
 
-void AddCheckCases(std::vector<BenchCase>& cases, const std::string& name, CheckExport check) {
+// The aims of the check conversions: EX with Detail 1 converts nothing.
+void AddCheckCases(std::vector<BenchCase>& cases, const std::string& name, CheckExport check,
+                   double aim, double detailOneAim) {
     for (uint32_t detail : {0u, 1u}) {
         AddTextCases<CheckState>(
             cases, name + " Detail " + std::to_string(detail),
             name == "DeviceCheckConvert" && detail == 0 ? LongTexts::InSummary
                                                         : LongTexts::InDetail,
-            [detail](const std::wstring& text) {
-                return std::make_unique<CheckState>(text, detail);
+            detail == 0 ? aim : detailOneAim,
+            [detail](const std::wstring& text, int32_t points) {
+                return std::make_unique<CheckState>(text, points, detail);
             },
             [check](QLCommunicationCPU* cpu, CheckState& state) {
-                state.request->Points = 1;
+                state.request->Points = state.requestedPoints;
                 return check(cpu, state.request.get());
             });
     }
@@ -148,8 +175,8 @@ struct SizeState {
 
 void AddSizeCheckCases(std::vector<BenchCase>& cases) {
     AddTextCases<SizeState>(
-        cases, "DeviceSizeCheckConvert", LongTexts::InSummary,
-        [](const std::wstring& text) { return std::make_unique<SizeState>(text); },
+        cases, "DeviceSizeCheckConvert", LongTexts::InSummary, kSizeCheckAim,
+        [](const std::wstring& text, int32_t) { return std::make_unique<SizeState>(text); },
         [](QLCommunicationCPU* cpu, SizeState& state) {
             return DeviceSizeCheckConvert(cpu, state.text.get(), &state.out);
         });
@@ -169,7 +196,7 @@ struct ToTextState {
 
 // The record that DeviceConvert type 1 gives for the designation.
 bool RecordOf(QLCommunicationCPU* cpu, const std::wstring& designation, EdevCode* record) {
-    ConvertState state(kConvertTextToEdevcodeDetail, designation);
+    ConvertState state(kConvertTextToEdevcodeDetail, designation, -1);
     state.points = -1;
     const bool converted = DeviceConvert(cpu, &state.request) == QL_OK;
     *record = state.edev;
@@ -195,7 +222,19 @@ void AddToTextCases(std::vector<BenchCase>& cases, QLCommunicationCPU* cpu) {
     const std::string mixLabel = "records of " + std::to_string(mix.size()) + " designations";
     BenchCase mixCase = CaseOver<ToTextState>(name, mixLabel, std::move(mix), call);
     mixCase.summary = true;
+    mixCase.aim = kToTextAim;
     cases.push_back(std::move(mixCase));
+    std::vector<std::unique_ptr<ToTextState>> random;
+    for (const MixedDesignation& d : RandomMix()) {
+        EdevCode record{};
+        if (RecordOf(cpu, d.text, &record)) random.push_back(std::make_unique<ToTextState>(record));
+    }
+    const std::string randomLabel = "records of the " + std::to_string(random.size()) +
+                                    " convertible in the " + RandomMixLabel();
+    BenchCase randomCase = CaseOver<ToTextState>(name, randomLabel, std::move(random), call);
+    randomCase.summary = true;
+    randomCase.aim = kToTextAim;
+    cases.push_back(std::move(randomCase));
     for (BenchCase& single : singles) cases.push_back(std::move(single));
 }
 
@@ -373,6 +412,76 @@ std::vector<std::wstring> Designations() {
     return all;
 }
 
+namespace {
+
+// The device names of the reference code generator, by kind, with the
+// radix of their numbers and a number beyond their range.
+struct MixDevice {
+    const wchar_t* name;
+    uint32_t radix;
+    uint32_t size;
+};
+constexpr MixDevice kMixDevices[] = {
+    {L"M", 10, 32768}, {L"SM", 10, 2048}, {L"L", 10, 8192},     {L"F", 10, 2048},
+    {L"S", 10, 8192},  {L"X", 8, 8192},   {L"Y", 8, 8192},      {L"B", 16, 32768},
+    {L"SB", 16, 2048}, {L"DX", 8, 8192},  {L"DY", 8, 8192},     {L"D", 10, 12288},
+    {L"SD", 10, 2048}, {L"R", 10, 32768}, {L"W", 16, 8192},     {L"SW", 16, 2048},
+    {L"TC", 10, 2048}, {L"TS", 10, 2048}, {L"TN", 10, 2048},    {L"CC", 10, 1024},
+    {L"CS", 10, 1024}, {L"CN", 10, 1024}, {L"STN", 10, 512},    {L"LCN", 10, 512},
+    {L"Z", 10, 20},    {L"LZ", 10, 2},    {L"ZR", 10, 1048576},
+};
+
+std::wstring InRadix(uint32_t value, uint32_t radix) {
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), kDigits[value % radix]);
+        value /= radix;
+    } while (value != 0);
+    return digits;
+}
+
+// One designation of the mix, drawn from `next` (raw 32-bit draws: the
+// same sequence with every standard library).
+template <typename Draw>
+std::wstring MixText(Draw& next) {
+    const MixDevice& device = kMixDevices[next() % std::size(kMixDevices)];
+    // Mostly in range, a sixth beyond it.
+    const uint32_t number = next() % 6 == 0 ? device.size + next() % 1000 : next() % device.size;
+    const std::wstring plain = device.name + InRadix(number, device.radix);
+    // Every draw made before any is used: operands of + are unsequenced.
+    const uint32_t form = next() % 8;
+    const uint32_t first = next();
+    const uint32_t second = next();
+    switch (form) {
+    case 0: return L"U" + InRadix(first % 0x20, 16) + L"\\G" + InRadix(second % 70000, 10);
+    case 1: return L"J" + InRadix(1 + first % 4, 10) + L"\\W" + InRadix(second % 0x3000, 16);
+    case 2: return L"ER" + InRadix(first % 3, 10) + L"\\R" + InRadix(second % 40000, 10);
+    case 3: return L"Q" + plain; // no such device
+    case 4: return plain + L"K"; // a trailing character
+    default: return plain;
+    }
+}
+
+} // namespace
+
+std::vector<MixedDesignation> RandomMix() {
+    std::mt19937 engine(kMixSeed);
+    auto next = [&engine] { return static_cast<uint32_t>(engine()); };
+    constexpr int32_t kPoints[] = {1, -1, 100000};
+    std::vector<MixedDesignation> mix;
+    for (size_t i = 0; i != kMixSize; ++i) {
+        std::wstring text = MixText(next);
+        const uint32_t tab = next();
+        const uint32_t number = next();
+        if (tab % 4 == 0) text = InRadix(number % 100, 10) + L"\t" + text;
+        mix.push_back(MixedDesignation{text, kPoints[next() % 3]});
+    }
+    return mix;
+}
+
+std::wstring LongDesignation(size_t n) { return L"D" + std::wstring(n - 4, L'0') + L"100"; }
+
 BenchCase EmptyCase() {
     return CaseOver<TableState>("", "", {}, [](QLCommunicationCPU*, TableState&) { return 0u; });
 }
@@ -382,16 +491,19 @@ std::vector<BenchCase> AllCases(QLCommunicationCPU* cpu) {
     for (uint32_t type :
          {kConvertTextToEdevcode, kConvertTextToEdevcodeDetail, kConvertTextToEdevcodeNoRangeCheck,
           kConvertTextToEdevcodeDetailNoRangeCheck}) {
-        AddConvertCases(cases, "DeviceConvert", &DeviceConvert, type);
+        AddConvertCases(cases, "DeviceConvert", &DeviceConvert, type, kConvertAim);
     }
     AddToTextCases(cases, cpu);
     for (uint32_t type : {kConvertTextToEdevcode, kConvertTextToEdevcodeNoRangeCheck}) {
-        AddConvertCases(cases, "DeviceConvertEX", &DeviceConvertEX, type);
+        AddConvertCases(cases, "DeviceConvertEX", &DeviceConvertEX, type, kConvertAim);
     }
-    AddCheckCases(cases, "DeviceCheckConvert", &DeviceCheckConvert);
-    AddCheckCases(cases, "DeviceCheckConvertEX", &DeviceCheckConvertEX);
-    AddCheckCases(cases, "DeviceCheckConvertNoRangeCheck", &DeviceCheckConvertNoRangeCheck);
-    AddCheckCases(cases, "DeviceCheckConvertNoRangeCheckEX", &DeviceCheckConvertNoRangeCheckEX);
+    AddCheckCases(cases, "DeviceCheckConvert", &DeviceCheckConvert, kCheckAim, kCheckAim);
+    AddCheckCases(cases, "DeviceCheckConvertEX", &DeviceCheckConvertEX, kCheckAim,
+                  kCheckKindOnlyAim);
+    AddCheckCases(cases, "DeviceCheckConvertNoRangeCheck", &DeviceCheckConvertNoRangeCheck,
+                  kCheckAim, kCheckAim);
+    AddCheckCases(cases, "DeviceCheckConvertNoRangeCheckEX", &DeviceCheckConvertNoRangeCheckEX,
+                  kCheckAim, kCheckKindOnlyAim);
     AddSizeCheckCases(cases);
     AddRadixCases(cases);
     AddParameterListCases(cases);

@@ -31,12 +31,29 @@ struct BenchCase {
     bool reopens = false;
     // Runs of the case counted under callgrind (fewer for the longest texts).
     uint32_t countedRuns = 16;
+    // The aim for module ÷ baseline by instructions; 0 for none.
+    double aim = 0;
     std::function<uint32_t(QLCommunicationCPU*)> run;
 };
 
 // The designations: D100, D12280, X1F0, M8000, U3\G10, U3E0\G10000,
 // J2\W10, ZR100000, ER1\R10, then each with "5<TAB>" in front.
 std::vector<std::wstring> Designations();
+
+// The seeded random mix: valid and invalid designations of every device
+// kind, plain, station-addressed and block-addressed, some after a number
+// and a tab, each with the points it is converted with (1, -1 or a large
+// count). The same on every run of the benchmark.
+struct MixedDesignation {
+    std::wstring text;
+    int32_t points;
+};
+constexpr uint32_t kMixSeed = 20;
+constexpr size_t kMixSize = 64;
+std::vector<MixedDesignation> RandomMix();
+
+// "D", zeros, "100": n characters of one designation.
+std::wstring LongDesignation(size_t n);
 
 // A case whose run calls nothing: the cost of running a case.
 BenchCase EmptyCase();

@@ -13,15 +13,19 @@
 // operations whose name contains TEXT. Prints Markdown tables.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchCases.h"
 #include "BenchRegistry.h"
+#include "DirectCalls.h"
+#include "HostItems.h"
 #include "GeneratorLibrary.h"
 #include "Measurement.h"
 #include "RecordedCall.h"
@@ -47,10 +51,12 @@ struct Options {
     bool instructions = false;
     bool detail = false;
     std::string filter;
+    std::string items; // --items COMMAND: the module's own time per item of qlhost's COMMAND
 };
 
 [[noreturn]] void Usage() {
-    std::fprintf(stderr, "usage: conversion_bench [--instructions] [--detail] [--filter TEXT]\n");
+    std::fprintf(stderr, "usage: conversion_bench [--instructions] [--detail] [--filter TEXT]\n"
+                         "       conversion_bench --items check|convert|size\n");
     std::exit(2);
 }
 
@@ -64,6 +70,8 @@ Options ParseOptions(int argc, char** argv) {
             options.detail = true;
         } else if (argument == "--filter" && i + 1 < argc) {
             options.filter = argv[++i];
+        } else if (argument == "--items" && i + 1 < argc) {
+            options.items = argv[++i];
         } else {
             Usage();
         }
@@ -114,7 +122,26 @@ struct Bench {
     Run baselineEmpty;
     double moduleLoopNs = 0;
     double baselineLoopNs = 0;
+    // One direct call of an entry point that returns at once (three
+    // addresses and the handle), its call and return included: instructions
+    // or nanoseconds.
+    double directCall = 0;
 };
+
+// One direct call of an entry point that returns at once, in the loop of
+// the empty runs: instructions, or nanoseconds beyond the empty run's.
+double DirectCallCost(const Bench& bench, bool instructions) {
+    const GeneratorLibrary& empty = EmptyGeneratorLibrary();
+    EdevCode record{};
+    EdevKindDetailInfo detail{};
+    EdevNotationInfo notation{};
+    const Run direct = [&] {
+        return empty.checkEDeviceKindDetail(bench.baseline, &record, &detail, &notation);
+    };
+    const Run nothing = [] { return 0u; };
+    if (instructions) return InstructionsPerRun(direct, nothing, 64);
+    return std::max(LoopNsPerRun(direct) - LoopNsPerRun(nothing), 0.0);
+}
 
 // Opens both objects with the empty list, and the baseline's object with
 // the calls that this made.
@@ -133,49 +160,159 @@ ReportRow Measure(Bench& bench, const BenchCase& c, bool instructions) {
     c.run(bench.recording);
     bench.log->reset();
     c.run(bench.recording);
-    Replay replay(bench.reference, bench.baseline, bench.log->calls());
+    const Replay replay(bench.reference, bench.baseline, bench.log->calls());
     // 2. The replay does exactly that: same results, same outputs.
-    const std::string differs = replay.Verify();
+    const std::string differs = const_cast<Replay&>(replay).Verify();
     if (!differs.empty()) {
         std::fprintf(stderr, "conversion_bench: %s %s: the replay differs from the recording: %s\n",
                      c.operation.c_str(), c.input.c_str(), differs.c_str());
         std::exit(1);
     }
-    // 3. The module's first run (bindings, the growth of output texts) is
+    // 3. Its empty twin: what the replay itself costs, taken off.
+    const std::unique_ptr<Replay> twin = replay.EmptyTwin();
+    // 4. The module's first run (bindings, the growth of output texts) is
     //    not measured.
     const Run module = [&] { return c.run(bench.measured); };
     const Run baseline = [&] { return replay.Run(); };
+    const Run replayAlone = [&] { return twin->Run(); };
     module();
 
     ReportRow row;
     row.operation = c.operation;
     row.input = c.input;
     row.summary = c.summary;
+    row.aim = c.aim;
     const double calls = c.callsPerRun;
     row.generatorCalls = static_cast<double>(replay.calls()) / calls;
     row.moduleAllocations = AllocationsPerRun(module, kAllocationRuns) / calls;
     row.generatorAllocations = AllocationsPerRun(baseline, kAllocationRuns) / calls;
     if (instructions) {
         row.module = InstructionsPerRun(module, bench.moduleEmpty, c.countedRuns) / calls;
-        row.baseline = InstructionsPerRun(baseline, bench.baselineEmpty, c.countedRuns) / calls;
+        // The twin less a direct call of its own for each call: what the
+        // replay costs beyond what any caller of the code generator pays.
+        const double twinCost = InstructionsPerRun(replayAlone, bench.baselineEmpty, c.countedRuns);
+        const double own =
+            (twinCost - bench.directCall * static_cast<double>(replay.calls())) / calls;
+        row.baseline =
+            InstructionsPerRun(baseline, bench.baselineEmpty, c.countedRuns) / calls - own;
+        row.replayOwn = own;
         row.ratio = row.baseline > 0 ? row.module / row.baseline : 0;
     } else {
-        const Interleaved timed =
-            TimeInterleaved(module, bench.moduleLoopNs, baseline, bench.baselineLoopNs);
+        // The twin's time (its loop included) less the direct calls.
+        const double twinNs = replay.calls() > 0 ? LoopNsPerRun(replayAlone) : bench.baselineLoopNs;
+        const double ownNs =
+            std::max(twinNs - bench.directCall * static_cast<double>(replay.calls()), 0.0);
+        const Interleaved timed = TimeInterleaved(module, bench.moduleLoopNs, baseline, ownNs);
         row.module = timed.moduleNs / calls;
         row.baseline = timed.baselineNs / calls;
+        row.replayOwn = std::max(ownNs - bench.baselineLoopNs, 0.0) / calls;
         row.ratio = timed.ratio;
     }
-    // 4. Cases that open the code generator with their own list leave all
+    // 5. Cases that open the code generator with their own list leave all
     //    three objects opened as before.
     if (c.reopens) OpenAll(bench);
     return row;
+}
+
+// A refused designation of 100 000 characters against what reading it
+// costs at least: wcslen, wmemchr for the tab and one copy of it, timed
+// interleaved (or counted) the same way.
+void PrintLongTextLimits(Bench& bench, bool instructions) {
+    constexpr size_t kLength = 100000;
+    const std::wstring text = LongDesignation(kLength);
+    std::vector<wchar_t> copy(kLength + 1);
+    const Run limit = [&] {
+        const size_t length = std::wcslen(text.c_str());
+        const wchar_t* const tab = std::wmemchr(text.c_str(), L'\t', length);
+        std::memcpy(copy.data(), text.c_str(), (length + 1) * sizeof(wchar_t));
+        return static_cast<uint32_t>(length) + (tab != nullptr ? 1u : 0u);
+    };
+    const Run nothing = [] { return 0u; };
+    const std::string unit = instructions ? "instructions" : "ns";
+    std::printf("A refused designation of 100 000 characters against wcslen, wmemchr and one "
+                "copy of it (%s per character%s):\n\n",
+                unit.c_str(),
+                instructions ? "; callgrind counts a rep movsb copy once per byte"
+                             : ", interleaved, median of 31 batch pairs");
+    std::printf("| operation | module | wcslen + wmemchr + copy | module ÷ those | aim |\n");
+    std::printf("|---|---|---|---|---|\n");
+    const std::vector<BenchCase> cases = AllCases(bench.measured);
+    for (const char* operation :
+         {"DeviceConvert type 0", "DeviceCheckConvert Detail 0", "DeviceSizeCheckConvert"}) {
+        const BenchCase* match = nullptr;
+        for (const BenchCase& c : cases) {
+            if (c.operation == operation && c.input == "100 000 characters") match = &c;
+        }
+        if (match == nullptr) RecorderLog::Fail("no case of 100 000 characters");
+        const Run module = [&] { return match->run(bench.measured); };
+        module();
+        double moduleCost = 0;
+        double limitCost = 0;
+        if (instructions) {
+            moduleCost = InstructionsPerRun(module, bench.moduleEmpty, 2);
+            limitCost = InstructionsPerRun(limit, nothing, 2);
+        } else {
+            const Interleaved timed =
+                TimeInterleaved(module, bench.moduleLoopNs, limit, LoopNsPerRun(nothing));
+            moduleCost = timed.moduleNs;
+            limitCost = timed.baselineNs;
+        }
+        const double ratio = moduleCost / limitCost;
+        std::printf("| %s | %.2f | %.2f | %.2f | %s |\n", operation, moduleCost / kLength,
+                    limitCost / kLength, ratio,
+                    instructions ? (moduleCost / kLength <= 1.0 ? "≤ 1 per character, met"
+                                                                : "≤ 1 per character, over")
+                                 : (ratio <= 1.5 ? "≤ 1.5, met" : "≤ 1.5, over"));
+    }
+    std::printf("\n");
+}
+
+// Module ÷ baseline against module ÷ the hand-written direct calls
+// (DirectCalls.h), for the few designations written out there.
+void CheckBaseline(Bench& bench) {
+    const std::vector<BenchCase> cases = AllCases(bench.measured);
+    const Run nothing = [] { return 0u; };
+    std::printf("The baseline against the same calls written out by hand as direct calls "
+                "(bench/DirectCalls.cpp), instructions per call:\n\n");
+    std::printf("| operation | input | module | baseline | module ÷ baseline | direct calls | "
+                "module ÷ direct calls | difference |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
+    for (const DirectCase& direct : DirectCases(bench.reference, bench.baseline, bench.measured)) {
+        const BenchCase* match = nullptr;
+        for (const BenchCase& c : cases) {
+            if (c.operation == direct.operation && c.input == direct.input) match = &c;
+        }
+        if (match == nullptr) RecorderLog::Fail("a direct case names no case of the benchmark");
+        const ReportRow row = Measure(bench, *match, true);
+        if (row.generatorCalls != direct.calls) {
+            std::fprintf(stderr,
+                         "conversion_bench: %s %s: the module makes %.0f calls, the direct "
+                         "case %u\n",
+                         direct.operation.c_str(), direct.input.c_str(), row.generatorCalls,
+                         direct.calls);
+            std::exit(1);
+        }
+        direct.run();
+        const double calls = InstructionsPerRun(direct.run, nothing, 16);
+        const double ratio = row.module / calls;
+        std::printf("| %s | %s | %.0f | %.0f | %.3f | %.0f | %.3f | %+.3f |\n",
+                    direct.operation.c_str(), direct.input.c_str(), row.module, row.baseline,
+                    row.ratio, calls, ratio, row.ratio - ratio);
+    }
+    std::printf("\n");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
+    if (!options.items.empty()) {
+        QLCommunicationCPU* cpu = CpuWithRegistry(WriteRegistryFor(QLBENCH_REFGEN_PATH));
+        DeviceCheckTableMake2(cpu, nullptr, kBenchCpuCode);
+        std::printf("%.1f\n", HostItemNs(cpu, options.items));
+        DeleteCPU(cpu);
+        return 0;
+    }
     if (options.instructions && !CountingInstructions()) {
         std::fprintf(stderr, "conversion_bench: --instructions runs under callgrind: use "
                              "scripts/bench.sh --instructions\n");
@@ -199,6 +336,7 @@ int main(int argc, char** argv) {
         bench.moduleLoopNs = LoopNsPerRun(bench.moduleEmpty);
         bench.baselineLoopNs = LoopNsPerRun(bench.baselineEmpty);
     }
+    bench.directCall = DirectCallCost(bench, options.instructions);
 
     std::vector<ReportRow> summary;
     std::vector<ReportRow> detail;
@@ -214,12 +352,25 @@ int main(int argc, char** argv) {
         options.instructions ? "instructions per call (callgrind)"
                              : "nanoseconds per call, module and baseline interleaved (median of " +
                                    std::to_string(kTimedPairs) + " batch pairs)";
+    if (options.instructions) {
+        std::printf("The replay's own cost: its empty twin (the same steps against entry points "
+                    "that return at once) less one direct call of such an entry point for each "
+                    "call (%.0f instructions, printed beside each row); taken off the "
+                    "baseline.\n\n",
+                    bench.directCall);
+    }
     PrintTable("Module against the same code generator calls replayed, " + how + ":",
                options.instructions ? Unit::Instructions : Unit::Nanoseconds, summary);
     if (options.detail) {
         PrintTable("Each designation:",
                    options.instructions ? Unit::Instructions : Unit::Nanoseconds, detail);
     }
+
+    // --filter limits: this table alone.
+    if (options.filter.empty() || options.filter == "limits") {
+        PrintLongTextLimits(bench, options.instructions);
+    }
+    if (options.instructions && options.filter.empty()) CheckBaseline(bench);
 
     DeleteCPU(bench.measured);
     DeleteCPU(bench.recording);

@@ -1,5 +1,6 @@
 #include "Replay.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,18 +8,27 @@ namespace qlbench {
 
 namespace {
 
-// The copy that puts recorded bytes back, of a fixed size where the record
-// sizes allow it, so that it costs the few moves a caller's own record
-// initialisation costs.
-inline void PutBack(unsigned char* to, const unsigned char* from, uint32_t bytes) {
-    switch (bytes) {
-    case 4: std::memcpy(to, from, 4); return;
-    case 8: std::memcpy(to, from, 8); return;
-    case 10: std::memcpy(to, from, 10); return;
-    case 12: std::memcpy(to, from, 12); return;
-    case 16: std::memcpy(to, from, 16); return;
-    default: std::memcpy(to, from, bytes); return;
+using Step = Replay::Step;
+
+constexpr uint32_t kSmallPutBack = 16; // Keep's least buffer
+
+// The copy that puts recorded bytes back: a record (16 bytes at most) as
+// one fixed 16-byte move, which both buffers have room for (Keep), so that
+// it costs the few moves a caller's own record initialisation costs.
+// A longer buffer recorded as zeros (the text buffer) is zeroed, as a
+// caller zeroes it.
+inline void PutBackBytes(const Replay::PutBack& p) {
+    if (p.bytes <= kSmallPutBack) {
+        std::memcpy(p.to, p.from, kSmallPutBack);
+    } else if (p.from == nullptr) {
+        std::memset(p.to, 0, p.bytes);
+    } else {
+        std::memcpy(p.to, p.from, p.bytes);
     }
+}
+
+bool AllZero(const std::vector<unsigned char>& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](unsigned char b) { return b == 0; });
 }
 
 template <typename T>
@@ -35,35 +45,187 @@ bool IsConstInput(EntryKind entry, size_t index) {
     }
 }
 
+// ------------------------------------------------ the entry points' callers
+
+uint32_t CallOpen(const Step& s) {
+    return s.library->open(s.handle, s.values[0], s.entries, s.values[1]);
+}
+uint32_t CallClose(const Step& s) { return s.library->close(s.handle); }
+uint32_t CallSetParameterBlock(const Step& s) {
+    return s.library->setParameterBlock(s.handle, s.entries, s.values[0]);
+}
+uint32_t CallChangePToMcode(const Step& s) {
+    auto* record = As<PToMcodeRecord>(s.arguments[0]);
+    if (record != nullptr) record->PCode = s.arguments[1];
+    const uint32_t result =
+        s.library->changePToMcode(s.handle, record, As<uint32_t>(s.arguments[2]));
+    // The machine code buffer is COM task memory: malloc on Linux.
+    if (record != nullptr) {
+        std::free(record->Buffer);
+        record->Buffer = nullptr;
+    }
+    return result;
+}
+uint32_t CallChangeTextToDevcode(const Step& s) {
+    return s.library->changeTextToDevcode(s.handle, As<const wchar_t>(s.arguments[0]), s.values[0],
+                                          As<DevCode>(s.arguments[1]));
+}
+uint32_t CallChangeTextToEdevcode(const Step& s) {
+    return s.library->changeTextToEdevcode(s.handle, As<const wchar_t>(s.arguments[0]), s.values[0],
+                                           As<EdevCode>(s.arguments[1]));
+}
+uint32_t CallChangeEdevToTextcode(const Step& s) {
+    return s.library->changeEdevToTextcode(s.handle, As<EdevCode>(s.arguments[0]), s.values[0],
+                                           As<wchar_t>(s.arguments[1]));
+}
+uint32_t CallChangeEDevListToMonitorSequence(const Step& s) {
+    return s.library->changeEDevListToMonitorSequence(s.handle, s.values[0],
+                                                      As<EDevListEntry>(s.arguments[0]),
+                                                      s.values[1], s.values[2], s.values[3]);
+}
+uint32_t CallCheckDeviceKind(const Step& s) {
+    return s.library->checkDeviceKind(s.handle, As<DevCode>(s.arguments[0]),
+                                      As<DevKindInfo>(s.arguments[1]));
+}
+uint32_t CallCheckEDeviceKind(const Step& s) {
+    return s.library->checkEDeviceKind(s.handle, As<EdevCode>(s.arguments[0]),
+                                       As<EdevKindInfo>(s.arguments[1]));
+}
+uint32_t CallCheckEDeviceKindDetail(const Step& s) {
+    return s.library->checkEDeviceKindDetail(s.handle, As<EdevCode>(s.arguments[0]),
+                                             As<EdevKindDetailInfo>(s.arguments[1]),
+                                             As<EdevNotationInfo>(s.arguments[2]));
+}
+uint32_t CallCheckEDeviceRange(const Step& s) {
+    return s.library->checkEDeviceRange(s.handle, As<EdevCode>(s.arguments[0]),
+                                        As<EdevRangeInfo>(s.arguments[1]));
+}
+uint32_t CallReadEDeviceRange(const Step& s) {
+    return s.library->readEDeviceRange(s.handle, As<EdevCode>(s.arguments[0]),
+                                       As<uint64_t>(s.arguments[1]), As<uint64_t>(s.arguments[2]));
+}
+
+uint32_t (*CallerOf(EntryKind entry))(const Step&) {
+    switch (entry) {
+    case EntryKind::Open: return &CallOpen;
+    case EntryKind::Close: return &CallClose;
+    case EntryKind::SetParameterBlock: return &CallSetParameterBlock;
+    case EntryKind::ChangePToMcode: return &CallChangePToMcode;
+    case EntryKind::ChangeTextToDevcode: return &CallChangeTextToDevcode;
+    case EntryKind::ChangeTextToEdevcode: return &CallChangeTextToEdevcode;
+    case EntryKind::ChangeEdevToTextcode: return &CallChangeEdevToTextcode;
+    case EntryKind::ChangeEDevListToMonitorSequence: return &CallChangeEDevListToMonitorSequence;
+    case EntryKind::CheckDeviceKind: return &CallCheckDeviceKind;
+    case EntryKind::CheckEDeviceKind: return &CallCheckEDeviceKind;
+    case EntryKind::CheckEDeviceKindDetail: return &CallCheckEDeviceKindDetail;
+    case EntryKind::CheckEDeviceRange: return &CallCheckEDeviceRange;
+    case EntryKind::ReadEDeviceRange: return &CallReadEDeviceRange;
+    }
+    std::abort();
+}
+
+// ------------------------------------------------ entry points that do nothing
+
+CodegenHandle EmptyNew() { return 0; }
+uint32_t EmptyHandle(CodegenHandle) { return 0; }
+uint32_t EmptyOpen(CodegenHandle, uint32_t, const uint16_t* const*, uint32_t) { return 0; }
+uint32_t EmptySetParameterBlock(CodegenHandle, const uint16_t* const*, uint32_t) { return 0; }
+uint32_t EmptyChangePToMcode(CodegenHandle, PToMcodeRecord*, uint32_t*) { return 0; }
+uint32_t EmptyTextToDevcode(CodegenHandle, const wchar_t*, uint32_t, DevCode*) { return 0; }
+uint32_t EmptyTextToEdevcode(CodegenHandle, const wchar_t*, uint32_t, EdevCode*) { return 0; }
+uint32_t EmptyEdevToText(CodegenHandle, EdevCode*, uint32_t, wchar_t*) { return 0; }
+uint32_t EmptyMonitorSequence(CodegenHandle, uint32_t, EDevListEntry*, uint32_t, uint32_t,
+                              uint32_t) {
+    return 0;
+}
+uint32_t EmptyDeviceKind(CodegenHandle, DevCode*, DevKindInfo*) { return 0; }
+uint32_t EmptyEDeviceKind(CodegenHandle, EdevCode*, EdevKindInfo*) { return 0; }
+uint32_t EmptyEDeviceKindDetail(CodegenHandle, EdevCode*, EdevKindDetailInfo*, EdevNotationInfo*) {
+    return 0;
+}
+uint32_t EmptyEDeviceRange(CodegenHandle, EdevCode*, EdevRangeInfo*) { return 0; }
+uint32_t EmptyReadRange(CodegenHandle, EdevCode*, uint64_t*, uint64_t*) { return 0; }
+
 } // namespace
+
+const GeneratorLibrary& EmptyGeneratorLibrary() {
+    static const GeneratorLibrary empty{
+        &EmptyNew,
+        &EmptyHandle,
+        &EmptyOpen,
+        &EmptyHandle,
+        &EmptySetParameterBlock,
+        &EmptyChangePToMcode,
+        &EmptyTextToDevcode,
+        &EmptyTextToEdevcode,
+        &EmptyEdevToText,
+        &EmptyMonitorSequence,
+        &EmptyDeviceKind,
+        &EmptyEDeviceKind,
+        &EmptyEDeviceKindDetail,
+        &EmptyEDeviceRange,
+        &EmptyReadRange,
+    };
+    return empty;
+}
 
 Replay::Replay(const GeneratorLibrary& library, CodegenHandle handle,
                const std::vector<RecordedCall>& calls)
+        : Replay(library, handle, calls, true) {}
+
+Replay::Replay(const GeneratorLibrary& library, CodegenHandle handle,
+               const std::vector<RecordedCall>& calls, bool putsBackBuffers)
         : library_(library), handle_(handle), recording_(calls) {
+    // The put-backs are counted first, so that the vector holding them is
+    // not moved once the steps point into it.
+    size_t putBackCount = 0;
+    for (const RecordedCall& call : recording_) {
+        for (size_t i = 0; i != call.pointees.size() && i != 3; ++i) {
+            const Pointee& pointee = call.pointees[i];
+            putBackCount += !pointee.null && !IsConstInput(call.entry, i);
+        }
+    }
+    putBacks_.reserve(putBackCount);
     steps_.reserve(recording_.size());
     for (const RecordedCall& call : recording_) {
         Step step;
-        step.entry = call.entry;
+        step.call = CallerOf(call.entry);
+        step.library = &library_;
+        step.handle = handle_;
         for (size_t i = 0; i != call.values.size() && i != 4; ++i) step.values[i] = call.values[i];
+        step.putBackBegin = putBacks_.data() + putBacks_.size();
         if (call.entry == EntryKind::Open || call.entry == EntryKind::SetParameterBlock) {
             // The parameter entries: read only, kept once.
-            step.entriesNull = call.values.back() != 0;
+            std::vector<const uint16_t*> entries;
             for (const Pointee& entry : call.pointees) {
-                step.entries.push_back(reinterpret_cast<const uint16_t*>(Keep(entry.before)));
+                entries.push_back(reinterpret_cast<const uint16_t*>(Keep(entry.before)));
             }
+            entryLists_.push_back(std::move(entries));
+            step.entries = call.values.back() != 0 ? nullptr : entryLists_.back().data();
         } else {
             for (size_t i = 0; i != call.pointees.size() && i != 3; ++i) {
                 const Pointee& pointee = call.pointees[i];
-                Argument& argument = step.arguments[i];
                 if (pointee.null) continue;
-                argument.data = Keep(pointee.before);
-                argument.recorded = Keep(pointee.before);
-                argument.bytes = static_cast<uint32_t>(pointee.before.size());
-                argument.putBack = !IsConstInput(call.entry, i) && pointee.before != pointee.after;
+                step.arguments[i] = Keep(pointee.before);
+                // Every record the call may write is put back, as a caller
+                // sets up each record it passes; the twin puts back the
+                // records too, not the text buffer.
+                const bool record = pointee.before.size() <= kSmallPutBack;
+                if (!IsConstInput(call.entry, i) && (record || putsBackBuffers)) {
+                    const unsigned char* from =
+                        !record && AllZero(pointee.before) ? nullptr : Keep(pointee.before);
+                    putBacks_.push_back(PutBack{step.arguments[i], from,
+                                                static_cast<uint32_t>(pointee.before.size())});
+                }
             }
         }
-        steps_.push_back(std::move(step));
+        step.putBackEnd = putBacks_.data() + putBacks_.size();
+        steps_.push_back(step);
     }
+}
+
+std::unique_ptr<Replay> Replay::EmptyTwin() const {
+    return std::unique_ptr<Replay>(new Replay(EmptyGeneratorLibrary(), handle_, recording_, false));
 }
 
 unsigned char* Replay::Keep(const std::vector<unsigned char>& bytes) {
@@ -75,66 +237,21 @@ unsigned char* Replay::Keep(const std::vector<unsigned char>& bytes) {
     return buffers_.back().get();
 }
 
-uint32_t Replay::Make(Step& step) {
-    for (Argument& argument : step.arguments) {
-        if (argument.putBack) PutBack(argument.data, argument.recorded, argument.bytes);
-    }
-    unsigned char* const a0 = step.arguments[0].data;
-    unsigned char* const a1 = step.arguments[1].data;
-    unsigned char* const a2 = step.arguments[2].data;
-    const uint32_t* const v = step.values;
-    const uint16_t* const* entries = step.entriesNull ? nullptr : step.entries.data();
-    switch (step.entry) {
-    case EntryKind::Open: return library_.open(handle_, v[0], entries, v[1]);
-    case EntryKind::Close: return library_.close(handle_);
-    case EntryKind::SetParameterBlock: return library_.setParameterBlock(handle_, entries, v[0]);
-    case EntryKind::ChangePToMcode: {
-        auto* record = As<PToMcodeRecord>(a0);
-        if (record != nullptr) record->PCode = a1;
-        const uint32_t result = library_.changePToMcode(handle_, record, As<uint32_t>(a2));
-        // The machine code buffer is COM task memory: malloc on Linux.
-        if (record != nullptr) {
-            std::free(record->Buffer);
-            record->Buffer = nullptr;
-        }
-        return result;
-    }
-    case EntryKind::ChangeTextToDevcode:
-        return library_.changeTextToDevcode(handle_, As<const wchar_t>(a0), v[0], As<DevCode>(a1));
-    case EntryKind::ChangeTextToEdevcode:
-        return library_.changeTextToEdevcode(handle_, As<const wchar_t>(a0), v[0],
-                                             As<EdevCode>(a1));
-    case EntryKind::ChangeEdevToTextcode:
-        return library_.changeEdevToTextcode(handle_, As<EdevCode>(a0), v[0], As<wchar_t>(a1));
-    case EntryKind::ChangeEDevListToMonitorSequence:
-        return library_.changeEDevListToMonitorSequence(handle_, v[0], As<EDevListEntry>(a0), v[1],
-                                                        v[2], v[3]);
-    case EntryKind::CheckDeviceKind:
-        return library_.checkDeviceKind(handle_, As<DevCode>(a0), As<DevKindInfo>(a1));
-    case EntryKind::CheckEDeviceKind:
-        return library_.checkEDeviceKind(handle_, As<EdevCode>(a0), As<EdevKindInfo>(a1));
-    case EntryKind::CheckEDeviceKindDetail:
-        return library_.checkEDeviceKindDetail(
-            handle_, As<EdevCode>(a0), As<EdevKindDetailInfo>(a1), As<EdevNotationInfo>(a2));
-    case EntryKind::CheckEDeviceRange:
-        return library_.checkEDeviceRange(handle_, As<EdevCode>(a0), As<EdevRangeInfo>(a1));
-    case EntryKind::ReadEDeviceRange:
-        return library_.readEDeviceRange(handle_, As<EdevCode>(a0), As<uint64_t>(a1),
-                                         As<uint64_t>(a2));
-    }
-    return 0;
-}
-
-uint32_t Replay::Run() {
+uint32_t Replay::Run() const {
     uint32_t combined = 0;
-    for (Step& step : steps_) combined ^= Make(step);
+    for (const Step& step : steps_) {
+        for (const PutBack* p = step.putBackBegin; p != step.putBackEnd; ++p) PutBackBytes(*p);
+        combined ^= step.call(step);
+    }
     return combined;
 }
 
 std::string Replay::Verify() {
     for (size_t k = 0; k != steps_.size(); ++k) {
         const RecordedCall& recorded = recording_[k];
-        const uint32_t result = Make(steps_[k]);
+        const Step& step = steps_[k];
+        for (const PutBack* p = step.putBackBegin; p != step.putBackEnd; ++p) PutBackBytes(*p);
+        const uint32_t result = step.call(step);
         std::string where =
             std::string("call ") + std::to_string(k) + " (" + EntryName(recorded.entry) + ")";
         if (result != recorded.result) {
@@ -144,10 +261,9 @@ std::string Replay::Verify() {
         // The machine code buffer's address differs from run to run.
         if (recorded.entry == EntryKind::ChangePToMcode) continue;
         for (size_t i = 0; i != 3 && i != recorded.pointees.size(); ++i) {
-            const Argument& argument = steps_[k].arguments[i];
             const std::vector<unsigned char>& after = recorded.pointees[i].after;
-            if (argument.data != nullptr &&
-                std::memcmp(argument.data, after.data(), after.size()) != 0) {
+            if (step.arguments[i] != nullptr &&
+                std::memcmp(step.arguments[i], after.data(), after.size()) != 0) {
                 return where + ": argument " + std::to_string(i + 1) +
                        " differs from the recording afterwards";
             }

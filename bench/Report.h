@@ -16,7 +16,9 @@ struct ReportRow {
     double generatorCalls = 0; // code generator calls the module made
     double module = 0;         // instructions or nanoseconds
     double baseline = 0;       // the same code generator calls, replayed
+    double replayOwn = 0;      // the replay's own cost, taken off the baseline
     double ratio = 0;          // module / baseline; 0 without code generator calls
+    double aim = 0;            // the aim for the ratio by instructions; 0 for none
     double moduleAllocations = 0;
     double generatorAllocations = 0; // those of the baseline: the code generator's own
 };

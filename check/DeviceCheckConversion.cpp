@@ -48,11 +48,11 @@ bool RadixOfNotation(int16_t notationKind, uint32_t& radix) {
 
 // The device part up to and including its first backslash, or nothing.
 std::wstring_view PrefixOf(std::wstring_view devicePart) {
-    const auto end = std::find(devicePart.begin(), devicePart.end(), kPrefixEnd);
-    if (end == devicePart.end()) {
+    const std::size_t end = devicePart.find(kPrefixEnd);
+    if (end == std::wstring_view::npos) {
         return std::wstring_view();
     }
-    return devicePart.substr(0, static_cast<std::size_t>(end - devicePart.begin()) + 1);
+    return devicePart.substr(0, end + 1);
 }
 
 // 6. to 8.: split number, prefix, extension mark and device name, run

@@ -1,7 +1,9 @@
 // DeviceTextSplit: separates an optional leading number, written before a
 // tab, from the device designation.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "convert/SplitNumberExtension.h"
@@ -55,25 +57,6 @@ int32_t ReadDecimal(const wchar_t* text) {
     return static_cast<int32_t>(value);
 }
 
-// The first tab, or the terminating zero when there is none. The zero and
-// the tab are the only characters from 0 to the tab, so most characters
-// take one comparison.
-const wchar_t* FindSplitMark(const wchar_t* text) {
-    for (;; ++text) {
-        const wchar_t c = *text;
-        if (c <= kSplitMark && (c == L'\0' || c == kSplitMark)) {
-            return text;
-        }
-    }
-}
-
-const wchar_t* FindEnd(const wchar_t* text) {
-    while (*text != L'\0') {
-        ++text;
-    }
-    return text;
-}
-
 } // namespace
 
 // The number is read from the start of the whole text, as the standard
@@ -82,25 +65,23 @@ const wchar_t* FindEnd(const wchar_t* text) {
 // fails the result is ERR_DEVICE_NAME and neither output is written.
 uint32_t QLCommunicationCPUKTR::DeviceTextSplit(const wchar_t* text, int32_t* splitNumber,
                                                 QLText* devicePart) {
-    // 1. The first tab, found in the same pass that measures the text.
-    const wchar_t* const tab = FindSplitMark(text);
+    // 1. The text's length and its first tab, each found by the C library's
+    // (vectorised) search.
+    const std::wstring_view whole(text, std::char_traits<wchar_t>::length(text));
+    const std::size_t tab = whole.find(kSplitMark);
 
-    if (*tab == kSplitMark) {
+    if (tab != std::wstring_view::npos) {
         // 2. The number before it; the device part is everything behind it,
         // later tabs included. The number is read before the device part is
         // written, as the text may lie in the device part itself.
         const int32_t number = ReadDecimal(text);
-        const wchar_t* const behind = tab + 1;
-        const wchar_t* const end = FindEnd(behind);
-        if (!ql::text::Assign(*devicePart,
-                              std::wstring_view(behind, static_cast<std::size_t>(end - behind)))) {
+        if (!ql::text::Assign(*devicePart, whole.substr(tab + 1))) {
             return ERR_DEVICE_NAME;
         }
         *splitNumber = number;
     } else {
         // 3. No number; the device part is the whole text.
-        if (!ql::text::Assign(*devicePart,
-                              std::wstring_view(text, static_cast<std::size_t>(tab - text)))) {
+        if (!ql::text::Assign(*devicePart, whole)) {
             return ERR_DEVICE_NAME;
         }
         *splitNumber = kNoSplitNumber;

@@ -1,7 +1,8 @@
 // Extended device code back to device text: the code generator writes the
 // text, the module hands it over.
-#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "convert/TextObject.h"
@@ -32,9 +33,10 @@ uint32_t QLCommunicationCPUKTR::EdevcodeToText(const EdevCode* edev, QLText* tex
     // 5. The text up to its first zero. An answer that fills the whole buffer
     // without a zero is taken as its 128 characters; nothing past the buffer
     // is read. When the text's allocator fails, the text keeps its value.
-    const wchar_t* const end = std::find(std::begin(buffer), std::end(buffer), L'\0');
-    if (!ql::text::Assign(*text,
-                          std::wstring_view(buffer, static_cast<std::size_t>(end - buffer)))) {
+    const wchar_t* const end = std::char_traits<wchar_t>::find(buffer, kEdevTextBufferChars, L'\0');
+    const std::size_t length =
+        end != nullptr ? static_cast<std::size_t>(end - buffer) : std::size_t{kEdevTextBufferChars};
+    if (!ql::text::Assign(*text, std::wstring_view(buffer, length))) {
         return ERR_DEVICE_NAME;
     }
     return QL_OK;

@@ -88,13 +88,11 @@ uint32_t QLCommunicationCPUKTR::ExtendedFileRegisterConvert(QLText* text, int32_
     if (!StartsWith(whole, kBlockPrefix)) {
         return QL_OK;
     }
-    const auto separator =
-        std::find(whole.begin() + kBlockPrefixLength, whole.end(), kBlockSeparator);
-    if (separator == whole.end()) {
+    const std::size_t separator = whole.find(kBlockSeparator, kBlockPrefixLength);
+    if (separator == std::wstring_view::npos) {
         return QL_OK;
     }
-    return RewriteBlockAddressed(
-        *text, whole.substr(0, static_cast<std::size_t>(separator - whole.begin())), points);
+    return RewriteBlockAddressed(*text, whole.substr(0, separator), points);
 }
 
 // Steps 2 and 4 to 16, apart from the test above: most text is not

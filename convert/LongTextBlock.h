@@ -63,6 +63,10 @@ public:
 private:
     // Room for two texts of `bytes`, the front half given out now.
     void* reserveBoth(std::size_t bytes) {
+        // Room for two such texts would not fit in a size_t: the text is
+        // given a block of its own. The texts' allocator counts bytes in
+        // 32 bits, so of the module's texts only those of a 32-bit build
+        // can ever ask for that much.
         if (bytes > std::numeric_limits<std::size_t>::max() / 2) {
             return ::operator new(bytes, std::nothrow);
         }

@@ -47,5 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::memcmp(&request.NormalizedName, &nameObjectBefore, sizeof nameObjectBefore) == 0);
     }
     if (!session.Opened()) FUZZ_CHECK(result != QL_OK);
+    CheckCheckAgainstConversion(session, shape & 3, request.Detail, textBefore, pointsBefore,
+                                CheckAnswer{result, request.Points, request.DeviceUnit,
+                                            request.DeviceAddress, request.Radix,
+                                            std::wstring(checkRequest.normalizedName())});
     return 0;
 }

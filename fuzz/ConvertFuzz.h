@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "FuzzHarness.h"
+#include "Relations.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
 namespace qlfuzz {
@@ -103,6 +104,7 @@ inline void FuzzConvert(Input& input, bool ex) {
     // Unopened, only the pre-processing can answer, and it refuses every
     // block-addressed text of this module (its extended file register is empty).
     if (!session.Opened()) FUZZ_CHECK(result == ERR_DEVICE_NAME || result == ERR_BLOCK_NUMBER);
+    RelateConversions(session, ex, type, textBefore, pointsBefore);
 }
 
 } // namespace qlfuzz

@@ -86,6 +86,33 @@ RegisterText MakeText(Input& input) {
     return made;
 }
 
+// What the rewrite answers for a plain text, and the point count it
+// leaves: the block must be one of the object's, the total inside the
+// extended file register, the points fit in it, the number inside its
+// block and the points fit in the block, tested in this order. The sums are
+// formed without wrapping.
+struct Expected {
+    uint32_t result;
+    int32_t points;
+};
+
+Expected Model(const RegisterText& made, int32_t blocks, int32_t registerPoints, int32_t points) {
+    if (made.block >= blocks) return {ERR_BLOCK_NUMBER, points};
+    // A second backslash is no suffix: the number has a character that is
+    // not a digit.
+    if (made.suffix.find(L'\\') != std::wstring::npos) return {ERR_DEVICE_NUMBER, points};
+    const int64_t total = made.block * kBlockSize + made.number;
+    if (total >= registerPoints) return {ERR_DEVICE_NUMBER, points};
+    if (points + total > registerPoints) {
+        return {ERR_DEVICE_POINTS, static_cast<int32_t>(registerPoints - total)};
+    }
+    if (made.number > kBlockSize - 1) return {ERR_DEVICE_NUMBER, points};
+    if (points + made.number > kBlockSize) {
+        return {ERR_DEVICE_POINTS, static_cast<int32_t>(kBlockSize - made.number)};
+    }
+    return {QL_OK, points};
+}
+
 // ExtendedFileRegisterConvert on a copy of the text.
 uint32_t Rewrite(FuzzCpu& cpu, const RegisterText& made, int32_t blocks, int32_t registerPoints,
                  int32_t points) {
@@ -107,13 +134,13 @@ uint32_t Rewrite(FuzzCpu& cpu, const RegisterText& made, int32_t blocks, int32_t
     if (!made.plain) return result;
 
     // A plain text: its block and number decide.
-    const int64_t total = made.block * kBlockSize + made.number;
-    if (made.block >= blocks) FUZZ_CHECK(result == ERR_BLOCK_NUMBER);
+    const Expected expected = Model(made, blocks, registerPoints, pointsBefore);
+    FUZZ_RELATION("the rewrite of a plain text answers as the model", result == expected.result);
+    FUZZ_RELATION("the rewrite of a plain text leaves the model's points",
+                  points == expected.points);
     if (result == QL_OK) {
-        FUZZ_CHECK(made.block < blocks && made.number < kBlockSize && total < registerPoints);
+        const int64_t total = made.block * kBlockSize + made.number;
         FUZZ_CHECK(text == L"ZR" + std::to_wstring(total) + made.suffix);
-        FUZZ_CHECK(int64_t{pointsBefore} + total <= registerPoints);
-        FUZZ_CHECK(int64_t{pointsBefore} + made.number <= kBlockSize);
     }
     return result;
 }
@@ -141,7 +168,11 @@ void Convert(FuzzCpu& cpu, const RegisterText& made, int32_t points, uint32_t re
 
     FUZZ_CHECK(IsConversionResult(result));
     FUZZ_CHECK(text == made.text);
-    if (made.plain && rewriteResult != QL_OK) FUZZ_CHECK(result == rewriteResult);
+    // A text that is its own device part is rewritten whole, first: a
+    // refusal of the rewrite is the conversion's answer.
+    if (IsItsOwnDevicePart(made.text) && rewriteResult != QL_OK) {
+        FUZZ_RELATION("a conversion answers its rewrite's refusal", result == rewriteResult);
+    }
 
     qltext::Text sizeText(made.text);
     uint8_t area[sizeof(DevCode)];
@@ -152,6 +183,13 @@ void Convert(FuzzCpu& cpu, const RegisterText& made, int32_t points, uint32_t re
     Record(area, sizeof area);
     FUZZ_CHECK(IsConversionResult(sizeResult) && sizeResult != ERR_DEVICE_POINTS);
     FUZZ_CHECK(sizeText == made.text);
+    // The size check rewrites the whole text first, with no points.
+    qltext::Text rewritten(made.text);
+    int32_t noPoints = 0;
+    const uint32_t rewriteAtZero = cpu.ExtendedFileRegisterConvert(rewritten.get(), &noPoints);
+    if (rewriteAtZero != QL_OK) {
+        FUZZ_RELATION("the size check answers its rewrite's refusal", sizeResult == rewriteAtZero);
+    }
 }
 
 } // namespace

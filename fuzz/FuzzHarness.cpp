@@ -260,10 +260,20 @@ Session::Session(Input& input, CpuFactory factory)
     Take(true);
     // 3. The hostile generator's script for this input.
     if (hostile_) {
-        const std::vector<uint8_t> script = input.Bytes(input.Word());
-        for (PFN_HostileSeed seed : TheGenerators().seed) seed(script.data(), script.size());
+        script_ = input.Bytes(input.Word());
+        SeedScript();
     }
     // 4. Opened when the configuration says so.
+    if (opened_) DeviceCheckTableMake2(cpu_, nullptr, cpuCode_);
+}
+
+void Session::SeedScript() const {
+    for (PFN_HostileSeed seed : TheGenerators().seed) seed(script_.data(), script_.size());
+}
+
+void Session::Replay() {
+    if (!hostile_) return;
+    SeedScript();
     if (opened_) DeviceCheckTableMake2(cpu_, nullptr, cpuCode_);
 }
 

@@ -82,6 +82,13 @@ public:
     // (after DeviceCheckTableMake2 the two cannot be told apart), so Cpu()
     // may change.
     void TableMake2(const void* parameterList);
+    // Puts the code generator back where the input's first call found it,
+    // so that a second path through the module gets the same answers as the
+    // first: the hostile generator's script from its start again, and the
+    // opened object opened again (which draws what the first opening drew).
+    // The reference generator answers alike without it. Not for an input
+    // that called TableMake2, whose list the object was opened with.
+    void Replay();
     // Whether GetNopCodeData gives the same answer from a new object and
     // from one whose cache an earlier input filled: so for an unopened
     // object (the default code) and for the reference generator opened for
@@ -91,6 +98,7 @@ public:
 
 private:
     QLCommunicationCPU* Take(bool opened);
+    void SeedScript() const;
     void PutBack();
 
     CpuFactory factory_;
@@ -100,6 +108,7 @@ private:
     uint8_t generator_ = 0;
     uint8_t codeChoice_ = 0;
     uint32_t cpuCode_ = 0;
+    std::vector<uint8_t> script_;
 };
 
 // The expensive set-up of the process, done once (LLVMFuzzerInitialize):

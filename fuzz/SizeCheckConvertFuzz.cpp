@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(text == textBefore);
     FUZZ_CHECK(std::memcmp(text.get(), &textObjectBefore, sizeof textObjectBefore) == 0);
     for (size_t i = sizeof(DevCode); i < sizeof area; ++i) FUZZ_CHECK(area[i] == kUntouched);
+    CheckSizeAgainstConversion(session, textBefore, result, out);
     if (out == nullptr) return 0;
     if (result != QL_OK) {
         for (size_t i = 0; i < sizeof(DevCode); ++i) FUZZ_CHECK(area[i] == kUntouched);

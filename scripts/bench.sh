@@ -5,12 +5,16 @@
 # allocations per call. Prints Markdown tables, ready to paste.
 #
 #   scripts/bench.sh [--instructions] [--detail] [--filter TEXT]
+#   scripts/bench.sh --host
 #
 # Without --instructions: module and baseline timed interleaved, batch after
 # batch, the ratio the median of 31 batch pairs. With --instructions:
 # instructions per call counted under Valgrind's callgrind (deterministic,
 # the figure the README quotes). --detail adds a row for each designation;
-# --filter TEXT keeps the operations whose name contains TEXT.
+# --filter TEXT keeps the operations whose name contains TEXT. --host times
+# qlhost's check (table and --json), convert and size over a million lines
+# of standard input against the module's own time for the same items, the
+# two runs taken in turn, the median of 5 pairs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,9 +24,51 @@ cmake --build --preset linux-bench -j4 --target conversion_bench >/dev/null
 bench="$build/bin/conversion_bench"
 
 instructions=0
+host=0
 for argument in "$@"; do
     [ "$argument" = "--instructions" ] && instructions=1
+    [ "$argument" = "--host" ] && host=1
 done
+
+if [ "$host" -eq 1 ]; then
+    cmake --build --preset linux-bench -j4 --target qlhost >/dev/null
+    qlhost="$build/bin/qlhost"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    # The 18 designations of the benchmark in turn, as many lines as the
+    # module's run has items.
+    awk 'BEGIN {
+        split("D100 D12280 X1F0 M8000 U3\\G10 U3E0\\G10000 J2\\W10 ZR100000 ER1\\R10", d, " ");
+        for (i = 0; i < 1000000; ++i) {
+            k = i % 18;
+            if (k < 9) print d[k + 1]; else print "5\t" d[k - 8];
+        }
+    }' > "$work/lines"
+    median() { sort -g | sed -n 3p; }
+    now() { date +%s%N; }
+    printf '%s\n\n' "qlhost over standard input, 1 000 000 lines (the 18 designations in turn), against the module's own time per item (the same export and options, requests made once), median of 5 pairs:"
+    printf '| command | qlhost lines/s | qlhost ns per line | module ns per item | qlhost ÷ module | aim |\n'
+    printf '|---|---|---|---|---|---|\n'
+    for form in "check" "--json check" "convert" "size"; do
+        command=${form##* }
+        : > "$work/host"
+        : > "$work/module"
+        for pair in 1 2 3 4 5; do
+            "$bench" --items "$command" >> "$work/module"
+            start=$(now)
+            # shellcheck disable=SC2086 # the form is two words for --json
+            "$qlhost" --cpu 0x215 $form < "$work/lines" > /dev/null || true
+            stop=$(now)
+            echo "$(( (stop - start) / 1000000 ))" >> "$work/host"
+        done
+        hostNs=$(median < "$work/host")        # ns per line: ms for a million lines
+        moduleNs=$(median < "$work/module")
+        awk -v f="$form" -v h="$hostNs" -v m="$moduleNs" 'BEGIN {
+            printf "| qlhost %s | %.0f | %.0f | %.1f | %.2f | ≤ 1.5, %s |\n", f, 1e9 / h, h, m, h / m, (h / m <= 1.5 ? "met" : "over")
+        }'
+    done
+    exit 0
+fi
 
 if [ "$instructions" -eq 0 ]; then
     exec "$bench" "$@"

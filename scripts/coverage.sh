@@ -6,6 +6,8 @@
 #
 #   scripts/coverage.sh
 #
+# Builds and tests with QLCPU_COVERAGE_JOBS jobs (default: every core).
+#
 # Prints lines, functions and branches per file and in total, then every
 # branch that no test takes: file:line, the side never taken and the code.
 # A branch listed in scripts/coverage-explained.txt (matched by file and a
@@ -18,6 +20,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 build=build/coverage
+jobs=${QLCPU_COVERAGE_JOBS:-$(nproc)}
 # Atomic counter updates: the threaded load test would otherwise lose
 # increments, and a branch's counts derived from them would come out wrong.
 flags="-fprofile-instr-generate -fcoverage-mapping -fprofile-update=atomic"
@@ -26,14 +29,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQLCPU_TESTS=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
     -DCMAKE_MODULE_LINKER_FLAGS="$flags" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$jobs"
 
 profiles="$build/profiles"
 rm -rf "$profiles"
 mkdir -p "$profiles"
 # %p: one file per process; %m: one per instrumented binary in it.
 LLVM_PROFILE_FILE="$PWD/$profiles/%p-%m.profraw" \
-    ctest --test-dir "$build" --output-on-failure -j "$(nproc)" >"$build/ctest.log" 2>&1 || {
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" >"$build/ctest.log" 2>&1 || {
     tail -n 40 "$build/ctest.log"
     echo "coverage: the test suite failed (log: $build/ctest.log)" >&2
     exit 1

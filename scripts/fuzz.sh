@@ -105,7 +105,7 @@ merge() {
 # out), so that the many inputs -fork keeps for one fault become one test.
 signature() {
     "$build/bin/fuzz_$1" -runs=1 -timeout=10 -rss_limit_mb=4096 "$2" 2>&1 |
-        grep -m1 -E 'check failed:|interface breach:|^SUMMARY:' |
+        grep -m1 -E 'check failed:|relation failed:|interface breach:|^SUMMARY:' |
         sed -e "s|$PWD/||g" -e 's/[0-9]* byte(s)//' || true
 }
 

@@ -5,9 +5,11 @@
 # compares the answers of the linux, win32 and win64 builds' qlhost to one
 # table of inputs (scripts/compare-builds.sh), runs the threaded load test
 # under the thread sanitizer, checks the format and runs clang-tidy on the
-# module's sources (scripts/lint.sh), and gives each fuzz target a short run
-# (QLCPU_FUZZ_SECONDS, default 30 seconds each, four targets at a time:
-# about two minutes for the eleven targets).
+# module's sources (scripts/lint.sh), measures the coverage of the module's
+# sources over the Linux suite and fails on a branch that no test takes and
+# scripts/coverage-explained.txt does not explain (scripts/coverage.sh), and
+# gives each fuzz target a short run (QLCPU_FUZZ_SECONDS, default 30 seconds
+# each, four targets at a time: about two minutes for the eleven targets).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +28,9 @@ scripts/compare-builds.sh build/linux build/win32 build/win64
 
 echo "=== lint"
 scripts/lint.sh
+
+echo "=== coverage"
+scripts/coverage.sh
 
 echo "=== linux-tsan (load test)"
 cmake --preset linux-tsan

@@ -9,16 +9,15 @@
 #include "platform/Registry.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/TextCodec.h"
 #include "platform/linux/RegistryFile.h"
 #include "platform/linux/RegistryFileCache.h"
+#include "platform/linux/WholeFileRead.h"
 
 namespace ql::platform {
 namespace {
@@ -35,15 +34,12 @@ struct OpenedKey {
     std::vector<RegistryValue> values;
 };
 
+// A file that cannot be read whole, a read error part-way included, is an
+// empty registry, as one that cannot be opened is.
 std::string ReadRegistryFileBytes() {
     const char* path = std::getenv(kRegistryVariable);
     if (path == nullptr || *path == '\0') return {};
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    // A read error after the open (no test can cause one): an empty registry.
-    return file.bad() ? std::string() : bytes.str();
+    return ReadWholeFile(path).value_or(std::string());
 }
 
 // Raw UTF-16 units, one per wchar_t; an odd last byte becomes one unit.

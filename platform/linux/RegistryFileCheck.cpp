@@ -1,15 +1,15 @@
 #include "platform/linux/RegistryFileCheck.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/TextCodec.h"
 #include "platform/linux/RegistryFile.h"
+#include "platform/linux/WholeFileRead.h"
 
 namespace ql::platform {
 
@@ -20,29 +20,6 @@ namespace {
 // Characters shown of a first line that is not the header.
 constexpr std::size_t kShownChars = 60;
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
-
-// The whole file; false with the system's error number when it cannot be had.
-bool ReadWhole(const std::string& path, std::string* bytes, int* error) {
-    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
-        *error = errno;
-        return false;
-    }
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = read(file, buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            *error = errno;
-            close(file);
-            return false;
-        }
-        bytes->append(buffer, static_cast<std::size_t>(count));
-    }
-    close(file);
-    return true;
-}
 
 bool StartsWith(std::string_view bytes, std::string_view prefix) {
     return bytes.substr(0, prefix.size()) == prefix;
@@ -103,15 +80,16 @@ std::string Shown(std::u16string_view line) {
 
 RegistryFileReport CheckRegistryFile(const std::string& path) {
     RegistryFileReport report;
-    // 1. The bytes.
-    std::string bytes;
+    // 1. The bytes, read as the module reads them.
     int error = 0;
-    if (!ReadWhole(path, &bytes, &error)) {
+    const std::optional<std::string> whole = ReadWholeFile(path.c_str(), &error);
+    if (!whole) {
         report.state =
             error == ENOENT ? RegistryFileState::kNotFound : RegistryFileState::kUnreadable;
         report.detail = std::strerror(error);
         return report;
     }
+    const std::string& bytes = *whole;
     if (bytes.empty()) {
         report.state = RegistryFileState::kEmpty;
         return report;

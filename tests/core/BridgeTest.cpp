@@ -556,6 +556,7 @@ TEST_F(BridgeTest, EntryCacheIsKeptOnlyWithinOneFamilyAndLibrary) {
         uint32_t second;
         bool keeps;
         char secondLibrary;
+        bool sameHandles = false; // every library's object has one handle value
     };
     const Case cases[] = {
         {0x211, 0x213, true, 'K'},
@@ -569,11 +570,18 @@ TEST_F(BridgeTest, EntryCacheIsKeptOnlyWithinOneFamilyAndLibrary) {
         // Same family, different library.
         {0x211, 0x250, false, 'W'},
         {0x250, 0x211, false, 'K'},
+        // Handles are each library's own: equal ones do not make it the
+        // same library.
+        {0x211, 0x250, false, 'W', true},
+        {0x250, 0x211, false, 'K', true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << std::hex << "0x" << c.first << " then 0x" << c.second);
-        QLCodeGeneratorW bridge;
+        SCOPED_TRACE(::testing::Message() << std::hex << "0x" << c.first << " then 0x" << c.second
+                                          << (c.sameHandles ? ", same handles" : ""));
         fakes.Reset();
+        if (c.sameHandles) W().objectHandle = K().objectHandle = P().objectHandle = 0x2000;
+        QLCodeGeneratorW bridge;
+        fakes.log.count = 0;
         hooks.record = PlatformRecord();
         EdevCode edev{};
         EdevKindInfo kind{};

@@ -1,7 +1,9 @@
-// ParameterListScan in process: its outputs before anything is found, and
-// an entry array that cannot be allocated.
+// ParameterListScan in process: its outputs before anything is found, lists
+// that pick nothing, and an entry array that cannot be allocated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -62,6 +64,36 @@ TEST_F(ParameterListScanTest, OutputsAreClearedBeforeAnythingIsRead) {
     EXPECT_EQ(cpu->ParameterListScan(0, nullptr, &count, &entries), QL_OK);
     EXPECT_EQ(count, 0u);
     EXPECT_EQ(entries, nullptr);
+}
+
+// Lists that pick nothing succeed without an array: an unlisted code, a
+// single word (no whole length), an entry too short to hold its code.
+TEST_F(ParameterListScanTest, AListThatPicksNothingSucceedsWithoutAnArray) {
+    const std::vector<uint16_t> lists[] = {
+        ParameterWords({{0x1234, 1}}), {0x0001}, {0x0002, 0x0000}};
+    for (const std::vector<uint16_t>& list : lists) {
+        SCOPED_TRACE(list.size());
+        EXPECT_EQ(cpu->ParameterListScan(static_cast<uint32_t>(list.size()), list.data(), &count,
+                                         &entries),
+                  QL_OK);
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(entries, nullptr);
+    }
+}
+
+// A last word that cannot hold a length ends the scan without being read
+// past: the list lies in a block of exactly its words (a sanitizer build
+// sees any read beyond them).
+TEST_F(ParameterListScanTest, ALastLoneWordEndsTheScan) {
+    const std::size_t size = words.size() + 1;
+    const std::unique_ptr<uint16_t[]> list(new uint16_t[size]);
+    std::copy(words.begin(), words.end(), list.get());
+    list[size - 1] = 0x0001;
+    EXPECT_EQ(cpu->ParameterListScan(static_cast<uint32_t>(size), list.get(), &count, &entries),
+              QL_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(entries[0], list.get());
+    delete[] entries;
 }
 
 TEST_F(ParameterListScanTest, AnArrayThatCannotBeAllocatedIsReported) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/RegistryFile.h"
+#include "platform/linux/WholeFileRead.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -288,6 +292,67 @@ TEST_F(RegistryFileReadTest, NoUsableFileIsAnEmptyRegistry) {
     unsetenv("QUORVALINK_REGISTRY");
     EXPECT_EQ(os.openKey(L"SOFTWARE", &key), ql::platform::kRegistryNotFound);
     setenv("QUORVALINK_REGISTRY", path.c_str(), 1);
+}
+
+// ------------------------------------------------------ reading the file
+
+// The reads of one file: a few bytes at a time, each read interrupted by a
+// signal once first, and an I/O error after `failAfter` bytes.
+struct ReadScript {
+    std::size_t bytesPerRead = 3;
+    std::size_t failAfter = SIZE_MAX;
+    std::size_t delivered = 0;
+    bool interrupted = false;
+    int reads = 0;
+};
+ReadScript g_reads;
+
+ssize_t ScriptedRead(int fd, void* buffer, std::size_t bytes) {
+    ++g_reads.reads;
+    if (!g_reads.interrupted) {
+        g_reads.interrupted = true;
+        errno = EINTR;
+        return -1;
+    }
+    g_reads.interrupted = false;
+    if (g_reads.delivered >= g_reads.failAfter) {
+        errno = EIO;
+        return -1;
+    }
+    const ssize_t got = ::read(fd, buffer, std::min(bytes, g_reads.bytesPerRead));
+    if (got > 0) g_reads.delivered += static_cast<std::size_t>(got);
+    return got;
+}
+
+// A registry file whose first bytes hold a whole key: read in pieces it is
+// the registry; a read error part-way makes it none at all, never the
+// registry of the bytes read before the error.
+TEST_F(RegistryFileReadTest, AFileIsReadWholeOrNotAtAll) {
+    const std::string contents = std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K]\n\"V\"=\"1\"\n"
+                                                        "[HKEY_LOCAL_MACHINE\\L]\n\"W\"=\"2\"\n";
+    registry.SetFileContents(contents);
+    const std::string path = registry.FilePath();
+
+    g_reads = ReadScript{};
+    EXPECT_EQ(ql::platform::ReadWholeFile(path.c_str(), nullptr, ScriptedRead), contents);
+    EXPECT_GT(g_reads.reads, static_cast<int>(2 * contents.size() / 3));
+
+    const std::size_t firstKeyEnd = contents.find("[HKEY_LOCAL_MACHINE\\L]");
+    ASSERT_TRUE(RegistryFile::Parse(contents.substr(0, firstKeyEnd)).HasKey(u"K"));
+    for (const std::size_t failAfter : {std::size_t{0}, firstKeyEnd, contents.size() - 1}) {
+        SCOPED_TRACE(failAfter);
+        g_reads = ReadScript{};
+        g_reads.failAfter = failAfter;
+        int error = 0;
+        EXPECT_EQ(ql::platform::ReadWholeFile(path.c_str(), &error, ScriptedRead), std::nullopt);
+        EXPECT_EQ(error, EIO);
+    }
+    int error = 0;
+    EXPECT_EQ(ql::platform::ReadWholeFile("/nonexistent/registry.reg", &error), std::nullopt);
+    EXPECT_EQ(error, ENOENT);
+    // A folder opens, and its first read fails.
+    EXPECT_EQ(ql::platform::ReadWholeFile("/", &error), std::nullopt);
+    EXPECT_EQ(error, EISDIR);
 }
 
 } // namespace

@@ -15,6 +15,10 @@ namespace {
 
 constexpr wchar_t kKey[] = L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\CodeGeneratorWPQ";
 
+// The Windows registry's own codes, which the Linux stand-in gives too.
+constexpr int32_t kErrorFileNotFound = 2;
+constexpr int32_t kErrorMoreData = 234;
+
 class RegistryReadTest : public ::testing::Test {
 protected:
     // The key, opened through the native primitives; closed at tear-down.
@@ -46,7 +50,7 @@ TEST_F(RegistryReadTest, TooSmallBufferGivesMoreDataAndTheSize) {
     const auto key = Open();
     wchar_t buffer[8] = {};
     uint32_t size = 7;
-    EXPECT_EQ(os.queryValue(key, L"Name", buffer, &size), ql::platform::kRegistryMoreData);
+    EXPECT_EQ(os.queryValue(key, L"Name", buffer, &size), kErrorMoreData);
     EXPECT_EQ(size, 8u);
 }
 
@@ -68,10 +72,10 @@ TEST_F(RegistryReadTest, ReadWritesOneUtf16UnitPerCharacter) {
 
 TEST_F(RegistryReadTest, MissingKeyOrValueIsNotFound) {
     ql::platform::RegistryKey key = nullptr;
-    EXPECT_EQ(os.openKey(kKey, &key), ql::platform::kRegistryNotFound);
+    EXPECT_EQ(os.openKey(kKey, &key), kErrorFileNotFound);
     registry.CreateKey(kKey);
     uint32_t size = 0;
-    EXPECT_EQ(os.queryValue(Open(), L"Name", nullptr, &size), ql::platform::kRegistryNotFound);
+    EXPECT_EQ(os.queryValue(Open(), L"Name", nullptr, &size), kErrorFileNotFound);
 }
 
 // Each key open sees the registry as it is then, however soon after the

@@ -34,17 +34,34 @@ TEST_P(PathConversion, GivesTheUtf8OfWholeCharactersOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, PathConversion,
-    ::testing::Values(PathCase{"Ascii", L"/a/B.so", std::string("/a/B.so")},
-                      PathCase{"TwoAndThreeBytes", Units({0xDC, 0x65E5}),
-                               std::string("\xC3\x9C\xE6\x97\xA5")},
-                      PathCase{"SurrogatePairs", Units({'/', 0xD83D, 0xDC0D, 0xD840, 0xDC0B}),
-                               std::string("/\xF0\x9F\x90\x8D\xF0\xA0\x80\x8B")},
-                      PathCase{"LoneHighSurrogate", Units({'a', 0xD83D, 'b'}), std::nullopt},
-                      PathCase{"LoneLowSurrogate", Units({'a', 0xDC0D}), std::nullopt},
-                      PathCase{"PairInTheWrongOrder", Units({0xDC0D, 0xD83D}), std::nullopt},
-                      PathCase{"HighSurrogateAtTheEnd", Units({'a', 0xD83D}), std::nullopt},
-                      PathCase{"TwoHighSurrogates", Units({0xD83D, 0xD83D, 0xDC0D}), std::nullopt},
-                      PathCase{"ZeroInside", Units({'a', 0, 'b'}), std::nullopt}),
+    ::testing::Values(
+        PathCase{"Ascii", L"/a/B.so", std::string("/a/B.so")},
+        PathCase{"TwoAndThreeBytes", Units({0xDC, 0x65E5}), std::string("\xC3\x9C\xE6\x97\xA5")},
+        PathCase{"SurrogatePairs", Units({'/', 0xD83D, 0xDC0D, 0xD840, 0xDC0B}),
+                 std::string("/\xF0\x9F\x90\x8D\xF0\xA0\x80\x8B")},
+        // The first and last pair, the first of a high unit
+        // and the first of a low one (U+10000, U+10FFFF,
+        // U+10400, U+1F400).
+        PathCase{"PairsAtTheSurrogateEdges",
+                 Units({0xD800, 0xDC00, 0xDBFF, 0xDFFF, 0xD801, 0xDC00, 0xD83D, 0xDC00}),
+                 std::string("\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\xF0\x90\x90\x80"
+                             "\xF0\x9F\x90\x80")},
+        PathCase{"UnitsBesideTheSurrogates", Units({0xD7FF, 0xE000}),
+                 std::string("\xED\x9F\xBF\xEE\x80\x80")},
+        PathCase{"LoneFirstHighSurrogate", Units({0xD800}), std::nullopt},
+        PathCase{"LoneLastHighSurrogate", Units({0xDBFF, 'a'}), std::nullopt},
+        PathCase{"LoneFirstLowSurrogate", Units({'a', 0xDC00}), std::nullopt},
+        PathCase{"LoneLastLowSurrogate", Units({0xDFFF}), std::nullopt},
+        PathCase{"HighSurrogateBeforeTheUnitBelowTheLowOnes", Units({0xDBFF, 0xDBFF}),
+                 std::nullopt},
+        PathCase{"UnitBelowTheHighOnesBeforeALowSurrogate", Units({0xD7FF, 0xDC00}), std::nullopt},
+        PathCase{"LowSurrogateBeforeALowSurrogate", Units({0xDC00, 0xDC00}), std::nullopt},
+        PathCase{"LoneHighSurrogate", Units({'a', 0xD83D, 'b'}), std::nullopt},
+        PathCase{"LoneLowSurrogate", Units({'a', 0xDC0D}), std::nullopt},
+        PathCase{"PairInTheWrongOrder", Units({0xDC0D, 0xD83D}), std::nullopt},
+        PathCase{"HighSurrogateAtTheEnd", Units({'a', 0xD83D}), std::nullopt},
+        PathCase{"TwoHighSurrogates", Units({0xD83D, 0xD83D, 0xDC0D}), std::nullopt},
+        PathCase{"ZeroInside", Units({'a', 0, 'b'}), std::nullopt}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 
 // Linux: wchar_t may also hold the code point itself (a test's own text).

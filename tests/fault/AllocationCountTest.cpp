@@ -218,6 +218,50 @@ TEST_F(AllocationCount, ALongTextInACheckConversionCostsOneBlockAndLeavesNoneBeh
     }
 }
 
+// The object keeps room for a device part of 99 characters; one of 100
+// takes exactly one block, as one of 100 000 does, released before the
+// call returns. A split number in front does not count, but
+// DeviceSizeCheckConvert takes none: its device part is the whole text.
+TEST_F(AllocationCount, ADevicePartPastTheObjectsRoomCostsExactlyOneBlock) {
+    const struct {
+        std::wstring text;
+        uint64_t allocations;
+        uint64_t sizeCheckAllocations;
+    } cases[] = {
+        {L"D" + std::wstring(98, L'1'), 0, 0},  {L"5\tD" + std::wstring(98, L'1'), 0, 1},
+        {L"D" + std::wstring(99, L'1'), 1, 1},  {L"5\tD" + std::wstring(99, L'1'), 1, 1},
+        {L"D" + std::wstring(100, L'1'), 1, 1}, {LongText(), 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "text of " << c.text.size() << " characters");
+        const qltext::Text text(c.text, &kHostAllocator);
+        for (const auto& conversion : kTextConversions) {
+            SCOPED_TRACE(::testing::Message()
+                         << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert") << " type "
+                         << conversion.type);
+            const Count count = CountOfSecondCall(
+                [&] { ConvertText(cpu, conversion.ex, conversion.type, text.get()); });
+            EXPECT_EQ(count.allocations, c.allocations);
+            EXPECT_EQ(count.live, 0);
+        }
+        const Count size = CountOfSecondCall([&] {
+            DevCode dev{};
+            DeviceSizeCheckConvert(cpu, text.get(), &dev);
+        });
+        EXPECT_EQ(size.allocations, c.sizeCheckAllocations) << "DeviceSizeCheckConvert";
+        EXPECT_EQ(size.live, 0) << "DeviceSizeCheckConvert";
+        for (const auto& conversion : kCheckConversions) {
+            qltext::CheckRequest request(c.text, 1, 0, &kHostAllocator);
+            const Count check = CountOfSecondCall([&] {
+                request->Points = 1;
+                conversion.convert(cpu, request.get());
+            });
+            EXPECT_EQ(check.allocations, c.allocations) << conversion.name;
+            EXPECT_EQ(check.live, 0) << conversion.name;
+        }
+    }
+}
+
 // An object with extended file register blocks, so that block-addressed
 // text is rewritten into its linear form.
 class FileRegisterCpu final : public QLCommunicationCPUKTR {
@@ -227,6 +271,40 @@ public:
         extendedFileRegisterPoints_ = 65536;
     }
 };
+
+// The rewrite's working copies lie on the stack up to a digit run of 31
+// characters (block or number) and a linear form of 63; one character more
+// is one block of the module's heap, released before the call returns.
+TEST_F(AllocationCount, TheRewritesCopiesLieOnTheStackUpTo31DigitsAnd63Characters) {
+    FileRegisterCpu fileRegisters;
+    fileRegisters.DeviceCheckTableMake2(nullptr, kCpuCode);
+    const std::wstring suffix55 = L"." + std::wstring(55, L'5'); // after ZR32868: 63
+    const struct {
+        const char* what;
+        std::wstring text;
+        std::wstring linear;
+        uint64_t allocations;
+    } cases[] = {
+        {"number of 31 digits", L"ER1\\R" + std::wstring(28, L'0') + L"100", L"ZR32868", 0},
+        {"number of 32 digits", L"ER1\\R" + std::wstring(29, L'0') + L"100", L"ZR32868", 1},
+        {"block of 31 digits", L"ER" + std::wstring(30, L'0') + L"1\\R100", L"ZR32868", 0},
+        {"block of 32 digits", L"ER" + std::wstring(31, L'0') + L"1\\R100", L"ZR32868", 1},
+        {"linear form of 63", L"ER1\\R100" + suffix55, L"ZR32868" + suffix55, 0},
+        {"linear form of 64", L"ER1\\R100" + suffix55 + L"5", L"ZR32868" + suffix55 + L"5", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qltext::Text text(c.text, &kHostAllocator);
+        int32_t points = 1;
+        uint32_t result = ~0u;
+        const Count count = CountOf(
+            [&] { result = fileRegisters.ExtendedFileRegisterConvert(text.get(), &points); });
+        EXPECT_EQ(result, QL_OK);
+        EXPECT_EQ(text.view(), c.linear);
+        EXPECT_EQ(count.allocations, c.allocations);
+        EXPECT_EQ(count.live, 0);
+    }
+}
 
 // The rewrite works on the conversion's own device part and shortens it
 // below the limit: the long text checks as its short form does, the check's

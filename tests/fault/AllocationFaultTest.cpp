@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -97,9 +98,11 @@ public:
     // Runs `call` with allocation n failing, for n = 1, 2, ... until the
     // call needs no more; `check` looks at each outcome. No exception may
     // leave an export, and nothing the module allocated may stay allocated
-    // (the caller's texts live on the host's malloc, which is not counted).
+    // (the caller's texts live on the host's malloc, which is not counted,
+    // or on kCountedHostAllocator, whose blocks `check` gives back). A call
+    // that allocates nothing is no sweep: it belongs in AllocatesNothing.
     template <typename Call, typename Check>
-    void AtEveryAllocation(const char* what, Call call, Check check) {
+    void AtEveryAllocation(const std::string& what, Call call, Check check) {
         uint64_t n = 1;
         for (; n < kMostAllocations; ++n) {
             bool failed = false;
@@ -121,8 +124,25 @@ public:
             if (!failed || threw || live != 0) break;
         }
         ASSERT_LT(n, kMostAllocations) << what;
+        EXPECT_GE(n - 1, 1u) << what << ": no allocation failed";
+    }
+
+    // Runs `call` with the first allocation failing: it must reach none, so
+    // that memory exhaustion cannot change its answer.
+    template <typename Call>
+    static void AllocatesNothing(const std::string& what, Call call) {
+        CountingScope scope(1);
+        call();
+        EXPECT_FALSE(InjectedFailure()) << what << " allocated";
     }
 };
+
+// A host whose texts grow through the test binary's operator new, so that
+// a sweep also fails the growth of the host's output text (which the
+// module must answer like a failure of its own memory).
+void* QLTEXT_CALL NewAllocate(void*, uint32_t bytes) { return ::operator new(bytes, std::nothrow); }
+void QLTEXT_CALL NewRelease(void*, void* block) { ::operator delete(block); }
+const QLTextAllocator kCountedHostAllocator{&NewAllocate, &NewRelease, nullptr};
 
 // The entry array of the scan is the one allocation the module reports:
 // when it fails, the table holds the end mark alone and the code generator
@@ -213,7 +233,7 @@ void SweepTextConversion(OperationAllocationFault& sweep, QLCommunicationCPU* cp
     const std::string name = std::string(what) + " type " + std::to_string(type) + " " +
                              ::testing::PrintToString(std::wstring(designation));
     sweep.AtEveryAllocation(
-        name.c_str(),
+        name,
         [&] {
             out.preset(points);
             result = convert(cpu, &request);
@@ -231,31 +251,148 @@ void SweepTextConversion(OperationAllocationFault& sweep, QLCommunicationCPU* cp
         });
 }
 
+// A text conversion that must reach no allocation of the module's own.
+void ConvertsWithoutAllocation(QLCommunicationCPU* cpu, const char* what, Convert convert,
+                               uint32_t type, const wchar_t* designation) {
+    const qltext::Text text(designation);
+    ConversionOutputs out{};
+    out.preset(1);
+    void* parameters[6] = {
+        nullptr, const_cast<QLText*>(text.get()), &out.edev, &out.points, &out.unit, &out.address};
+    ConvertRequest request{type, parameters};
+    OperationAllocationFault::AllocatesNothing(
+        std::string(what) + " type " + std::to_string(type) + " " +
+            ::testing::PrintToString(std::wstring(designation)),
+        [&] { convert(cpu, &request); });
+}
+
+using Check = uint32_t (*)(QLCommunicationCPU*, CheckConvertRequest*);
+const std::pair<const char*, Check> kChecks[] = {
+    {"DeviceCheckConvert", DeviceCheckConvert},
+    {"DeviceCheckConvertEX", DeviceCheckConvertEX},
+    {"DeviceCheckConvertNoRangeCheck", DeviceCheckConvertNoRangeCheck},
+    {"DeviceCheckConvertNoRangeCheckEX", DeviceCheckConvertNoRangeCheckEX}};
+
+// A check conversion that succeeds without a failure: NormalizedName and
+// Radix are written only on success; DeviceUnit and DeviceAddress, written
+// by the conversion, may already hold their answers when a later step's
+// allocation fails. The host's name starts empty, so that it must grow
+// through the host's allocator, the last allocation of the call.
+void SweepCheckConversion(OperationAllocationFault& sweep, QLCommunicationCPU* cpu,
+                          const char* what, Check check, const std::wstring& designation) {
+    const std::string name = std::string(what) + " " + ::testing::PrintToString(designation);
+    qltext::CheckRequest request(designation, -1, 0, &kCountedHostAllocator);
+    const auto preset = [&] {
+        qltext::Release(request->NormalizedName);
+        request->Points = -1;
+        request->DeviceAddress = kUntouchedValue;
+        request->DeviceUnit = kUntouchedValue;
+        request->Radix = kUntouchedValue;
+    };
+    preset();
+    ASSERT_EQ(check(cpu, request.get()), QL_OK) << name;
+    const std::wstring expectedName(request.normalizedName());
+    ASSERT_FALSE(expectedName.empty()) << name;
+    const uint32_t expectedUnit = request->DeviceUnit;
+    const uint32_t expectedAddress = request->DeviceAddress;
+    const uint32_t expectedRadix = request->Radix;
+
+    preset();
+    const QLText deviceTextBefore = request->DeviceText;
+    const QLText nameBefore = request->NormalizedName;
+    uint32_t result = 0;
+    sweep.AtEveryAllocation(
+        name, [&] { result = check(cpu, request.get()); },
+        [&](bool failed, uint64_t n) {
+            if (failed) {
+                EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
+                EXPECT_TRUE(SameObject(request->NormalizedName, nameBefore))
+                    << name << ", allocation " << n;
+                EXPECT_EQ(request->Radix, kUntouchedValue) << name << ", allocation " << n;
+                EXPECT_TRUE(request->DeviceUnit == kUntouchedValue ||
+                            request->DeviceUnit == expectedUnit)
+                    << name << ", allocation " << n;
+                EXPECT_TRUE(request->DeviceAddress == kUntouchedValue ||
+                            request->DeviceAddress == expectedAddress)
+                    << name << ", allocation " << n;
+            } else {
+                EXPECT_EQ(result, QL_OK) << name << ", allocation " << n;
+                EXPECT_EQ(request.normalizedName(), expectedName) << name << ", allocation " << n;
+                EXPECT_EQ(request->Radix, expectedRadix) << name << ", allocation " << n;
+                EXPECT_EQ(request->DeviceUnit, expectedUnit) << name << ", allocation " << n;
+                EXPECT_EQ(request->DeviceAddress, expectedAddress) << name << ", allocation " << n;
+            }
+            EXPECT_EQ(request->Points, -1) << name << ", allocation " << n;
+            EXPECT_TRUE(SameObject(request->DeviceText, deviceTextBefore))
+                << name << ", allocation " << n;
+            preset();
+        });
+}
+
+// The size check works on a copy of its own of the caller's text.
+void SweepSizeCheck(OperationAllocationFault& sweep, QLCommunicationCPU* cpu,
+                    const std::wstring& designation) {
+    const qltext::Text sized(designation);
+    const QLText sizedBefore = *sized.get();
+    DevCode out{};
+    Preset(out);
+    const uint32_t expectedResult = DeviceSizeCheckConvert(cpu, sized.get(), &out);
+    const DevCode expected = out;
+    DevCode untouched{};
+    Preset(untouched);
+    const std::string name = "DeviceSizeCheckConvert " + ::testing::PrintToString(designation);
+    uint32_t result = 0;
+    sweep.AtEveryAllocation(
+        name,
+        [&] {
+            Preset(out);
+            result = DeviceSizeCheckConvert(cpu, sized.get(), &out);
+        },
+        [&](bool failed, uint64_t n) {
+            if (failed) {
+                EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
+                EXPECT_TRUE(SameBytes(out, untouched)) << name << ", allocation " << n;
+            } else {
+                EXPECT_EQ(result, expectedResult) << name << ", allocation " << n;
+                EXPECT_TRUE(SameBytes(out, expected)) << name << ", allocation " << n;
+            }
+            EXPECT_TRUE(SameObject(*sized.get(), sizedBefore)) << name << ", allocation " << n;
+        });
+}
+
+void AnswerD100(FakeState& gen) {
+    gen.edevAnswer.DeviceCode = 0x20;
+    gen.edevAnswer.DeviceNumber = 100;
+    gen.textAnswerLength = 4;
+    std::memcpy(gen.textAnswer, L"D100", 4 * sizeof(wchar_t));
+}
+
+// A block-addressed text, whose block the shipped object refuses after
+// converting its number (ERR_BLOCK_NUMBER), too long for the working texts
+// that live inside the object and on the stack (a device part of 108
+// characters, a block number of 51 digits), so that their copies go to the
+// heap.
+std::wstring LongBlockText() {
+    return L"ER" + std::wstring(50, L'0') + L"0\\R" + std::wstring(50, L'0') + L"10";
+}
+
 TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
     QLCommunicationCPU* cpu = OpenedCpu();
-    fakes.wktr.State().edevAnswer.DeviceCode = 0x20;
-    fakes.wktr.State().edevAnswer.DeviceNumber = 100;
-    fakes.wktr.State().textAnswerLength = 4;
-    std::memcpy(fakes.wktr.State().textAnswer, L"D100", 4 * sizeof(wchar_t));
-
-    // A split number, and block-addressed text whose block the shipped
-    // object refuses after converting its number (ERR_BLOCK_NUMBER): short,
-    // and too long for the working texts that live inside the object and on
-    // the stack (a device part of 108 characters, a block number of 51
-    // digits), so that their copies go to the heap.
-    const std::wstring longBlockText =
-        L"ER" + std::wstring(50, L'0') + L"0\\R" + std::wstring(50, L'0') + L"10";
-    for (const wchar_t* designation : {L"3\tD100", L"ER0\\R10", longBlockText.c_str()}) {
-        for (uint32_t type : {0u, 1u, 10u, 11u}) {
-            SweepTextConversion(*this, cpu, "DeviceConvert", DeviceConvert, type, designation, 1);
-            SweepTextConversion(*this, cpu, "DeviceConvertEX", DeviceConvertEX, type, designation,
-                                1);
-        }
+    AnswerD100(fakes.wktr.State());
+    const std::wstring longBlockText = LongBlockText();
+    for (uint32_t type : {0u, 1u, 10u, 11u}) {
+        SweepTextConversion(*this, cpu, "DeviceConvert", DeviceConvert, type, longBlockText.c_str(),
+                            1);
     }
+    for (uint32_t type : {0u, 10u}) {
+        SweepTextConversion(*this, cpu, "DeviceConvertEX", DeviceConvertEX, type,
+                            longBlockText.c_str(), 1);
+    }
+    SweepSizeCheck(*this, cpu, longBlockText);
 
-    // The record to text: the text is the caller's and grows through its
-    // own allocator; a failure of the module's own leaves it as it was.
-    qltext::Text back(L"before");
+    // The record to text: the text is the caller's, empty, and grows
+    // through its own allocator; when that fails it stays as it was.
+    qltext::Text back(&kCountedHostAllocator);
     EdevCode edev{};
     void* toText[6] = {nullptr, back.get(), &edev, nullptr, nullptr, nullptr};
     ConvertRequest edevToText{kConvertEdevcodeToText, toText};
@@ -265,101 +402,35 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
         [&](bool failed, uint64_t n) {
             if (failed) {
                 EXPECT_EQ(result, ERR_DEVICE_NAME) << "allocation " << n;
-                EXPECT_EQ(back, L"before") << "allocation " << n;
+                EXPECT_EQ(back.get()->Data, nullptr) << "allocation " << n;
             } else {
                 EXPECT_EQ(result, QL_OK) << "allocation " << n;
                 EXPECT_EQ(back, L"D100") << "allocation " << n;
             }
-            back.assign(L"before");
+            qltext::Release(*back.get());
         });
 
-    // The check conversions: NormalizedName and Radix are written only on
-    // success; DeviceUnit and DeviceAddress, written by the conversion, may
-    // already hold their answers when a later step's allocation fails.
-    using Check = uint32_t (*)(QLCommunicationCPU*, CheckConvertRequest*);
-    const std::pair<const char*, Check> checks[] = {
-        {"DeviceCheckConvert", DeviceCheckConvert},
-        {"DeviceCheckConvertEX", DeviceCheckConvertEX},
-        {"DeviceCheckConvertNoRangeCheck", DeviceCheckConvertNoRangeCheck},
-        {"DeviceCheckConvertNoRangeCheckEX", DeviceCheckConvertNoRangeCheckEX}};
-    for (const auto& named : checks) {
-        const Check check = named.second;
-        qltext::CheckRequest request(L"3\tU3\\G10", -1, 0);
-        const auto preset = [&] {
-            request.setNormalizedName(L"before");
-            request->Points = -1;
-            request->DeviceAddress = kUntouchedValue;
-            request->DeviceUnit = kUntouchedValue;
-            request->Radix = kUntouchedValue;
-        };
-        preset();
-        ASSERT_EQ(check(cpu, request.get()), QL_OK) << named.first;
-        const std::wstring expectedName(request.normalizedName());
-        ASSERT_NE(expectedName, L"before") << named.first;
-        const uint32_t expectedUnit = request->DeviceUnit;
-        const uint32_t expectedAddress = request->DeviceAddress;
-        const uint32_t expectedRadix = request->Radix;
-
-        preset();
-        const QLText deviceTextBefore = request->DeviceText;
-        const QLText nameBefore = request->NormalizedName;
-        AtEveryAllocation(
-            named.first, [&] { result = check(cpu, request.get()); },
-            [&](bool failed, uint64_t n) {
-                if (failed) {
-                    EXPECT_EQ(result, ERR_DEVICE_NAME) << "allocation " << n;
-                    EXPECT_TRUE(SameObject(request->NormalizedName, nameBefore))
-                        << "allocation " << n;
-                    EXPECT_EQ(request.normalizedName(), L"before") << "allocation " << n;
-                    EXPECT_EQ(request->Radix, kUntouchedValue) << "allocation " << n;
-                    EXPECT_TRUE(request->DeviceUnit == kUntouchedValue ||
-                                request->DeviceUnit == expectedUnit)
-                        << "allocation " << n;
-                    EXPECT_TRUE(request->DeviceAddress == kUntouchedValue ||
-                                request->DeviceAddress == expectedAddress)
-                        << "allocation " << n;
-                } else {
-                    EXPECT_EQ(result, QL_OK) << "allocation " << n;
-                    EXPECT_EQ(request.normalizedName(), expectedName) << "allocation " << n;
-                    EXPECT_EQ(request->Radix, expectedRadix) << "allocation " << n;
-                    EXPECT_EQ(request->DeviceUnit, expectedUnit) << "allocation " << n;
-                    EXPECT_EQ(request->DeviceAddress, expectedAddress) << "allocation " << n;
-                }
-                EXPECT_EQ(request->Points, -1) << "allocation " << n;
-                EXPECT_TRUE(SameObject(request->DeviceText, deviceTextBefore))
-                    << "allocation " << n;
-                preset();
-            });
+    for (const auto& named : kChecks) {
+        SweepCheckConversion(*this, cpu, named.first, named.second, L"3\tU3\\G10");
     }
+}
 
-    // The size check works on a copy of its own of the caller's text.
-    for (const wchar_t* designation : {L"D100", L"ER0\\R10", longBlockText.c_str()}) {
+// Texts of ordinary length (a split number, a short block-addressed text)
+// work in the object's own room and on the stack; the types that
+// DeviceConvertEX does not know convert nothing at all.
+TEST_F(OperationAllocationFault, TextsOfOrdinaryLengthAllocateNothing) {
+    QLCommunicationCPU* cpu = OpenedCpu();
+    AnswerD100(fakes.wktr.State());
+    for (const wchar_t* designation : {L"3\tD100", L"ER0\\R10"}) {
+        for (uint32_t type : {0u, 1u, 10u, 11u}) {
+            ConvertsWithoutAllocation(cpu, "DeviceConvert", DeviceConvert, type, designation);
+            ConvertsWithoutAllocation(cpu, "DeviceConvertEX", DeviceConvertEX, type, designation);
+        }
         const qltext::Text sized(designation);
-        const QLText sizedBefore = *sized.get();
         DevCode out{};
-        Preset(out);
-        const uint32_t expectedResult = DeviceSizeCheckConvert(cpu, sized.get(), &out);
-        const DevCode expected = out;
-        DevCode untouched{};
-        Preset(untouched);
-        const std::string name =
-            "DeviceSizeCheckConvert " + ::testing::PrintToString(std::wstring(designation));
-        AtEveryAllocation(
-            name.c_str(),
-            [&] {
-                Preset(out);
-                result = DeviceSizeCheckConvert(cpu, sized.get(), &out);
-            },
-            [&](bool failed, uint64_t n) {
-                if (failed) {
-                    EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
-                    EXPECT_TRUE(SameBytes(out, untouched)) << name << ", allocation " << n;
-                } else {
-                    EXPECT_EQ(result, expectedResult) << name << ", allocation " << n;
-                    EXPECT_TRUE(SameBytes(out, expected)) << name << ", allocation " << n;
-                }
-                EXPECT_TRUE(SameObject(*sized.get(), sizedBefore)) << name << ", allocation " << n;
-            });
+        AllocatesNothing("DeviceSizeCheckConvert " +
+                             ::testing::PrintToString(std::wstring(designation)),
+                         [&] { DeviceSizeCheckConvert(cpu, sized.get(), &out); });
     }
 }
 
@@ -383,13 +454,12 @@ TEST_F(OperationAllocationFault, ExtendedFileRegisterRewriteFailsAsDeviceName) {
     fakes.wktr.State().edevAnswer = EdevCode{0x9C, 0, 32868, 0, 0, 0, 0, 0};
 
     // In place, on a text of the caller's: the rewrite is the only output.
-    // Short texts, whose working copies lie on the stack, and long ones: a
-    // block and a number of 33 digits, a linear form of 68 characters.
+    // Long texts: a block and a number of 33 digits, a linear form of 68
+    // characters. Short ones, whose working copies lie on the stack and
+    // whose linear form fits in the text, allocate nothing.
     const std::wstring zeros(32, L'0');
     const std::wstring longSuffix = L"." + std::wstring(60, L'5');
     const std::pair<std::wstring, std::wstring> rewrites[] = {
-        {L"ER1\\R100", L"ZR32868"},
-        {L"ER1\\R100.5", L"ZR32868.5"},
         {L"ER" + zeros + L"1\\R" + zeros + L"100", L"ZR32868"},
         {L"ER1\\R100" + longSuffix, L"ZR32868" + longSuffix}};
     for (const auto& rewrite : rewrites) {
@@ -402,7 +472,7 @@ TEST_F(OperationAllocationFault, ExtendedFileRegisterRewriteFailsAsDeviceName) {
         const std::string name =
             "ExtendedFileRegisterConvert " + ::testing::PrintToString(std::wstring(designation));
         AtEveryAllocation(
-            name.c_str(), [&] { result = cpu.ExtendedFileRegisterConvert(text.get(), &points); },
+            name, [&] { result = cpu.ExtendedFileRegisterConvert(text.get(), &points); },
             [&](bool failed, uint64_t n) {
                 if (failed) {
                     EXPECT_EQ(result, ERR_DEVICE_NAME) << name << ", allocation " << n;
@@ -416,11 +486,35 @@ TEST_F(OperationAllocationFault, ExtendedFileRegisterRewriteFailsAsDeviceName) {
                 text.assign(designation);
             });
     }
+    for (const wchar_t* designation : {L"ER1\\R100", L"ER1\\R100.5"}) {
+        qltext::Text text(designation);
+        int32_t points = 10;
+        AllocatesNothing("ExtendedFileRegisterConvert " +
+                             ::testing::PrintToString(std::wstring(designation)),
+                         [&] { cpu.ExtendedFileRegisterConvert(text.get(), &points); });
+    }
 
     // Through the conversions, which rewrite a device part of their own.
+    const std::wstring longText = rewrites[0].first;
     for (uint32_t type : {0u, 1u, 10u, 11u}) {
-        SweepTextConversion(*this, &cpu, "DeviceConvert", DeviceConvert, type, L"ER1\\R100", 1);
-        SweepTextConversion(*this, &cpu, "DeviceConvertEX", DeviceConvertEX, type, L"ER1\\R100", 1);
+        SweepTextConversion(*this, &cpu, "DeviceConvert", DeviceConvert, type, longText.c_str(), 1);
+        ConvertsWithoutAllocation(&cpu, "DeviceConvert", DeviceConvert, type, L"ER1\\R100");
+    }
+    for (uint32_t type : {0u, 10u}) {
+        SweepTextConversion(*this, &cpu, "DeviceConvertEX", DeviceConvertEX, type, longText.c_str(),
+                            1);
+        ConvertsWithoutAllocation(&cpu, "DeviceConvertEX", DeviceConvertEX, type, L"ER1\\R100");
+    }
+
+    // Through the check conversions, whose device part of 100 characters or
+    // more takes a block of the object's long-text block, which the
+    // conversion's device part shares until the rewrite shortens it.
+    const std::wstring checkText = L"ER1\\R" + std::wstring(100, L'0') + L"100";
+    for (const auto& named : kChecks) {
+        for (const wchar_t* split : {L"", L"5\t"}) {
+            SweepCheckConversion(*this, &cpu, named.first, named.second,
+                                 std::wstring(split) + checkText);
+        }
     }
 }
 

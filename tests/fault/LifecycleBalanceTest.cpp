@@ -103,6 +103,40 @@ TEST(LifecycleBalance, InterleavedObjectsShareNoLibraryHandle) {
     EXPECT_FALSE(LibraryCounter::Resident(FakePath(L"FakeGenWKTR")));
 }
 
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+#endif
+typedef void(QLCPU_MEMBER_CALL* DestroyEntry)(QLCommunicationCPU* cpu, uint32_t flags);
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+// The flag a host passes to slot 0 to have the object released: the
+// interface's value, not the module's constant for it.
+constexpr uint32_t kHostReleaseFlag = 1;
+
+// Slot 0 of the object's table called as a host calls it, with flag 1:
+// the object and everything it holds go back to the heap (counted, not
+// inferred from the code generator calls its destructor makes).
+TEST(LifecycleBalance, SlotZeroWithFlagOneReleasesTheObjectAndAllItHolds) {
+    qltest::TestRegistry registry;
+    registry.RegisterCodeGenerators();
+    const std::vector<uint8_t> list =
+        qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}}));
+    LibraryCounter libraries;
+    qlfault::CountingScope scope;
+    QLCommunicationCPU* cpu = CommunicationCPUKTR();
+    ASSERT_NE(cpu, nullptr);
+    DeviceCheckTableMake2(cpu, list.data(), qltest::kCpuCodeWKTR);
+    ASSERT_GT(qlfault::LiveAllocations(), 0);
+
+    void* const* table = *reinterpret_cast<void* const* const*>(cpu);
+    reinterpret_cast<DestroyEntry>(table[0])(cpu, kHostReleaseFlag);
+
+    EXPECT_EQ(qlfault::LiveAllocations(), 0);
+    EXPECT_EQ(libraries.Held(), 0);
+}
+
 // Destroy without its release flag runs the destructor and leaves the
 // memory to its owner: an object made in storage of the caller's releases
 // its code generators and hands nothing of that storage to operator delete.

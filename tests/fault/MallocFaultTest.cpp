@@ -44,6 +44,7 @@ protected:
             if (!failed || HasFailure()) break;
         }
         ASSERT_LT(n, kMostCalls) << what;
+        EXPECT_GE(n - 1, 1u) << what << ": no malloc call failed";
         RecordProperty(what, static_cast<int>(n - 1));
     }
 };
@@ -51,6 +52,11 @@ protected:
 // The factory gives a null object or a working one, loads no library that
 // it does not release, and leaves no allocation of its own behind.
 TEST_F(MallocFault, FactoryFailsCleanlyAtEveryCall) {
+    // A registry file that no factory of the process has read, so that its
+    // parse (kept on the C heap) runs within the sweep rather than coming
+    // from the cache of parsed files.
+    registry.SetString(L"SOFTWARE\\QUENDRAVIL\\Quorvalink\\MallocFault", L"Sweep",
+                       L"FactoryFailsCleanlyAtEveryCall");
     LibraryCounter libraries;
     QLCommunicationCPU* cpu = nullptr;
     AtEveryMallocCall(

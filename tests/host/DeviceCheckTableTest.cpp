@@ -3,6 +3,7 @@
 // code generator's "Open" receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -212,6 +213,41 @@ TEST_F(DeviceCheckTableTest, AtMostTwelveEntriesArePicked) {
         opened.push_back(list.Word(at));
     }
     ExpectTable(kept, opened);
+}
+
+TEST_F(DeviceCheckTableTest, LongListGivesTheTableOfItsEntriesUpToTheTwelfthPick) {
+    // 10 000 entries, every other one listed, short enough that all twelve
+    // picks fit: the table, the size and what "Open" gets are those of the
+    // list cut behind the twelfth pick (entry 23).
+    std::vector<uint16_t> words;
+    size_t cutAt = 0;
+    for (uint16_t i = 0; i < 10000; ++i) {
+        const uint16_t code = i % 2 == 1 ? 0x3401 : kUnlisted;
+        const std::vector<uint16_t> entry = Entry(code, 3 + (i % 4), i);
+        words.insert(words.end(), entry.begin(), entry.end());
+        if (i == 23) {
+            cutAt = words.size();
+        }
+    }
+    const HostList whole(words);
+    Make(whole);
+    const std::vector<uint8_t> wholeTable = TableData(cpu);
+    const uint32_t wholeSize = DevicePointTableSizeGet(cpu);
+    const std::vector<const uint16_t*> wholeOpened(
+        Opened().openEntries, Opened().openEntries + std::min<size_t>(Opened().openCount, 64));
+
+    fakes.Reset();
+    cpu = NewCpu();
+    const HostList cut(std::vector<uint16_t>(words.begin(), words.begin() + cutAt));
+    Make(cut);
+    EXPECT_EQ(wholeSize, DevicePointTableSizeGet(cpu));
+    EXPECT_EQ(wholeTable, TableData(cpu));
+    ASSERT_EQ(Opened().openCount, 12u);
+    ASSERT_EQ(wholeOpened.size(), 12u);
+    for (size_t i = 0; i < wholeOpened.size(); ++i) {
+        EXPECT_EQ(wholeOpened[i] - whole.Word(0), Opened().openEntries[i] - cut.Word(0))
+            << "entry " << i;
+    }
 }
 
 TEST_F(DeviceCheckTableTest, TableKeepsTheEntriesThatFitWithTheEndMark) {

@@ -95,14 +95,14 @@ TEST_P(LibraryPathLoads, FromTheRegisteredFolderAndFileName) {
     EXPECT_EQ(copy.State().calls[kFakeOpen], 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Characters, LibraryPathLoads,
-                         ::testing::Values(PathCase{"Latin", L"\u00DCn\u00EF"},
-                                           PathCase{"Japanese", L"\u65E5\u672C"},
-                                           PathCase{"BeyondTheBasicPlane", L"\U0001F40D\U0002000B"},
-                                           PathCase{"Mixed", L"\u00DC\U0001F40Dx\U0002000B\u65E5"}),
-                         [](const ::testing::TestParamInfo<PathCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Characters, LibraryPathLoads,
+    ::testing::Values(PathCase{"Latin", L"\u00DCn\u00EF"}, PathCase{"Japanese", L"\u65E5\u672C"},
+                      PathCase{"BeyondTheBasicPlane", L"\U0001F40D\U0002000B"},
+                      PathCase{"Mixed", L"\u00DC\U0001F40Dx\U0002000B\u65E5"},
+                      // UTF-16 D800 DC00, D801 DC00, D83D DC00, DBFF DFFF
+                      PathCase{"SurrogateEdges", L"\U00010000\U00010400\U0001F400\U0010FFFF"}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 
 #if !defined(_WIN32)
 // Linux: a surrogate without its partner names no character, so there is

@@ -56,6 +56,12 @@ TEST_F(RadixTest, ALaterCharacterOutsideTheDigitClassIsADeviceNumber) {
                            {L"0x1A", 16, ERR_DEVICE_NUMBER, kUntouched},
                            {L"1G", 16, ERR_DEVICE_NUMBER, kUntouched},
                            {L"12 ", 8, ERR_DEVICE_NUMBER, kUntouched},
+                           // The characters beside each digit range.
+                           {L"1/", 10, ERR_DEVICE_NUMBER, kUntouched},
+                           {L"1:", 10, ERR_DEVICE_NUMBER, kUntouched},
+                           {L"1@", 16, ERR_DEVICE_NUMBER, kUntouched},
+                           {L"1`", 16, ERR_DEVICE_NUMBER, kUntouched},
+                           {L"1g", 16, ERR_DEVICE_NUMBER, kUntouched},
                        });
 }
 
@@ -68,6 +74,14 @@ TEST_F(RadixTest, ConvertsTheLongestRunOfDigitsValidInTheRadix) {
                            {L"0", 10, QL_OK, 0},
                            {L"17", 8, QL_OK, 15},
                            {L"19", 8, QL_OK, 1},
+                           // A digit equal to the radix ends the run; one below
+                           // it does not.
+                           {L"18", 8, QL_OK, 1},
+                           {L"12", 2, QL_OK, 1},
+                           {L"1F", 15, QL_OK, 1},
+                           {L"1E", 15, QL_OK, 29},
+                           {L"1F", 16, QL_OK, 31},
+                           {L"9", 10, QL_OK, 9},
                            {L"1010", 2, QL_OK, 10},
                            {L"A", 2, QL_OK, 0},
                            {L"Ab", 36, QL_OK, 10 * 36 + 11},
@@ -77,6 +91,7 @@ TEST_F(RadixTest, ConvertsTheLongestRunOfDigitsValidInTheRadix) {
 
 TEST_F(RadixTest, ValuesAboveTheSignedRangeGiveTheLargestValue) {
     CheckAll(NewCpu(), {
+                           {L"2147483646", 10, QL_OK, kMax - 1},
                            {L"2147483647", 10, QL_OK, kMax},
                            {L"2147483648", 10, QL_OK, kMax},
                            {L"99999999999999999999999999", 10, QL_OK, kMax},

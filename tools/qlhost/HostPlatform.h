@@ -65,6 +65,10 @@ bool StandardInputIsTerminal();
 // One line of standard input in UTF-8, without its line end; false at the
 // end of the input. A Windows console is read as wide text.
 bool ReadStandardInputLine(std::string* line);
+// Whether the next ReadStandardInputLine returns without waiting for the
+// input: a whole line has been read ahead. The rows written so far are
+// flushed before a read that may wait.
+bool StandardInputLineReady();
 // How a terminal user ends the input: Ctrl-D, or Ctrl-Z and Enter.
 extern const char* const kEndOfInputKeys;
 

@@ -14,7 +14,10 @@
 // code, every row has "environmentFault" (what keeps it from serving) and
 // a message that says so, in both formats and whatever its result.
 //
-// Every row is flushed as it is written; a failed write throws WriteError.
+// Rows are written to the stream as they come and reach the output when
+// the stream is flushed: by Flush, which the host calls whenever it would
+// otherwise wait (for input, or after each row when nothing is read ahead),
+// and by Finish. A failed write throws WriteError.
 #ifndef QLHOST_OUTPUT_H
 #define QLHOST_OUTPUT_H
 
@@ -39,6 +42,9 @@ class Output {
 public:
     virtual ~Output() = default;
     virtual void Add(const Row& row) = 0;
+    // Flushes the rows written so far.
+    virtual void Flush() = 0;
+    // Writes what is left and flushes.
     virtual void Finish() = 0;
 };
 

@@ -245,9 +245,11 @@ RunItem RunnerOf(const std::string& command, const CommandLine& line) {
 }
 
 // Calls `each` for every item: the arguments, or the lines of standard
-// input without their line end (an empty line is an item too).
+// input without their line end (an empty line is an item too). `wait` is
+// called before every read of standard input that may wait for it.
 void ForEachItem(const std::vector<std::string>& items,
-                 const std::function<void(const std::string&)>& each) {
+                 const std::function<void(const std::string&)>& each,
+                 const std::function<void()>& wait) {
     if (!items.empty()) {
         for (const std::string& item : items) each(item);
         return;
@@ -256,7 +258,10 @@ void ForEachItem(const std::vector<std::string>& items,
         std::cerr << "qlhost: reading items from standard input, one per line; end with "
                   << kEndOfInputKeys << '\n';
     }
-    for (std::string line; ReadStandardInputLine(&line);) {
+    std::string line;
+    for (;;) {
+        if (!StandardInputLineReady()) wait();
+        if (!ReadStandardInputLine(&line)) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         each(line);
     }
@@ -346,15 +351,23 @@ int Run(const std::string& command, const CommandLine& line) {
         allConverted = allConverted && row.Succeeded();
         if (!servable) row.environmentFault = environment.fault;
         output->Add(row);
-        if (trace) trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
+        if (trace) {
+            // The trace's lines and the rows stay in order on a shared
+            // terminal.
+            output->Flush();
+            trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
+        }
     };
     if (command == "nop") {
         add(RunNop(session));
     } else {
-        ForEachItem(line.items, [&](const std::string& item) {
-            const std::optional<Row> refused = RefusedItem(command, item);
-            add(refused ? *refused : run(session, item));
-        });
+        ForEachItem(
+            line.items,
+            [&](const std::string& item) {
+                const std::optional<Row> refused = RefusedItem(command, item);
+                add(refused ? *refused : run(session, item));
+            },
+            [&] { output->Flush(); });
     }
     output->Finish();
     if (!servable) return kExitEnvironment;

@@ -148,6 +148,9 @@ bool ReadStandardInputLine(std::string* line) {
     return static_cast<bool>(std::getline(std::cin, *line));
 }
 
+// Lines are not read ahead here: every row is flushed as it is written.
+bool StandardInputLineReady() { return false; }
+
 const char* const kEndOfInputKeys = "Ctrl-Z and Enter";
 
 } // namespace qlhost
