@@ -60,6 +60,24 @@ function(qlcpu_test_tree_path out path)
     set(${out} "${QLCPU_TEST_TREE}/${below}" PARENT_SCOPE)
 endfunction()
 
+# The length of <text> (UTF-8) in UTF-16 code units, as the module counts
+# InstallPath: every byte but a continuation byte starts a character, and a
+# four-byte one counts twice.
+function(qlcpu_utf16_units out text)
+    string(HEX "${text}" hex)
+    string(REGEX MATCHALL ".." bytes "${hex}")
+    set(units 0)
+    foreach(byte IN LISTS bytes)
+        if(NOT byte MATCHES "^[89ab]")
+            math(EXPR units "${units} + 1")
+        endif()
+        if(byte MATCHES "^f[0-7]")
+            math(EXPR units "${units} + 1")
+        endif()
+    endforeach()
+    set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
 # Every test that lets the module read InstallPath: the alias is in place
 # and QLCPU_TEST_INSTALL_PATH names it (tests/support).
 function(qlcpu_test_tree_properties name)

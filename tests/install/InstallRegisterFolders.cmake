@@ -77,9 +77,7 @@ function(clear_registry)
 endfunction()
 
 # The tree copied to <name> below the folders, registered, and converting.
-# With ROW_ONLY only the row's answer counts, not qlhost's exit status.
 function(expect_registered name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "ROW_ONLY" "" "")
     set(root "${folders}/${name}")
     file(COPY "${PREFIX}/" DESTINATION "${root}")
     clear_registry()
@@ -90,9 +88,6 @@ function(expect_registered name)
     clear_registry()
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "the step failed (${status}) in ${root}:\n${output}")
-    endif()
-    if(arg_ROW_ONLY AND convert_output MATCHES "\nD100 +OK [^\n]*${d100_record}\n")
-        set(convert_status 0)
     endif()
     if(NOT convert_status EQUAL 0 OR NOT convert_output MATCHES "${d100_record}")
         message(FATAL_ERROR "after the step in ${root}, convert D100 gave status "
@@ -147,15 +142,7 @@ file(MAKE_DIRECTORY "${folders}")
 
 expect_registered("spaces & ampersand! (x86) ^caret")
 expect_registered("Ünï 日本")
-if(WINDOWS)
-    expect_registered("🐍 𠀋")
-else()
-    # qlhost's own reading of the registry file does not yet join surrogate
-    # pairs on Linux: it calls this folder missing and exits with 78 while
-    # the module converts. Until it reads registry text with the platform's
-    # converter, only the row's answer counts here.
-    expect_registered("🐍 𠀋" ROW_ONLY)
-endif()
+expect_registered("🐍 𠀋")
 if(NOT WINDOWS)
     # Wine's cmd drops a % from the script's own path (%~dp0).
     expect_registered("100% sure")
