@@ -127,9 +127,9 @@ bool Convert(const Exports& exports, QLCommunicationCPU* cpu, const std::string&
     int32_t points = 1;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
-    ConvertRequest request{kConvertTextToEdevcode, parameters};
-    uint32_t result = exports.deviceConvert(cpu, &request);
+    qltext::ConvertCall request(kConvertTextToEdevcode, text.get(), &edev, &points, &unit,
+                                &address);
+    uint32_t result = exports.deviceConvert(cpu, request.get());
     if (result != QL_OK) {
         std::printf("%s: convert failed, result 0x%08X\n", designation.c_str(), result);
         return false;
