@@ -9,7 +9,9 @@
 //
 // The module finds its code generator libraries through the registry: on
 // Windows import <prefix>/share/QLCPU_PLC_KTR/QLRefCodeGen.reg with
-// `reg import`; on Linux point QUORVALINK_REGISTRY at that file.
+// `reg import` into the view of the package's architecture (/reg:64 for the
+// win64 package, /reg:32 for the win32 one); on Linux point
+// QUORVALINK_REGISTRY at that file.
 #include <qlcpu_ktr/QLCPU_PLC_KTR.h>
 
 #include <cstdint>

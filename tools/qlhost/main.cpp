@@ -25,6 +25,7 @@
 #include "Inputs.h"
 #include "Module.h"
 #include "Output.h"
+#include "RegistryView.h"
 #include "ResultCodes.h"
 #include "TextCodec.h"
 #include "Trace.h"
@@ -298,7 +299,10 @@ RegistrySource ArrangeRegistry(const HostOptions& host) {
             throw UsageError("--registry: the module reads the Windows registry; import the file "
                              "with \"reg import\"");
         }
-        return {"HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink", "Windows registry", false};
+        return {"HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink",
+                std::string("Windows registry, ") + kModuleRegistryView.name +
+                    " view: the module's",
+                false};
     }
     std::string how = "QUORVALINK_REGISTRY";
     if (!host.registryFile.empty()) {
