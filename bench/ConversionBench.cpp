@@ -136,7 +136,7 @@ double DirectCallCost(const Bench& bench, bool instructions) {
     EdevKindDetailInfo detail{};
     EdevNotationInfo notation{};
     const Run direct = [&] {
-        return empty.checkEDeviceKindDetail(bench.baseline, &record, &detail, &notation);
+        return empty.CheckEDeviceKindDetail(bench.baseline, &record, &detail, &notation);
     };
     const Run nothing = [] { return 0u; };
     if (instructions) return InstructionsPerRun(direct, nothing, 64);
@@ -325,7 +325,7 @@ int main(int argc, char** argv) {
     RecorderLog log;
     bench.log = &log;
     bench.reference = LoadGeneratorLibrary(QLBENCH_REFGEN_PATH);
-    bench.baseline = bench.reference.objectNew();
+    bench.baseline = bench.reference.ObjectNew();
     OpenAll(bench);
     bench.emptyCase = EmptyCase();
     bench.emptyReplay =
@@ -374,6 +374,6 @@ int main(int argc, char** argv) {
 
     DeleteCPU(bench.measured);
     DeleteCPU(bench.recording);
-    bench.reference.objectDelete(bench.baseline);
+    bench.reference.ObjectDelete(bench.baseline);
     return 0;
 }

@@ -45,27 +45,27 @@ std::vector<DirectCase> DirectCases(const GeneratorLibrary& library, CodegenHand
     };
     auto r = std::make_shared<Records>();
     cases.push_back({"DeviceConvert type 0", "D100", 4, [lib, handle, r] {
-                         uint32_t result = lib->changeTextToEdevcode(
+                         uint32_t result = lib->ChangeTextToEdevcode(
                              handle, r->text.chars, kCodegenModeRangeCheck, &r->record);
-                         result ^= lib->checkEDeviceKind(handle, &r->record, &r->kind);
-                         result ^= lib->checkEDeviceRange(handle, &r->record, &r->range);
-                         result ^= lib->readEDeviceRange(handle, &r->record, &r->size, &r->extra);
+                         result ^= lib->CheckEDeviceKind(handle, &r->record, &r->kind);
+                         result ^= lib->CheckEDeviceRange(handle, &r->record, &r->range);
+                         result ^= lib->ReadEDeviceRange(handle, &r->record, &r->size, &r->extra);
                          return result;
                      }});
 
     // Conversion and kind.
     cases.push_back({"DeviceSizeCheckConvert", "D100", 2, [lib, handle, r] {
                          auto* record = reinterpret_cast<DevCode*>(r->area);
-                         uint32_t result = lib->changeTextToDevcode(handle, r->text.chars,
+                         uint32_t result = lib->ChangeTextToDevcode(handle, r->text.chars,
                                                                     kCodegenModeRangeCheck, record);
-                         result ^= lib->checkDeviceKind(handle, record, &r->devKind);
+                         result ^= lib->CheckDeviceKind(handle, record, &r->devKind);
                          return result;
                      }});
 
     // The kind query alone, of a record of zeros (Detail 1 converts
     // nothing), in areas of 16 and 8 bytes.
     cases.push_back({"DeviceCheckConvertEX Detail 1", "D100", 1, [lib, handle, r] {
-                         return lib->checkEDeviceKindDetail(handle, &r->zeros, &r->kindDetail.info,
+                         return lib->CheckEDeviceKindDetail(handle, &r->zeros, &r->kindDetail.info,
                                                             &r->notation.info);
                      }});
 
@@ -87,7 +87,7 @@ std::vector<DirectCase> DirectCases(const GeneratorLibrary& library, CodegenHand
              // (a size the compiler cannot see, so that the zeroing is not
              // inlined as a rep stos, which callgrind counts per word).
              std::memset(r->buffer, 0, r->bufferBytes);
-             return lib->changeEdevToTextcode(handle, &r->d100, kCodegenModeRangeCheck, r->buffer);
+             return lib->ChangeEdevToTextcode(handle, &r->d100, kCodegenModeRangeCheck, r->buffer);
          }});
     return cases;
 }

@@ -27,23 +27,12 @@ GeneratorLibrary LoadGeneratorLibrary(const char* path) {
         std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
         std::abort();
     }
-    return GeneratorLibrary{
-        Bind<PFN_ObjectNew>(library, path, "ObjectNew"),
-        Bind<PFN_ObjectDelete>(library, path, "ObjectDelete"),
-        Bind<PFN_Open>(library, path, "Open"),
-        Bind<PFN_Close>(library, path, "Close"),
-        Bind<PFN_SetParameterBlock>(library, path, "SetParameterBlock"),
-        Bind<PFN_ChangePToMcode>(library, path, "ChangePToMcode"),
-        Bind<PFN_ChangeTextToDevcode>(library, path, "ChangeTextToDevcode"),
-        Bind<PFN_ChangeTextToEdevcode>(library, path, "ChangeTextToEdevcode"),
-        Bind<PFN_ChangeEdevToTextcode>(library, path, "ChangeEdevToTextcode"),
-        Bind<PFN_ChangeEDevListToMonitorSequence>(library, path, "ChangeEDevListToMonitorSequence"),
-        Bind<PFN_CheckDeviceKind>(library, path, "CheckDeviceKind"),
-        Bind<PFN_CheckEDeviceKind>(library, path, "CheckEDeviceKind"),
-        Bind<PFN_CheckEDeviceKindDetail>(library, path, "CheckEDeviceKindDetail"),
-        Bind<PFN_CheckEDeviceRange>(library, path, "CheckEDeviceRange"),
-        Bind<PFN_ReadEDeviceRange>(library, path, "ReadEDeviceRange"),
-    };
+    GeneratorLibrary bound;
+#define QLBENCH_BIND(name, slot, result, parameters)                                               \
+    bound.name = Bind<PFN_##name>(library, path, #name);
+    QLCODEGEN_ENTRY_POINTS(QLBENCH_BIND)
+#undef QLBENCH_BIND
+    return bound;
 }
 
 } // namespace qlbench

@@ -8,27 +8,16 @@
 
 namespace qlbench {
 
+// One member for each entry point of the interface's list, of its name.
 struct GeneratorLibrary {
-    PFN_ObjectNew objectNew;
-    PFN_ObjectDelete objectDelete;
-    PFN_Open open;
-    PFN_Close close;
-    PFN_SetParameterBlock setParameterBlock;
-    PFN_ChangePToMcode changePToMcode;
-    PFN_ChangeTextToDevcode changeTextToDevcode;
-    PFN_ChangeTextToEdevcode changeTextToEdevcode;
-    PFN_ChangeEdevToTextcode changeEdevToTextcode;
-    PFN_ChangeEDevListToMonitorSequence changeEDevListToMonitorSequence;
-    PFN_CheckDeviceKind checkDeviceKind;
-    PFN_CheckEDeviceKind checkEDeviceKind;
-    PFN_CheckEDeviceKindDetail checkEDeviceKindDetail;
-    PFN_CheckEDeviceRange checkEDeviceRange;
-    PFN_ReadEDeviceRange readEDeviceRange;
+#define QLBENCH_LIBRARY_MEMBER(name, slot, result, parameters) PFN_##name name = nullptr;
+    QLCODEGEN_ENTRY_POINTS(QLBENCH_LIBRARY_MEMBER)
+#undef QLBENCH_LIBRARY_MEMBER
 };
 
-// Loads the library (kept loaded for the process's life) and binds all
-// fifteen exports; a library that does not load or lacks one ends the
-// process with a message naming it.
+// Loads the library (kept loaded for the process's life) and binds every
+// export; a library that does not load or lacks one ends the process with
+// a message naming it.
 GeneratorLibrary LoadGeneratorLibrary(const char* path);
 
 } // namespace qlbench

@@ -9,32 +9,42 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "codegen/EntryPointList.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
 namespace qlbench {
 
-// The entry points, in the order of QLCodeGenerator.h. "ObjectNew" and
+// The entry points, in the order of the interface's list. "ObjectNew" and
 // "ObjectDelete" are forwarded but not recorded: they belong to building
 // and deleting a CPU object, not to any conversion.
 enum class EntryKind : uint32_t {
-    Open,
-    Close,
-    SetParameterBlock,
-    ChangePToMcode,
-    ChangeTextToDevcode,
-    ChangeTextToEdevcode,
-    ChangeEdevToTextcode,
-    ChangeEDevListToMonitorSequence,
-    CheckDeviceKind,
-    CheckEDeviceKind,
-    CheckEDeviceKindDetail,
-    CheckEDeviceRange,
-    ReadEDeviceRange,
+#define QLBENCH_ENTRY_KIND(name, slot, result, parameters) name,
+    QLCODEGEN_ENTRY_POINTS(QLBENCH_ENTRY_KIND)
+#undef QLBENCH_ENTRY_KIND
 };
 
 const char* EntryName(EntryKind entry);
+
+// The kind of an entry point of ql::codegen::entry.
+#define QLBENCH_KIND_OF(name, slot, result, parameters)                                            \
+    constexpr EntryKind KindOf(ql::codegen::entry::name) { return EntryKind::name; }
+QLCODEGEN_ENTRY_POINTS(QLBENCH_KIND_OF)
+#undef QLBENCH_KIND_OF
+
+// Calls visitor(ql::codegen::entry::<name>{}) for the entry point of `kind`.
+template <typename Visitor>
+decltype(auto) WithEntry(EntryKind kind, Visitor&& visitor) {
+    switch (kind) {
+#define QLBENCH_ENTRY_CASE(name, slot, result, parameters)                                         \
+    case EntryKind::name: return visitor(ql::codegen::entry::name{});
+        QLCODEGEN_ENTRY_POINTS(QLBENCH_ENTRY_CASE)
+#undef QLBENCH_ENTRY_CASE
+    }
+    std::abort();
+}
 
 // The bytes behind one address argument. A null address has none.
 struct Pointee {
@@ -43,18 +53,13 @@ struct Pointee {
     std::vector<unsigned char> after;  // when it returned
 };
 
-// Pointees, by entry point, in argument order:
-// - Open, SetParameterBlock: one per parameter entry (its whole length);
-//   values {cpuCode (Open only), count, 1 if the entry array is null}.
-// - ChangePToMcode: the record, the P code it names, the 32-bit value.
-// - ChangeTextToDevcode, ChangeTextToEdevcode: the text with its
-//   terminator, the output area (kDevCodeAreaSize or sizeof(EdevCode)
-//   bytes); values {mode}.
-// - ChangeEdevToTextcode: the record, the kEdevTextBufferChars-character
-//   buffer; values {mode}.
-// - ChangeEDevListToMonitorSequence: the list; values {lead, count,
-//   trailing1, trailing2}.
-// - Check* and ReadEDeviceRange: the record, then each output.
+// As the interface's list says what each argument covers: the values are
+// the 32-bit values in argument order, then, for an entry point that takes
+// parameter entries, 1 if the entry array is null; the pointees are, in
+// argument order, the bytes behind each address: a text with its
+// terminator, a text buffer, a record, a list (count entries), one pointee
+// per parameter entry (its whole length), and for a PToMcodeRecord the
+// record and then the P code it names.
 struct RecordedCall {
     EntryKind entry{};
     CodegenHandle handle = 0;

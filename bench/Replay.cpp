@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace qlbench {
 
@@ -36,136 +37,122 @@ T* As(unsigned char* data) {
     return reinterpret_cast<T*>(data);
 }
 
-bool IsConstInput(EntryKind entry, size_t index) {
-    switch (entry) {
-    case EntryKind::ChangeTextToDevcode:
-    case EntryKind::ChangeTextToEdevcode: return index == 0; // the text
-    case EntryKind::ChangePToMcode: return index == 1;       // the P code
-    default: return false;
+namespace covers = ql::codegen::covers;
+
+// Reads a step's arguments into an entry point's Arguments, as the
+// recording laid them out (RecordedCall.h): the values in order, the
+// addresses in order, the entry array apart. Everything here is known when
+// the caller is compiled, so that each caller loads its arguments as a
+// hand-written one does.
+struct StepReader {
+    const Step& step;
+    unsigned value = 0;
+    unsigned address = 0;
+    PToMcodeRecord* machineCodeRecord = nullptr;
+
+    void operator()(CodegenHandle& handle, covers::Handle) { handle = step.handle; }
+    void operator()(uint32_t& v, covers::Value) { v = step.values[value++]; }
+    template <typename T, typename Covers>
+    void operator()(T*& pointer, Covers) {
+        pointer = As<T>(step.arguments[address++]);
     }
+    void operator()(const uint16_t* const*& entries, covers::Entries) { entries = step.entries; }
+    void operator()(PToMcodeRecord*& record, covers::PCodeRecord) {
+        record = As<PToMcodeRecord>(step.arguments[address]);
+        if (record != nullptr) record->PCode = step.arguments[address + 1];
+        address += 2;
+        machineCodeRecord = record;
+    }
+};
+
+// Which pointees of an entry point a call only reads (the text of the text
+// conversions, the P code): put in place once, not put back.
+struct ConstInputs {
+    size_t pointee = 0;
+    unsigned mask = 0;
+
+    template <typename T, typename Covers>
+    void operator()(T&, Covers) {
+        if constexpr (std::is_pointer_v<T>) ++pointee;
+    }
+    void operator()(const wchar_t*&, covers::Text) { mask |= 1u << pointee++; }
+    void operator()(const uint16_t* const*&, covers::Entries) {}
+    void operator()(PToMcodeRecord*&, covers::PCodeRecord) {
+        mask |= 1u << (pointee + 1); // the P code, after the record
+        pointee += 2;
+    }
+};
+
+bool IsConstInput(EntryKind entry, size_t index) {
+    return WithEntry(entry, [index](auto named) {
+        using Entry = decltype(named);
+        typename Entry::Arguments arguments;
+        ConstInputs inputs;
+        Entry::Visit(arguments, inputs);
+        return (inputs.mask >> index & 1u) != 0;
+    });
+}
+
+bool TakesEntries(EntryKind entry) {
+    return WithEntry(entry, [](auto named) {
+        using Entry = decltype(named);
+        typename Entry::Arguments arguments;
+        bool takes = false;
+        Entry::Visit(arguments, [&takes](auto&, auto given) {
+            takes = takes || std::is_same_v<decltype(given), covers::Entries>;
+        });
+        return takes;
+    });
 }
 
 // ------------------------------------------------ the entry points' callers
 
-uint32_t CallOpen(const Step& s) {
-    return s.library->open(s.handle, s.values[0], s.entries, s.values[1]);
-}
-uint32_t CallClose(const Step& s) { return s.library->close(s.handle); }
-uint32_t CallSetParameterBlock(const Step& s) {
-    return s.library->setParameterBlock(s.handle, s.entries, s.values[0]);
-}
-uint32_t CallChangePToMcode(const Step& s) {
-    auto* record = As<PToMcodeRecord>(s.arguments[0]);
-    if (record != nullptr) record->PCode = s.arguments[1];
-    const uint32_t result =
-        s.library->changePToMcode(s.handle, record, As<uint32_t>(s.arguments[2]));
+template <typename Entry>
+uint32_t CallEntry(const Step& s) {
+    typename Entry::Arguments arguments;
+    StepReader reader{s};
+    Entry::Visit(arguments, reader);
+    const uint32_t result = Entry::Call(Entry::Of(*s.library), arguments);
     // The machine code buffer is COM task memory: malloc on Linux.
-    if (record != nullptr) {
-        std::free(record->Buffer);
-        record->Buffer = nullptr;
+    if (reader.machineCodeRecord != nullptr) {
+        std::free(reader.machineCodeRecord->Buffer);
+        reader.machineCodeRecord->Buffer = nullptr;
     }
     return result;
 }
-uint32_t CallChangeTextToDevcode(const Step& s) {
-    return s.library->changeTextToDevcode(s.handle, As<const wchar_t>(s.arguments[0]), s.values[0],
-                                          As<DevCode>(s.arguments[1]));
-}
-uint32_t CallChangeTextToEdevcode(const Step& s) {
-    return s.library->changeTextToEdevcode(s.handle, As<const wchar_t>(s.arguments[0]), s.values[0],
-                                           As<EdevCode>(s.arguments[1]));
-}
-uint32_t CallChangeEdevToTextcode(const Step& s) {
-    return s.library->changeEdevToTextcode(s.handle, As<EdevCode>(s.arguments[0]), s.values[0],
-                                           As<wchar_t>(s.arguments[1]));
-}
-uint32_t CallChangeEDevListToMonitorSequence(const Step& s) {
-    return s.library->changeEDevListToMonitorSequence(s.handle, s.values[0],
-                                                      As<EDevListEntry>(s.arguments[0]),
-                                                      s.values[1], s.values[2], s.values[3]);
-}
-uint32_t CallCheckDeviceKind(const Step& s) {
-    return s.library->checkDeviceKind(s.handle, As<DevCode>(s.arguments[0]),
-                                      As<DevKindInfo>(s.arguments[1]));
-}
-uint32_t CallCheckEDeviceKind(const Step& s) {
-    return s.library->checkEDeviceKind(s.handle, As<EdevCode>(s.arguments[0]),
-                                       As<EdevKindInfo>(s.arguments[1]));
-}
-uint32_t CallCheckEDeviceKindDetail(const Step& s) {
-    return s.library->checkEDeviceKindDetail(s.handle, As<EdevCode>(s.arguments[0]),
-                                             As<EdevKindDetailInfo>(s.arguments[1]),
-                                             As<EdevNotationInfo>(s.arguments[2]));
-}
-uint32_t CallCheckEDeviceRange(const Step& s) {
-    return s.library->checkEDeviceRange(s.handle, As<EdevCode>(s.arguments[0]),
-                                        As<EdevRangeInfo>(s.arguments[1]));
-}
-uint32_t CallReadEDeviceRange(const Step& s) {
-    return s.library->readEDeviceRange(s.handle, As<EdevCode>(s.arguments[0]),
-                                       As<uint64_t>(s.arguments[1]), As<uint64_t>(s.arguments[2]));
-}
 
 uint32_t (*CallerOf(EntryKind entry))(const Step&) {
-    switch (entry) {
-    case EntryKind::Open: return &CallOpen;
-    case EntryKind::Close: return &CallClose;
-    case EntryKind::SetParameterBlock: return &CallSetParameterBlock;
-    case EntryKind::ChangePToMcode: return &CallChangePToMcode;
-    case EntryKind::ChangeTextToDevcode: return &CallChangeTextToDevcode;
-    case EntryKind::ChangeTextToEdevcode: return &CallChangeTextToEdevcode;
-    case EntryKind::ChangeEdevToTextcode: return &CallChangeEdevToTextcode;
-    case EntryKind::ChangeEDevListToMonitorSequence: return &CallChangeEDevListToMonitorSequence;
-    case EntryKind::CheckDeviceKind: return &CallCheckDeviceKind;
-    case EntryKind::CheckEDeviceKind: return &CallCheckEDeviceKind;
-    case EntryKind::CheckEDeviceKindDetail: return &CallCheckEDeviceKindDetail;
-    case EntryKind::CheckEDeviceRange: return &CallCheckEDeviceRange;
-    case EntryKind::ReadEDeviceRange: return &CallReadEDeviceRange;
-    }
-    std::abort();
+    return WithEntry(entry, [](auto named) -> uint32_t (*)(const Step&) {
+        using Entry = decltype(named);
+        // "ObjectNew" and "ObjectDelete" are not recorded.
+        if constexpr (Entry::kSlot >= 0) {
+            return &CallEntry<Entry>;
+        } else {
+            std::abort();
+        }
+    });
 }
 
 // ------------------------------------------------ entry points that do nothing
 
-CodegenHandle EmptyNew() { return 0; }
-uint32_t EmptyHandle(CodegenHandle) { return 0; }
-uint32_t EmptyOpen(CodegenHandle, uint32_t, const uint16_t* const*, uint32_t) { return 0; }
-uint32_t EmptySetParameterBlock(CodegenHandle, const uint16_t* const*, uint32_t) { return 0; }
-uint32_t EmptyChangePToMcode(CodegenHandle, PToMcodeRecord*, uint32_t*) { return 0; }
-uint32_t EmptyTextToDevcode(CodegenHandle, const wchar_t*, uint32_t, DevCode*) { return 0; }
-uint32_t EmptyTextToEdevcode(CodegenHandle, const wchar_t*, uint32_t, EdevCode*) { return 0; }
-uint32_t EmptyEdevToText(CodegenHandle, EdevCode*, uint32_t, wchar_t*) { return 0; }
-uint32_t EmptyMonitorSequence(CodegenHandle, uint32_t, EDevListEntry*, uint32_t, uint32_t,
-                              uint32_t) {
-    return 0;
-}
-uint32_t EmptyDeviceKind(CodegenHandle, DevCode*, DevKindInfo*) { return 0; }
-uint32_t EmptyEDeviceKind(CodegenHandle, EdevCode*, EdevKindInfo*) { return 0; }
-uint32_t EmptyEDeviceKindDetail(CodegenHandle, EdevCode*, EdevKindDetailInfo*, EdevNotationInfo*) {
-    return 0;
-}
-uint32_t EmptyEDeviceRange(CodegenHandle, EdevCode*, EdevRangeInfo*) { return 0; }
-uint32_t EmptyReadRange(CodegenHandle, EdevCode*, uint64_t*, uint64_t*) { return 0; }
+template <typename Function>
+struct Empty;
+template <typename Result, typename... Parameters>
+struct Empty<Result(QLCODEGEN_CALL*)(Parameters...)> {
+    static Result QLCODEGEN_CALL Answer(Parameters...) { return 0; }
+};
 
 } // namespace
 
 const GeneratorLibrary& EmptyGeneratorLibrary() {
-    static const GeneratorLibrary empty{
-        &EmptyNew,
-        &EmptyHandle,
-        &EmptyOpen,
-        &EmptyHandle,
-        &EmptySetParameterBlock,
-        &EmptyChangePToMcode,
-        &EmptyTextToDevcode,
-        &EmptyTextToEdevcode,
-        &EmptyEdevToText,
-        &EmptyMonitorSequence,
-        &EmptyDeviceKind,
-        &EmptyEDeviceKind,
-        &EmptyEDeviceKindDetail,
-        &EmptyEDeviceRange,
-        &EmptyReadRange,
-    };
+    static const GeneratorLibrary empty = [] {
+        GeneratorLibrary library;
+#define QLBENCH_EMPTY_ENTRY(name, slot, result, parameters)                                        \
+    library.name = &Empty<PFN_##name>::Answer;
+        QLCODEGEN_ENTRY_POINTS(QLBENCH_EMPTY_ENTRY)
+#undef QLBENCH_EMPTY_ENTRY
+        return library;
+    }();
     return empty;
 }
 
@@ -194,7 +181,7 @@ Replay::Replay(const GeneratorLibrary& library, CodegenHandle handle,
         step.handle = handle_;
         for (size_t i = 0; i != call.values.size() && i != 4; ++i) step.values[i] = call.values[i];
         step.putBackBegin = putBacks_.data() + putBacks_.size();
-        if (call.entry == EntryKind::Open || call.entry == EntryKind::SetParameterBlock) {
+        if (TakesEntries(call.entry)) {
             // The parameter entries: read only, kept once.
             std::vector<const uint16_t*> entries;
             for (const Pointee& entry : call.pointees) {

@@ -18,7 +18,8 @@
 #                                       in front of that code generator
 #   share/QLCPU_PLC_KTR/register.{sh,cmd}   rewrites (and on Windows imports)
 #                                       it for where the tree lies now
-#   share/QLCPU_PLC_KTR/toolchain-mingw-i686.cmake   (win32) for host builds
+#   share/QLCPU_PLC_KTR/toolchain-mingw-{i686,x86_64}.cmake   (Windows) the
+#                                       build's toolchain file, for host builds
 #   share/doc/QLCPU_PLC_KTR/            README.md, LICENSE, examples/host/
 #   share/man/man1/qlhost.1             the host tool's manual page
 #
@@ -188,6 +189,11 @@ if(QLCPU_SHIP_REGISTRY_FILE)
             qlcpu_trace_registry_text(QLCPU_REGISTER_TRACE_TEXT "${QLCPU_REGISTER_PATH_MARK}"
                 ${QLCPU_PACKAGE_WINDOWS} ${QLCPU_REFGEN_FILE_NAME} "${QLTRACE_FILE_NAMES}")
             string(REGEX REPLACE "\n+$" "" QLCPU_REGISTER_TRACE_TEXT "${QLCPU_REGISTER_TRACE_TEXT}")
+            # Its comment lines stay out: their semicolons would split the
+            # argument list below, and register.cmd says the view itself.
+            string(REGEX REPLACE "\n;[^\n]*" "" QLCPU_REGISTER_TRACE_TEXT
+                   "${QLCPU_REGISTER_TRACE_TEXT}")
+            string(REGEX REPLACE "\n+$" "" QLCPU_REGISTER_TRACE_TEXT "${QLCPU_REGISTER_TRACE_TEXT}")
             set(QLCPU_REGISTER_TRACE TRACE_NAME ${QLCPU_TRACE_REGISTRY_FILE_NAME}
                                      TRACE_TEXT "${QLCPU_REGISTER_TRACE_TEXT}")
         endif()
@@ -209,8 +215,7 @@ endif()
 
 # The toolchain file that hosts built with mingw-w64 use with this package.
 if(WIN32)
-    install(FILES ${PROJECT_SOURCE_DIR}/cmake/toolchain-mingw-i686.cmake
-            DESTINATION ${QLCPU_INSTALL_DATADIR})
+    install(FILES ${QLCPU_TOOLCHAIN_FILE} DESTINATION ${QLCPU_INSTALL_DATADIR})
 endif()
 
 # --------------------------------------------------------- package config
@@ -230,8 +235,8 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QLCPU_PLC_KTRConfig.cm
               QLCPU_PACKAGE_INCLUDE_DIR)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfig.cmake
      INPUT ${PROJECT_BINARY_DIR}/package/stage/QLCPU_PLC_KTRConfig.cmake)
-# The 32-bit Windows module serves 32-bit hosts only: the version file
-# checks the host's pointer size.
+# A Windows module serves hosts of its own architecture only: the version
+# file checks the host's pointer size.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfigVersion.cmake
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTRConfig.cmake
@@ -256,7 +261,7 @@ install(FILES ${PROJECT_BINARY_DIR}/package/QLCPU_PLC_KTR.pc DESTINATION ${QLCPU
 # --------------------------------------------------------- release archive
 
 if(WIN32)
-    set(QLCPU_PACKAGE_BUILD_DEFAULT win32)
+    set(QLCPU_PACKAGE_BUILD_DEFAULT ${QLCPU_WINDOWS_BUILD})
     set(QLCPU_PACKAGE_GENERATOR ZIP)
 elseif(QLCPU_SANITIZE)
     set(QLCPU_PACKAGE_BUILD_DEFAULT linux-asan)

@@ -7,9 +7,10 @@
 #             there, other hosts are pointed at it with QUORVALINK_REGISTRY)
 #   Windows:  <tree>\share\QLCPU_PLC_KTR\register.cmd
 #             (writes QLRefCodeGen.reg beside itself and imports it into
-#             HKEY_LOCAL_MACHINE, 32-bit view; run as administrator; writes
-#             the tracer's QLTraceCodeGen.reg for the tree too, which the
-#             user imports to trace with qlhost --trace)
+#             HKEY_LOCAL_MACHINE, the view of the build's architecture,
+#             /reg:32 or /reg:64; run as administrator; writes the
+#             tracer's QLTraceCodeGen.reg for the tree too, which the user
+#             imports to trace with qlhost --trace)
 #
 # Both are made from the shipped registry file: its keys and values, the
 # code generator named by its file name on this system, InstallPath the
@@ -135,7 +136,9 @@ function(qlcpu_register_cmd_checks out registry_text)
 endfunction()
 
 # register.cmd: the registry file written beside the script, imported into
-# the registry view that the module reads (%view%), and read back. With
+# the registry view that the module of the build reads (%view%:
+# QLCPU_REGISTRY_VIEW, the 32-bit view for the 32-bit module, the 64-bit one
+# for the 64-bit module), and read back. With
 # TRACE_NAME <name> TRACE_TEXT <text> (InstallPath the mark, as for the
 # registry text), the tracer's registration for the tree is written beside
 # it too, for the user to import when tracing.
@@ -164,8 +167,8 @@ rem longer one is refused and nothing is written.\r
 rem The registry files are UTF-16LE, the registry editor's format: they\r
 rem begin with ${QLCPU_REGISTER_BOM_NAME}, and each line is echoed by a cmd /u.\r
 setlocal DisableDelayedExpansion\r
-rem The registry view the 32-bit module reads.\r
-set \"view=/reg:32\"\r
+rem The registry view the ${QLCPU_ARCHITECTURE} module reads.\r
+set \"view=/reg:${QLCPU_REGISTRY_VIEW}\"\r
 set \"here=%~dp0\"\r
 for %%I in (\"%here%${data_to_root}\") do set \"root=%%~fI\"\r
 if \"%root:~-1%\"==\"\\\" set \"root=%root:~0,-1%\"\r

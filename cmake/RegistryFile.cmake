@@ -98,6 +98,13 @@ function(qlcpu_trace_registry_text out install_path windows real_name tracer_nam
     foreach(label IN LISTS QLCPU_CODEGEN_LABELS)
         string(APPEND text "\"${label}\"=${real}\n")
     endforeach()
+    if(windows)
+        string(APPEND text "\n"
+            "; Puts the tracer in front of the tree's reference code generator. Import\n"
+            "; it as administrator into the registry view of the tree's architecture:\n"
+            "; reg import QLTraceCodeGen.reg /reg:64 for a win64 tree, /reg:32 for a\n"
+            "; win32 tree. The tree's QLRefCodeGen.reg, imported again, takes it out.\n")
+    endif()
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 

@@ -12,6 +12,15 @@ set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 
 if(WIN32)
     set(QLCPU_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+    # The loader of the build's architecture runs every program of the tests,
+    # reg.exe included: Debian's wine command starts the 32-bit one, whose
+    # reg.exe writes the 32-bit view, which a 64-bit module does not read.
+    if(QLCPU_WINEARCH STREQUAL "win64")
+        find_program(QLCPU_WINE_LOADER wine64 PATHS /usr/lib/wine /usr/lib64/wine REQUIRED
+                     DOC "Wine's 64-bit loader")
+    else()
+        find_program(QLCPU_WINE_LOADER wine REQUIRED DOC "Wine")
+    endif()
     configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
                    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -22,7 +22,9 @@ set(QLCPU_VERSION_QUAD
 
 # qlcpu_version_resource(<target> <file description>)
 # Gives a DLL or program of the project its version resource. The file
-# names come from the target itself, so they follow OUTPUT_NAME and SUFFIX.
+# names come from the target itself, so they follow OUTPUT_NAME and SUFFIX;
+# the description ends in the architecture, "(x86)" or "(x64)", since both
+# builds' files have the same names.
 function(qlcpu_version_resource target description)
     if(NOT WIN32)
         return()
@@ -33,7 +35,7 @@ function(qlcpu_version_resource target description)
     else()
         set(QLCPU_RC_FILE_TYPE "VFT_DLL")
     endif()
-    set(QLCPU_RC_FILE_DESCRIPTION "${description}")
+    set(QLCPU_RC_FILE_DESCRIPTION "${description} (${QLCPU_ARCHITECTURE})")
     set(QLCPU_RC_ORIGINAL_FILENAME "$<TARGET_FILE_NAME:${target}>")
     set(QLCPU_RC_INTERNAL_NAME "$<TARGET_FILE_BASE_NAME:${target}>")
     set(stage ${PROJECT_BINARY_DIR}/version/${target}.rc.in)

@@ -1,50 +1,57 @@
 // The code generator entry points that the bridge binds by name, and their
-// positions in its entry-point cache.
+// positions in its entry-point cache, made from the interface's list
+// (QLCODEGEN_ENTRY_POINTS in QLCodeGenerator.h).
 #ifndef QLCPU_CODEGEN_ENTRYPOINTS_H
 #define QLCPU_CODEGEN_ENTRYPOINTS_H
+
+#include <array>
+#include <cstddef>
+
+#include "qlcpu_ktr/QLCodeGenerator.h"
 
 namespace ql::codegen {
 
 struct EntryPoint {
-    unsigned position; // in the entry-point cache
-    const char* name;  // exported name
+    int position;     // in the entry-point cache; -1: not cached
+    const char* name; // exported name
 };
 
-inline constexpr EntryPoint kEntryOpen{0, "Open"};
-inline constexpr EntryPoint kEntryClose{1, "Close"};
-inline constexpr EntryPoint kEntrySetParameterBlock{2, "SetParameterBlock"};
-inline constexpr EntryPoint kEntryChangePToMcode{5, "ChangePToMcode"};
-inline constexpr EntryPoint kEntryChangeTextToDevcode{16, "ChangeTextToDevcode"};
-inline constexpr EntryPoint kEntryChangeTextToEdevcode{22, "ChangeTextToEdevcode"};
-inline constexpr EntryPoint kEntryChangeEdevToTextcode{30, "ChangeEdevToTextcode"};
-inline constexpr EntryPoint kEntryChangeEDevListToMonitorSequence{
-    50, "ChangeEDevListToMonitorSequence"};
-inline constexpr EntryPoint kEntryCheckDeviceKind{70, "CheckDeviceKind"};
-inline constexpr EntryPoint kEntryCheckEDeviceKind{71, "CheckEDeviceKind"};
-inline constexpr EntryPoint kEntryCheckEDeviceKindDetail{72, "CheckEDeviceKindDetail"};
-inline constexpr EntryPoint kEntryCheckEDeviceRange{75, "CheckEDeviceRange"};
-inline constexpr EntryPoint kEntryReadEDeviceRange{78, "ReadEDeviceRange"};
+// kEntry<name> for every entry point of the list.
+#define QLCPU_ENTRY_POINT_CONSTANT(name, slot, result, parameters)                                 \
+    inline constexpr EntryPoint kEntry##name{slot, #name};
+QLCODEGEN_ENTRY_POINTS(QLCPU_ENTRY_POINT_CONSTANT)
+#undef QLCPU_ENTRY_POINT_CONSTANT
 
-// Every entry point the bridge may bind, in the order of the cache.
-inline constexpr const EntryPoint* kEntryPoints[] = {
-    &kEntryOpen,
-    &kEntryClose,
-    &kEntrySetParameterBlock,
-    &kEntryChangePToMcode,
-    &kEntryChangeTextToDevcode,
-    &kEntryChangeTextToEdevcode,
-    &kEntryChangeEdevToTextcode,
-    &kEntryChangeEDevListToMonitorSequence,
-    &kEntryCheckDeviceKind,
-    &kEntryCheckEDeviceKind,
-    &kEntryCheckEDeviceKindDetail,
-    &kEntryCheckEDeviceRange,
-    &kEntryReadEDeviceRange,
-};
+namespace detail {
+
+#define QLCPU_ENTRY_POINT_ADDRESS(name, slot, result, parameters) &kEntry##name,
+inline constexpr const EntryPoint* kListed[] = {QLCODEGEN_ENTRY_POINTS(QLCPU_ENTRY_POINT_ADDRESS)};
+#undef QLCPU_ENTRY_POINT_ADDRESS
+
+constexpr std::size_t CountCached() {
+    std::size_t count = 0;
+    for (const EntryPoint* entry : kListed) count += entry->position >= 0;
+    return count;
+}
+
+constexpr std::array<const EntryPoint*, CountCached()> Cached() {
+    std::array<const EntryPoint*, CountCached()> cached{};
+    std::size_t next = 0;
+    for (const EntryPoint* entry : kListed) {
+        if (entry->position >= 0) cached[next++] = entry;
+    }
+    return cached;
+}
+
+} // namespace detail
+
+// Every entry point the bridge may bind, in the order of the list.
+inline constexpr std::array<const EntryPoint*, detail::CountCached()> kEntryPoints =
+    detail::Cached();
 
 // Looked up once per library, outside the cache.
-inline constexpr char kObjectNewName[] = "ObjectNew";
-inline constexpr char kObjectDeleteName[] = "ObjectDelete";
+inline constexpr const char* kObjectNewName = kEntryObjectNew.name;
+inline constexpr const char* kObjectDeleteName = kEntryObjectDelete.name;
 
 } // namespace ql::codegen
 

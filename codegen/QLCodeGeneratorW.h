@@ -46,6 +46,13 @@ public:
     uint32_t ReadEDeviceRange(EdevCode* edev, uint64_t* rangeSize, uint64_t* rangeExtra);
 
     static constexpr unsigned kEntryCacheSize = 120;
+    static constexpr bool FitsTheCache() {
+        for (const ql::codegen::EntryPoint* entry : ql::codegen::kEntryPoints) {
+            if (entry->position < 0 || static_cast<unsigned>(entry->position) >= kEntryCacheSize)
+                return false;
+        }
+        return true;
+    }
 
 private:
     void FindAndLoadLibraries();
@@ -74,6 +81,8 @@ private:
     CodegenHandle objectWPQ_ = 0;
     void* entryCache_[kEntryCacheSize] = {};
 };
+
+static_assert(QLCodeGeneratorW::FitsTheCache(), "every bound entry point has a cache position");
 
 // ------------------------------------------------ binding and calling
 

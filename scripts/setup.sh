@@ -15,6 +15,9 @@ packages=(
     g++-mingw-w64-i686 wine wine32:i386 lld
     # the win32 build's DLLs: mingw-w64 with the win32 threads model
     g++-mingw-w64-i686-win32
+    # the win64 build and its tests: the x86_64 mingw-w64 compilers (posix
+    # threads model for programs, win32 for DLLs) and Wine's 64-bit part
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32 wine64
     # qlhost: CLI11 and nlohmann-json
     libcli11-dev nlohmann-json3-dev
     # scripts/bench.sh --instructions (callgrind), scripts/memcheck.sh

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test on a fresh machine: installs what is missing, then builds
 # and tests the linux, linux-asan (address and undefined-behaviour
-# sanitizers) and win32 (under Wine) presets, runs the threaded load test
+# sanitizers), win32 (under Wine) and win64 (under 64-bit Wine) presets,
+# compares the answers of the linux, win32 and win64 builds' qlhost to one
+# table of inputs (scripts/compare-builds.sh), runs the threaded load test
 # under the thread sanitizer, checks the format and runs clang-tidy on the
 # module's sources (scripts/lint.sh), measures the coverage of the module's
 # sources over the Linux suite and fails on a branch that no test takes and
@@ -14,12 +16,15 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 jobs=$(nproc)
-for preset in linux linux-asan win32; do
+for preset in linux linux-asan win32 win64; do
     echo "=== $preset"
     cmake --preset "$preset"
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset"
 done
+
+echo "=== the same answers from the linux, win32 and win64 builds"
+scripts/compare-builds.sh build/linux build/win32 build/win64
 
 echo "=== lint"
 scripts/lint.sh

@@ -44,10 +44,10 @@ uint32_t QLCommunicationCPUKTR::ParameterListScan(uint32_t wordCount, const uint
     const uint16_t* entry = words;
     uint32_t wordsLeft = wordCount;
     while (wordsLeft >= kEntryLengthWords) {
-        // 2. The entry's length; 0, the end mark and a length beyond the
+        // 2. The entry's length; the end mark, 0 and a length beyond the
         // words left end the list (length - 1 wraps for 0).
         const uint32_t length = ReadEntryLength(entry);
-        if (length - 1 >= wordsLeft || length == kListEndMark) {
+        if (length == kListEndMark || length - 1 >= wordsLeft) {
             break;
         }
         // 3. A listed code picks the entry. Once the room for picks is

@@ -9,7 +9,9 @@
 //
 // The module finds its code generator libraries through the registry: on
 // Windows import <prefix>/share/QLCPU_PLC_KTR/QLRefCodeGen.reg with
-// `reg import`; on Linux point QUORVALINK_REGISTRY at that file.
+// `reg import` into the view of the package's architecture (/reg:64 for the
+// win64 package, /reg:32 for the win32 one); on Linux point
+// QUORVALINK_REGISTRY at that file.
 #include <qlcpu_ktr/QLCPU_PLC_KTR.h>
 
 #include <cstdint>
@@ -125,9 +127,9 @@ bool Convert(const Exports& exports, QLCommunicationCPU* cpu, const std::string&
     int32_t points = 1;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
-    ConvertRequest request{kConvertTextToEdevcode, parameters};
-    uint32_t result = exports.deviceConvert(cpu, &request);
+    qltext::ConvertCall request(kConvertTextToEdevcode, text.get(), &edev, &points, &unit,
+                                &address);
+    uint32_t result = exports.deviceConvert(cpu, request.get());
     if (result != QL_OK) {
         std::printf("%s: convert failed, result 0x%08X\n", designation.c_str(), result);
         return false;

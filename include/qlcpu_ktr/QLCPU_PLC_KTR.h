@@ -90,7 +90,7 @@ struct CheckConvertRequest {
     uint32_t DeviceUnit;    // out
     uint32_t Radix;         // out: 8, 10 or 16; written only on success
 };
-// 52 bytes on 32-bit Windows, 72 on 64-bit Linux.
+// 52 bytes on 32-bit Windows, 72 on 64-bit systems (x64 Windows, Linux).
 static_assert(offsetof(CheckConvertRequest, DeviceText) == 0, "CheckConvertRequest layout");
 static_assert(offsetof(CheckConvertRequest, Points) == sizeof(QLText),
               "CheckConvertRequest layout");
@@ -173,8 +173,9 @@ class QLCommunicationCPU;
 #endif
 
 // The exports' calling convention, stated so that a host whose compiler
-// defaults to another one (MSVC's /Gz or /Gr) still calls them right.
-#if defined(_WIN32) && !defined(_WIN64)
+// defaults to another one (MSVC's /Gz or /Gr on x86) still calls them right.
+// On x64 it is the one convention there is.
+#if defined(_WIN32)
 #define QLCPU_CALL __cdecl
 #else
 #define QLCPU_CALL
@@ -226,11 +227,15 @@ QLCPU_API uint32_t QLCPU_CALL DeviceCheckConvertNoRangeCheckEX(QLCommunicationCP
 // ------------------------------------------------ table of virtual operations
 
 // Entry k of the object's table of virtual operations is operation k; the
-// table has 31 entries. Entries are member functions with the platform's
-// member calling convention (thiscall on 32-bit Windows).
-#if defined(_WIN32) && !defined(_WIN64) && defined(__GNUC__)
+// table has 31 entries, one pointer each (4 bytes on x86, 8 on x64).
+// Entries are member functions with the platform's member calling
+// convention: thiscall on 32-bit Windows (the object in ECX, the callee pops
+// the rest), which MSVC and GCC share; on x64 Windows the one convention
+// (the object in RCX, as any first argument), which the thiscall marking
+// compiles to.
+#if defined(_WIN32) && defined(__GNUC__)
 #define QLCPU_MEMBER_CALL __attribute__((thiscall))
-#elif defined(_WIN32) && !defined(_WIN64)
+#elif defined(_WIN32)
 #define QLCPU_MEMBER_CALL __thiscall
 #else
 #define QLCPU_MEMBER_CALL
@@ -250,6 +255,17 @@ typedef void(QLCPU_MEMBER_CALL* QLParameterBlockSetEntry)(QLCommunicationCPU* cp
                                                           uint32_t unused1, uint32_t unused2);
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
+#endif
+
+// x64 Windows: the markings are no conventions of their own. Checked where
+// the compiler tells types apart by convention (GCC and clang; MSVC treats
+// them alike on x64 as well).
+#if defined(_WIN64) && defined(__GNUC__)
+static_assert(__is_same(void(__cdecl*)(void*), void (*)(void*)),
+              "x64: cdecl is the one calling convention");
+static_assert(__is_same(QLParameterBlockSetEntry,
+                        void (*)(QLCommunicationCPU*, const void*, int32_t, uint32_t, uint32_t)),
+              "x64: table entries are called as plain functions, the object first");
 #endif
 
 // Stores a parameter block in the device point table and hands its entries

@@ -55,58 +55,106 @@ using CodegenHandle = uintptr_t;
 #define QLCODEGEN_CALL
 #endif
 
+// The entry points, one line each: X(name, slot, result, parameters).
+// The list only grows at its end; everything that names the entry points by
+// rule (the function types and the export check below, the module's binding
+// table, the forwarding libraries, the benchmark) is made from it, so a new
+// entry point is one new line here.
+// - slot: the entry point's position in the interface's numbering (the
+//   module's entry-point cache is indexed by it); -1 for "ObjectNew" and
+//   "ObjectDelete", which are looked up once per library.
+// - parameters: a sequence of (type, name, covers), in argument order;
+//   covers says what a caller hands over in the argument:
+//     QLCODEGEN_HANDLE           the object handle
+//     QLCODEGEN_VALUE            a 32-bit value
+//     QLCODEGEN_TEXT             a zero-terminated text (read only)
+//     QLCODEGEN_TEXT_BUFFER(n)   a zeroed buffer of n characters to write
+//     QLCODEGEN_RECORD(n)        a record of n bytes
+//     QLCODEGEN_LIST(count)      count list entries, count being a parameter
+//     QLCODEGEN_ENTRIES(count)   count parameter entries, each as long as
+//                                its 32-bit length field says (in words)
+//     QLCODEGEN_PCODE_RECORD     a PToMcodeRecord, the Length bytes of P code
+//                                it names (read only), and the machine code
+//                                buffer the callee allocates into it
+// The covers are read by the tools that record or replay calls; this
+// header defines none of them.
+// clang-format off
+#define QLCODEGEN_ENTRY_POINTS(X) \
+    X(ObjectNew, -1, CodegenHandle, ) \
+    X(ObjectDelete, -1, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE)) \
+    X(Open, 0, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE)(uint32_t, cpuCode, QLCODEGEN_VALUE) \
+        (const uint16_t* const*, entries, QLCODEGEN_ENTRIES(count))(uint32_t, count, QLCODEGEN_VALUE)) \
+    X(Close, 1, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE)) \
+    X(SetParameterBlock, 2, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (const uint16_t* const*, entries, QLCODEGEN_ENTRIES(count))(uint32_t, count, QLCODEGEN_VALUE)) \
+    X(ChangePToMcode, 5, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (PToMcodeRecord*, rec, QLCODEGEN_PCODE_RECORD)(uint32_t*, value, QLCODEGEN_RECORD(sizeof(uint32_t)))) \
+    X(ChangeTextToDevcode, 16, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (const wchar_t*, text, QLCODEGEN_TEXT)(uint32_t, mode, QLCODEGEN_VALUE) \
+        (DevCode*, out, QLCODEGEN_RECORD(kDevCodeAreaSize))) \
+    X(ChangeTextToEdevcode, 22, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (const wchar_t*, text, QLCODEGEN_TEXT)(uint32_t, mode, QLCODEGEN_VALUE) \
+        (EdevCode*, out, QLCODEGEN_RECORD(sizeof(EdevCode)))) \
+    X(ChangeEdevToTextcode, 30, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (EdevCode*, edev, QLCODEGEN_RECORD(sizeof(EdevCode)))(uint32_t, mode, QLCODEGEN_VALUE) \
+        (wchar_t*, text, QLCODEGEN_TEXT_BUFFER(kEdevTextBufferChars))) \
+    X(ChangeEDevListToMonitorSequence, 50, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (uint32_t, lead, QLCODEGEN_VALUE)(EDevListEntry*, list, QLCODEGEN_LIST(count)) \
+        (uint32_t, count, QLCODEGEN_VALUE)(uint32_t, trailing1, QLCODEGEN_VALUE) \
+        (uint32_t, trailing2, QLCODEGEN_VALUE)) \
+    X(CheckDeviceKind, 70, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (DevCode*, dev, QLCODEGEN_RECORD(sizeof(DevCode)))(DevKindInfo*, out, QLCODEGEN_RECORD(sizeof(DevKindInfo)))) \
+    X(CheckEDeviceKind, 71, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (EdevCode*, edev, QLCODEGEN_RECORD(sizeof(EdevCode)))(EdevKindInfo*, out, QLCODEGEN_RECORD(sizeof(EdevKindInfo)))) \
+    X(CheckEDeviceKindDetail, 72, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (EdevCode*, edev, QLCODEGEN_RECORD(sizeof(EdevCode))) \
+        (EdevKindDetailInfo*, kind, QLCODEGEN_RECORD(sizeof(EdevKindDetailInfo))) \
+        (EdevNotationInfo*, notation, QLCODEGEN_RECORD(sizeof(EdevNotationInfo)))) \
+    X(CheckEDeviceRange, 75, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (EdevCode*, edev, QLCODEGEN_RECORD(sizeof(EdevCode)))(EdevRangeInfo*, out, QLCODEGEN_RECORD(sizeof(EdevRangeInfo)))) \
+    X(ReadEDeviceRange, 78, uint32_t, (CodegenHandle, h, QLCODEGEN_HANDLE) \
+        (EdevCode*, edev, QLCODEGEN_RECORD(sizeof(EdevCode))) \
+        (uint64_t*, rangeSize, QLCODEGEN_RECORD(sizeof(uint64_t)))(uint64_t*, rangeExtra, QLCODEGEN_RECORD(sizeof(uint64_t))))
+// clang-format on
+
+// A parameter sequence as a parameter list, "type name, ...", and as the
+// names alone, "name, ...". Each step of the walk expands one (type, name,
+// covers) and hands the rest to the other step; the last step left over is
+// pasted with _END, which expands to nothing.
+#define QLCODEGEN_SEQUENCE_END(...) QLCODEGEN_SEQUENCE_END_(__VA_ARGS__)
+#define QLCODEGEN_SEQUENCE_END_(...) __VA_ARGS__##_END
+#define QLCODEGEN_PARAMETER_LIST(parameters)                                                       \
+    QLCODEGEN_SEQUENCE_END(QLCODEGEN_DECLARE_FIRST parameters)
+#define QLCODEGEN_DECLARE_FIRST(type, name, covers) type name QLCODEGEN_DECLARE_B
+#define QLCODEGEN_DECLARE_A(type, name, covers) , type name QLCODEGEN_DECLARE_B
+#define QLCODEGEN_DECLARE_B(type, name, covers) , type name QLCODEGEN_DECLARE_A
+#define QLCODEGEN_DECLARE_FIRST_END
+#define QLCODEGEN_DECLARE_A_END
+#define QLCODEGEN_DECLARE_B_END
+#define QLCODEGEN_ARGUMENT_NAMES(parameters) QLCODEGEN_SEQUENCE_END(QLCODEGEN_NAME_FIRST parameters)
+#define QLCODEGEN_NAME_FIRST(type, name, covers) name QLCODEGEN_NAME_B
+#define QLCODEGEN_NAME_A(type, name, covers) , name QLCODEGEN_NAME_B
+#define QLCODEGEN_NAME_B(type, name, covers) , name QLCODEGEN_NAME_A
+#define QLCODEGEN_NAME_FIRST_END
+#define QLCODEGEN_NAME_A_END
+#define QLCODEGEN_NAME_B_END
+
+// The function types, PFN_<name>.
+#define QLCODEGEN_FUNCTION_TYPE(name, slot, result, parameters)                                    \
+    typedef result(QLCODEGEN_CALL* PFN_##name)(QLCODEGEN_PARAMETER_LIST(parameters));
 extern "C" {
-typedef CodegenHandle(QLCODEGEN_CALL* PFN_ObjectNew)(void);
-typedef uint32_t(QLCODEGEN_CALL* PFN_ObjectDelete)(CodegenHandle h);
-typedef uint32_t(QLCODEGEN_CALL* PFN_Open)(CodegenHandle h, uint32_t cpuCode,
-                                           const uint16_t* const* entries, uint32_t count);
-typedef uint32_t(QLCODEGEN_CALL* PFN_Close)(CodegenHandle h);
-typedef uint32_t(QLCODEGEN_CALL* PFN_SetParameterBlock)(CodegenHandle h,
-                                                        const uint16_t* const* entries,
-                                                        uint32_t count);
-typedef uint32_t(QLCODEGEN_CALL* PFN_ChangePToMcode)(CodegenHandle h, PToMcodeRecord* rec,
-                                                     uint32_t* value);
-typedef uint32_t(QLCODEGEN_CALL* PFN_ChangeTextToDevcode)(CodegenHandle h, const wchar_t* text,
-                                                          uint32_t mode, DevCode* out);
-typedef uint32_t(QLCODEGEN_CALL* PFN_ChangeTextToEdevcode)(CodegenHandle h, const wchar_t* text,
-                                                           uint32_t mode, EdevCode* out);
-typedef uint32_t(QLCODEGEN_CALL* PFN_ChangeEdevToTextcode)(CodegenHandle h, EdevCode* edev,
-                                                           uint32_t mode, wchar_t* text);
-typedef uint32_t(QLCODEGEN_CALL* PFN_ChangeEDevListToMonitorSequence)(
-    CodegenHandle h, uint32_t lead, EDevListEntry* list, uint32_t count, uint32_t a, uint32_t b);
-typedef uint32_t(QLCODEGEN_CALL* PFN_CheckDeviceKind)(CodegenHandle h, DevCode* dev,
-                                                      DevKindInfo* out);
-typedef uint32_t(QLCODEGEN_CALL* PFN_CheckEDeviceKind)(CodegenHandle h, EdevCode* edev,
-                                                       EdevKindInfo* out);
-typedef uint32_t(QLCODEGEN_CALL* PFN_CheckEDeviceKindDetail)(CodegenHandle h, EdevCode* edev,
-                                                             EdevKindDetailInfo* kind,
-                                                             EdevNotationInfo* notation);
-typedef uint32_t(QLCODEGEN_CALL* PFN_CheckEDeviceRange)(CodegenHandle h, EdevCode* edev,
-                                                        EdevRangeInfo* out);
-typedef uint32_t(QLCODEGEN_CALL* PFN_ReadEDeviceRange)(CodegenHandle h, EdevCode* edev,
-                                                       uint64_t* rangeSize, uint64_t* rangeExtra);
+QLCODEGEN_ENTRY_POINTS(QLCODEGEN_FUNCTION_TYPE)
 }
 
 // A code generator's exports checked against the interface's exact types:
-// write QLCODEGEN_ASSERT_EXPORT_TYPES(); after the definitions of all 15.
+// write QLCODEGEN_ASSERT_EXPORT_TYPES(); after the definitions of all of
+// them.
 #define QLCODEGEN_ASSERT_EXPORT_TYPE(name)                                                         \
     static_assert(std::is_same_v<decltype(&(name)), PFN_##name>, #name " has the interface's "     \
                                                                        "type")
+#define QLCODEGEN_ASSERT_ENTRY_TYPE(name, slot, result, parameters)                                \
+    QLCODEGEN_ASSERT_EXPORT_TYPE(name);
 #define QLCODEGEN_ASSERT_EXPORT_TYPES()                                                            \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(ObjectNew);                                                       \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(ObjectDelete);                                                    \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(Open);                                                            \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(Close);                                                           \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(SetParameterBlock);                                               \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(ChangePToMcode);                                                  \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(ChangeTextToDevcode);                                             \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(ChangeTextToEdevcode);                                            \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(ChangeEdevToTextcode);                                            \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(ChangeEDevListToMonitorSequence);                                 \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(CheckDeviceKind);                                                 \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(CheckEDeviceKind);                                                \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(CheckEDeviceKindDetail);                                          \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(CheckEDeviceRange);                                               \
-    QLCODEGEN_ASSERT_EXPORT_TYPE(ReadEDeviceRange)
+    QLCODEGEN_ENTRY_POINTS(QLCODEGEN_ASSERT_ENTRY_TYPE) static_assert(true, "")
 
 #endif

@@ -87,7 +87,8 @@ static_assert(sizeof(EdevNotationInfo) == 4, "check record is 4 bytes");
 static_assert(sizeof(EdevRangeInfo) == 4, "check record is 4 bytes");
 static_assert(sizeof(DevKindInfo) == 4, "check record is 4 bytes");
 
-// Record handed to "ChangePToMcode". 24 bytes on the 32-bit build.
+// Record handed to "ChangePToMcode": 24 bytes on 32-bit Windows, 40 with
+// 8-byte pointers (x64 Windows, Linux).
 struct PToMcodeRecord {
     void* Buffer;         // out: machine code buffer in COM task memory
     uint32_t Length;      // in: P code length in bytes
@@ -100,6 +101,12 @@ static_assert(offsetof(PToMcodeRecord, Buffer) == 0, "PToMcodeRecord layout");
 static_assert(offsetof(PToMcodeRecord, Length) == 4, "PToMcodeRecord layout");
 static_assert(offsetof(PToMcodeRecord, PCode) == 8, "PToMcodeRecord layout");
 static_assert(offsetof(PToMcodeRecord, Reserved) == 12, "PToMcodeRecord layout");
+#else
+static_assert(sizeof(PToMcodeRecord) == 40, "PToMcodeRecord is 40 bytes on 64-bit");
+static_assert(offsetof(PToMcodeRecord, Buffer) == 0, "PToMcodeRecord layout");
+static_assert(offsetof(PToMcodeRecord, Length) == 8, "PToMcodeRecord layout");
+static_assert(offsetof(PToMcodeRecord, PCode) == 16, "PToMcodeRecord layout");
+static_assert(offsetof(PToMcodeRecord, Reserved) == 24, "PToMcodeRecord layout");
 #endif
 
 // One entry of the list handed to "ChangeEDevListToMonitorSequence".

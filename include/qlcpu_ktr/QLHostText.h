@@ -1,13 +1,13 @@
 // Inline helpers for C++ hosts: texts that own their characters through an
 // allocator over the host's malloc and free, conversions from and to
-// std::wstring_view and std::wstring, and a check conversion request that
-// owns its two texts.
+// std::wstring_view and std::wstring, a check conversion request that owns
+// its two texts, and a conversion request with its parameter array.
 //
 // Needs C++17 (std::wstring_view; MSVC: /std:c++17, its default is C++14).
 //
 // Everything here is compiled on the host's side (g++, clang and MSVC
-// alike); none of it crosses the interface, which sees only the QLText and
-// CheckConvertRequest inside. QLCPU_PLC_KTR.h includes this header unless
+// alike); none of it crosses the interface, which sees only the QLText,
+// CheckConvertRequest and ConvertRequest inside. QLCPU_PLC_KTR.h includes this header unless
 // QLCPU_NO_HOST_HELPERS is defined.
 #ifndef QLCPU_KTR_QLHOSTTEXT_H
 #define QLCPU_KTR_QLHOSTTEXT_H
@@ -170,6 +170,29 @@ public:
 
 private:
     CheckConvertRequest request_{};
+};
+
+// A request of DeviceConvert and DeviceConvertEX over the caller's own
+// text, record and outputs: the parameter array laid out as the request
+// reads it (Parameters[0] null, never read), held beside the request that
+// points at it. Only the addresses are kept: what they point at stays the
+// caller's and must outlive the calls. Neither copied nor moved, since the
+// request points into the object itself.
+class ConvertCall {
+public:
+    ConvertCall(uint32_t type, QLText* text, EdevCode* record, int32_t* points = nullptr,
+                uint32_t* unit = nullptr, uint32_t* address = nullptr)
+            : parameters_{nullptr, text, record, points, unit, address}, request_{type,
+                                                                                  parameters_} {}
+    ConvertCall(const ConvertCall&) = delete;
+    ConvertCall& operator=(const ConvertCall&) = delete;
+
+    ::ConvertRequest* get() { return &request_; }
+    ::ConvertRequest* operator->() { return &request_; }
+
+private:
+    void* parameters_[6];
+    ::ConvertRequest request_;
 };
 
 } // namespace qltext

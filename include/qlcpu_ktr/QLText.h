@@ -28,9 +28,11 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// Calling convention of the allocator's functions: cdecl on 32-bit
-// Windows, the platform's only one elsewhere.
-#if defined(_WIN32) && !defined(_WIN64)
+// Calling convention of the allocator's functions: cdecl on Windows, the
+// platform's only one elsewhere. x64 Windows has one calling convention for
+// every function, which __cdecl and __thiscall markings compile to (asserted
+// in QLCPU_PLC_KTR.h).
+#if defined(_WIN32)
 #define QLTEXT_CALL __cdecl
 #else
 #define QLTEXT_CALL

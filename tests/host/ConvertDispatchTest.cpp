@@ -33,7 +33,11 @@ protected:
     int32_t points = 7;
     uint32_t unit = 0xAAAAAAAAu;
     uint32_t address = 0xBBBBBBBBu;
-    void* elements[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
+
+    uint32_t Convert(uint32_t type, bool ex = false) {
+        qltext::ConvertCall call(type, text.get(), &edev, &points, &unit, &address);
+        return ex ? DeviceConvertEX(cpu, call.get()) : DeviceConvert(cpu, call.get());
+    }
 };
 
 TEST_F(ConvertDispatchTest, TypesWithoutARowReturnZeroAndChangeNothing) {
@@ -42,13 +46,11 @@ TEST_F(ConvertDispatchTest, TypesWithoutARowReturnZeroAndChangeNothing) {
     const texts::TextState textBefore = texts::StateOf(*text.get());
     for (uint32_t type : {2u, 4u, 5u, 6u, 7u, 8u, 9u, 12u, 100u}) {
         SCOPED_TRACE(type);
-        ConvertRequest request{type, elements};
-        EXPECT_EQ(DeviceConvert(cpu, &request), QL_OK);
+        EXPECT_EQ(Convert(type), QL_OK);
     }
     for (uint32_t type : {1u, 2u, 3u, 11u, 12u}) {
         SCOPED_TRACE(type);
-        ConvertRequest request{type, elements};
-        EXPECT_EQ(DeviceConvertEX(cpu, &request), QL_OK);
+        EXPECT_EQ(Convert(type, true), QL_OK);
     }
     EXPECT_EQ(text, L"D100");
     EXPECT_TRUE(texts::Unchanged(textBefore, *text.get()));
@@ -68,8 +70,7 @@ TEST_F(ConvertDispatchTest, RecordToTextFillsTheTextOfElementOne) {
     std::memcpy(&given, &edev, sizeof edev);
     text.assign(L"old");
 
-    ConvertRequest request{kConvertEdevcodeToText, elements};
-    EXPECT_EQ(DeviceConvert(cpu, &request), QL_OK);
+    EXPECT_EQ(Convert(kConvertEdevcodeToText), QL_OK);
     EXPECT_EQ(text, L"D100");
     EXPECT_EQ(std::memcmp(&edev, &given, sizeof edev), 0);
     EXPECT_EQ(Library().calls[kFakeChangeEdevToTextcode], 1u);

@@ -71,9 +71,8 @@ protected:
 
     // DeviceConvert type 3: the record's text into `text`.
     uint32_t ToText(QLText* text) {
-        void* parameters[6] = {nullptr, text, &record, nullptr, nullptr, nullptr};
-        ConvertRequest request{kConvertEdevcodeToText, parameters};
-        return DeviceConvert(cpu, &request);
+        qltext::ConvertCall request(kConvertEdevcodeToText, text, &record);
+        return DeviceConvert(cpu, request.get());
     }
 
     // DeviceConvert (or DeviceConvertEX) of `type` on `text`.
@@ -82,9 +81,9 @@ protected:
         int32_t points = -1;
         uint32_t unit = kUnset;
         uint32_t address = kUnset;
-        void* parameters[6] = {nullptr, text, &edev, &points, &unit, &address};
-        ConvertRequest request{type, parameters};
-        const uint32_t result = ex ? DeviceConvertEX(cpu, &request) : DeviceConvert(cpu, &request);
+        qltext::ConvertCall request(type, text, &edev, &points, &unit, &address);
+        const uint32_t result =
+            ex ? DeviceConvertEX(cpu, request.get()) : DeviceConvert(cpu, request.get());
         converted = edev;
         return result;
     }
@@ -349,16 +348,16 @@ std::vector<Reader> Readers() {
     for (const auto& c : conversions) {
         const uint32_t type = c.type;
         const bool ex = c.ex;
-        readers.push_back(
-            {c.name, [type, ex](QLCommunicationCPU* cpu, QLText& text) {
-                 EdevCode edev{};
-                 int32_t points = 5;
-                 uint32_t unit = 0;
-                 uint32_t address = 0;
-                 void* parameters[6] = {nullptr, &text, &edev, &points, &unit, &address};
-                 ConvertRequest request{type, parameters};
-                 return ex ? DeviceConvertEX(cpu, &request) : DeviceConvert(cpu, &request);
-             }});
+        readers.push_back({c.name, [type, ex](QLCommunicationCPU* cpu, QLText& text) {
+                               EdevCode edev{};
+                               int32_t points = 5;
+                               uint32_t unit = 0;
+                               uint32_t address = 0;
+                               qltext::ConvertCall request(type, &text, &edev, &points, &unit,
+                                                           &address);
+                               return ex ? DeviceConvertEX(cpu, request.get())
+                                         : DeviceConvert(cpu, request.get());
+                           }});
     }
     readers.push_back({"DeviceSizeCheckConvert", [](QLCommunicationCPU* cpu, QLText& text) {
                            DevCode out{};

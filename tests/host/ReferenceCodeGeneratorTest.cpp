@@ -54,18 +54,16 @@ protected:
                       int32_t points = -1) const {
         qltext::Text device(text);
         Converted out{0, {}, points, 0, 0};
-        void* const parameters[] = {nullptr,     device.get(), &out.record,
-                                    &out.points, &out.unit,    &out.address};
-        ConvertRequest request{type, parameters};
-        out.result = ex ? DeviceConvertEX(cpu, &request) : DeviceConvert(cpu, &request);
+        qltext::ConvertCall request(type, device.get(), &out.record, &out.points, &out.unit,
+                                    &out.address);
+        out.result = ex ? DeviceConvertEX(cpu, request.get()) : DeviceConvert(cpu, request.get());
         return out;
     }
 
     uint32_t TextOf(const EdevCode& record, qltext::Text* text) const {
         EdevCode copy = record;
-        void* const parameters[] = {nullptr, text->get(), &copy, nullptr, nullptr, nullptr};
-        ConvertRequest request{kConvertEdevcodeToText, parameters};
-        return DeviceConvert(cpu, &request);
+        qltext::ConvertCall request(kConvertEdevcodeToText, text->get(), &copy);
+        return DeviceConvert(cpu, request.get());
     }
 
     TestRegistry registry;
@@ -370,13 +368,13 @@ TEST_F(ReferenceCodeGenerator, CpuCodesOutsideTheSeriesAreRefusedByTheGenerator)
         int32_t points = -1;
         uint32_t unit = 0;
         uint32_t address = 0;
-        void* const parameters[] = {nullptr, text.get(), &record, &points, &unit, &address};
-        ConvertRequest request{kConvertTextToEdevcode, parameters};
-        EXPECT_EQ(DeviceConvert(other, &request), ERR_DEVICE_NAME);
+        qltext::ConvertCall request(kConvertTextToEdevcode, text.get(), &record, &points, &unit,
+                                    &address);
+        EXPECT_EQ(DeviceConvert(other, request.get()), ERR_DEVICE_NAME);
 
         record.DeviceCode = 0x20;
-        request.Type = kConvertEdevcodeToText;
-        EXPECT_EQ(DeviceConvert(other, &request), kReferenceNotOpen);
+        request->Type = kConvertEdevcodeToText;
+        EXPECT_EQ(DeviceConvert(other, request.get()), kReferenceNotOpen);
         EXPECT_EQ(GetNopCodeData(other), 0xE040u); // the module's own answer
     }
 }

@@ -84,9 +84,8 @@ Fields FieldsOf(const EdevCode& e) {
 
 uint32_t Call(QLCommunicationCPU* cpu, const Conversion& c, QLText* text, EdevCode* edev,
               int32_t* points, uint32_t* unit, uint32_t* address) {
-    void* parameters[6] = {nullptr, text, edev, points, unit, address};
-    ConvertRequest request{c.type, parameters};
-    return c.viaEX ? DeviceConvertEX(cpu, &request) : DeviceConvert(cpu, &request);
+    qltext::ConvertCall request(c.type, text, edev, points, unit, address);
+    return c.viaEX ? DeviceConvertEX(cpu, request.get()) : DeviceConvert(cpu, request.get());
 }
 
 struct Outcome {

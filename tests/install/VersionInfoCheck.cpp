@@ -3,6 +3,9 @@
 //
 //   VersionInfoCheck <file> <file version a.b.c.d> <product version>
 //                    <product name> <original file name> <internal name>
+//                    <architecture>
+//
+// The file description must end in the architecture in parentheses.
 //
 // A path that starts with '/' is a Linux path: Wine shows the Linux root as
 // drive Z:. The arguments are read from the UTF-16 command line, so that a
@@ -105,9 +108,9 @@ private:
 
 int main() {
     const std::vector<std::wstring> argv = Arguments();
-    if (argv.size() != 7) {
+    if (argv.size() != 8) {
         std::printf("usage: VersionInfoCheck <file> <file version> <product version> "
-                    "<product name> <original file name> <internal name>\n");
+                    "<product name> <original file name> <internal name> <architecture>\n");
         return 2;
     }
     std::wstring file = WindowsPath(argv[1]);
@@ -136,8 +139,12 @@ int main() {
     check.Expect("OriginalFilename", check.String(L"OriginalFilename"), argv[5]);
     check.Expect("InternalName", check.String(L"InternalName"), argv[6]);
     std::wstring description = check.String(L"FileDescription");
-    if (description.empty() || description[0] == L'<') {
-        std::printf("FileDescription: '%ls'\n", description.c_str());
+    const std::wstring architecture = L" (" + argv[7] + L")";
+    if (description.size() <= architecture.size() || description[0] == L'<' ||
+        description.compare(description.size() - architecture.size(), architecture.size(),
+                            architecture) != 0) {
+        std::printf("FileDescription: '%ls', expected a description ending in '%ls'\n",
+                    description.c_str(), architecture.c_str());
         return 1;
     }
     if (check.Failed()) return 1;

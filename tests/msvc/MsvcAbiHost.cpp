@@ -1,11 +1,13 @@
 // A host of the MSVC ABI.
 //
-// Built by clang for i686-pc-windows-msvc with no C or C++ runtime: its own
-// entry point, the Win32 calls it needs declared here, its own allocator over
-// the process heap. It loads the module by path, reaches the exports through
-// GetProcAddress and the virtual operations through the object's table (in
-// thiscall, the object first), and hands the module texts of its own
-// allocator, counting every Allocate and Release the module makes on them.
+// Built by clang for i686-pc-windows-msvc or x86_64-pc-windows-msvc with no
+// C or C++ runtime: its own entry point, the Win32 calls it needs declared
+// here, its own allocator over the process heap. It loads the module of its
+// own architecture by path, reaches the exports through GetProcAddress and
+// the virtual operations through the object's table (as member functions,
+// the object first: thiscall on x86, the one x64 convention on x64), and
+// hands the module texts of its own allocator, counting every Allocate and
+// Release the module makes on them.
 //
 //   msvc_abi_host.exe [MODULE.dll]
 //
@@ -14,49 +16,72 @@
 // Compiled freestanding: the header leaves its C++ helpers out by itself.
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 
-#if !defined(_MSC_VER) || defined(__GNUC__) || !defined(_M_IX86)
-#error "the MSVC ABI host is compiled for i686-pc-windows-msvc"
+#if !defined(_MSC_VER) || defined(__GNUC__) || !(defined(_M_IX86) || defined(_M_X64))
+#error "the MSVC ABI host is compiled for i686-pc-windows-msvc or x86_64-pc-windows-msvc"
 #endif
 
 // ----------------------------------------------------------- the layout
 
+// The sizes and offsets an MSVC host of each architecture sees, written out
+// as numbers: 4-byte pointers on x86, 8-byte ones on x64.
+#if defined(_M_X64)
+constexpr size_t kPointer = 8;
+constexpr size_t kText = 24;
+constexpr size_t kCheckRequest = 72;
+#else
+constexpr size_t kPointer = 4;
+constexpr size_t kText = 16;
+constexpr size_t kCheckRequest = 52;
+#endif
+
 static_assert(sizeof(wchar_t) == 2, "UTF-16 texts");
-static_assert(sizeof(void*) == 4, "a 32-bit host");
+static_assert(sizeof(void*) == kPointer, "pointers of the architecture");
 
-static_assert(sizeof(QLText) == 16, "QLText");
+static_assert(sizeof(QLText) == kText, "QLText");
 static_assert(offsetof(QLText, Data) == 0, "QLText::Data");
-static_assert(offsetof(QLText, Length) == 4, "QLText::Length");
-static_assert(offsetof(QLText, Capacity) == 8, "QLText::Capacity");
-static_assert(offsetof(QLText, Allocator) == 12, "QLText::Allocator");
+static_assert(offsetof(QLText, Length) == kPointer, "QLText::Length");
+static_assert(offsetof(QLText, Capacity) == kPointer + 4, "QLText::Capacity");
+static_assert(offsetof(QLText, Allocator) == kPointer + 8, "QLText::Allocator");
 
-static_assert(sizeof(QLTextAllocator) == 12, "QLTextAllocator");
+static_assert(sizeof(QLTextAllocator) == 3 * kPointer, "QLTextAllocator");
 static_assert(offsetof(QLTextAllocator, Allocate) == 0, "QLTextAllocator::Allocate");
-static_assert(offsetof(QLTextAllocator, Release) == 4, "QLTextAllocator::Release");
-static_assert(offsetof(QLTextAllocator, Context) == 8, "QLTextAllocator::Context");
+static_assert(offsetof(QLTextAllocator, Release) == kPointer, "QLTextAllocator::Release");
+static_assert(offsetof(QLTextAllocator, Context) == 2 * kPointer, "QLTextAllocator::Context");
 
-static_assert(sizeof(CheckConvertRequest) == 52, "CheckConvertRequest");
+static_assert(sizeof(CheckConvertRequest) == kCheckRequest, "CheckConvertRequest");
 static_assert(offsetof(CheckConvertRequest, DeviceText) == 0, "CheckConvertRequest::DeviceText");
-static_assert(offsetof(CheckConvertRequest, Points) == 16, "CheckConvertRequest::Points");
-static_assert(offsetof(CheckConvertRequest, Detail) == 20, "CheckConvertRequest::Detail");
-static_assert(offsetof(CheckConvertRequest, NormalizedName) == 24,
+static_assert(offsetof(CheckConvertRequest, Points) == kText, "CheckConvertRequest::Points");
+static_assert(offsetof(CheckConvertRequest, Detail) == kText + 4, "CheckConvertRequest::Detail");
+static_assert(offsetof(CheckConvertRequest, NormalizedName) == kText + 8,
               "CheckConvertRequest::NormalizedName");
-static_assert(offsetof(CheckConvertRequest, DeviceAddress) == 40,
+static_assert(offsetof(CheckConvertRequest, DeviceAddress) == 2 * kText + 8,
               "CheckConvertRequest::DeviceAddress");
-static_assert(offsetof(CheckConvertRequest, DeviceUnit) == 44, "CheckConvertRequest::DeviceUnit");
-static_assert(offsetof(CheckConvertRequest, Radix) == 48, "CheckConvertRequest::Radix");
+static_assert(offsetof(CheckConvertRequest, DeviceUnit) == 2 * kText + 12,
+              "CheckConvertRequest::DeviceUnit");
+static_assert(offsetof(CheckConvertRequest, Radix) == 2 * kText + 16, "CheckConvertRequest::Radix");
 
-static_assert(sizeof(ConvertRequest) == 8, "ConvertRequest");
+static_assert(sizeof(ConvertRequest) == 2 * kPointer, "ConvertRequest");
+static_assert(offsetof(ConvertRequest, Parameters) == kPointer, "ConvertRequest::Parameters");
 
 // The header's calling conventions as MSVC sees them: cdecl for the
-// allocator, thiscall for the table's entries.
+// allocator and the exports, thiscall for the table's entries. On x64 both
+// markings compile to the one convention, so the marked types are the
+// unmarked ones.
 static_assert(__is_same(decltype(QLTextAllocator::Allocate), void*(__cdecl*)(void*, uint32_t)),
               "Allocate is cdecl");
 static_assert(__is_same(decltype(QLTextAllocator::Release), void(__cdecl*)(void*, void*)),
               "Release is cdecl");
+static_assert(__is_same(decltype(&DeleteCPU), void(__cdecl*)(QLCommunicationCPU*)),
+              "the exports are cdecl");
 static_assert(__is_same(QLParameterBlockSetEntry,
                         void(__thiscall*)(QLCommunicationCPU*, const void*, int32_t, uint32_t,
                                           uint32_t)),
               "table entries are thiscall");
+#if defined(_M_X64)
+static_assert(__is_same(void(__cdecl*)(void*), void (*)(void*)), "x64: cdecl is the convention");
+static_assert(__is_same(void(__thiscall*)(void*), void (*)(void*)),
+              "x64: thiscall is the convention");
+#endif
 static_assert(sizeof(EdevCode) == 16 && sizeof(DevCode) == 10, "device code records");
 
 // ------------------------------------------------------------ Win32 API
@@ -422,7 +447,8 @@ bool ResolveExports(void* module, Exports* exports) {
 }
 
 // Entries of the table of virtual operations, called as MSVC calls a
-// member function: thiscall, the object in ECX, the callee pops the rest.
+// member function: on x86 thiscall, the object in ECX, the callee pops the
+// rest; on x64 the object in RCX like any first argument.
 typedef uint32_t(__thiscall* RadixConvertEntry)(QLCommunicationCPU* cpu, QLText text, int32_t radix,
                                                 int32_t* value);
 typedef uint32_t(__thiscall* SizeGetEntry)(QLCommunicationCPU* cpu);
@@ -708,7 +734,7 @@ void CheckSizeCheckConvert(const Exports& x, QLCommunicationCPU* cpu) {
 }
 
 // RadixConvert takes its text by value, through the export (cdecl) and
-// through entry 2 (thiscall); the host's text stays as it was.
+// through entry 2 (as a member function); the host's text stays as it was.
 void CheckRadixConvert(const Exports& x, QLCommunicationCPU* cpu) {
     QLText text = HostText(L"A12", &g_inputAllocator);
     const TextPicture picture = PictureOf(text);
@@ -728,7 +754,7 @@ void CheckRadixConvert(const Exports& x, QLCommunicationCPU* cpu) {
                     static_cast<uint32_t>(-1));
     }
     {
-        Check check("entry 2 RadixConvert A12 radix 16, thiscall with the text by value: 2578");
+        Check check("entry 2 RadixConvert A12 radix 16, member call, the text by value: 2578");
         int32_t value = -1;
         const Window inputs(g_inputCounter);
         const uintptr_t before = StackPosition();

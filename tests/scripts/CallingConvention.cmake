@@ -4,9 +4,9 @@
 # /Gv; g++ -mrtd, which makes it stdcall): compiled that way,
 # 1. the reference code generator's exports (each declared QLCODEGEN_CALL)
 #    still pass QLCODEGEN_ASSERT_EXPORT_TYPES();
-# 2. a library whose exports state no convention fails it, each of the 15
-#    named (it passes under the default convention, so only the convention
-#    is wrong).
+# 2. a library whose exports state no convention fails it, each entry point
+#    of the interface's list named (it passes under the default convention,
+#    so only the convention is wrong).
 #
 # Variables: CXX (the build's C++ compiler), SOURCE_DIR (the project),
 # FIXTURE (tests/scripts/PlainConventionExports.cpp).
@@ -41,10 +41,19 @@ if(result EQUAL 0)
     string(APPEND failures "${FIXTURE} compiles with ${default_convention_stdcall}: "
            "QLCODEGEN_ASSERT_EXPORT_TYPES() does not see exports of another convention\n")
 else()
-    foreach(name ObjectNew ObjectDelete Open Close SetParameterBlock ChangePToMcode
-                 ChangeTextToDevcode ChangeTextToEdevcode ChangeEdevToTextcode
-                 ChangeEDevListToMonitorSequence CheckDeviceKind CheckEDeviceKind
-                 CheckEDeviceKindDetail CheckEDeviceRange ReadEDeviceRange)
+    # The entry points of the interface's list, X(name, slot, ...).
+    file(READ "${SOURCE_DIR}/include/qlcpu_ktr/QLCodeGenerator.h" header)
+    string(REGEX MATCHALL "X\\(([A-Za-z]+), -?[0-9]+," entries "${header}")
+    string(REGEX REPLACE "X\\(([A-Za-z]+), -?[0-9]+," "\\1" names "${entries}")
+    # Every row of the list read: as many names as rows.
+    string(REGEX MATCHALL "\n    X\\(" rows "${header}")
+    list(LENGTH names count)
+    list(LENGTH rows rowCount)
+    if(count EQUAL 0 OR NOT count EQUAL rowCount)
+        message(FATAL_ERROR "read ${count} entry points of ${rowCount} rows in the list of "
+                "QLCodeGenerator.h: ${names}")
+    endif()
+    foreach(name IN LISTS names)
         if(NOT output MATCHES "${name} has the interface's type")
             string(APPEND failures "with ${default_convention_stdcall}, the check does not refuse "
                    "${name}:\n${output}\n")

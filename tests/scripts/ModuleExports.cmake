@@ -1,10 +1,11 @@
 # The module's binary surface: exactly the exported functions of the export
 # list under their plain names, and (on Windows) imports from system DLLs
-# only.
+# only, in a DLL of the build's architecture.
 #
 # Variables: MODULE (the built module), EXPORT_LIST (cpu/QLCPU_PLC_KTR.exports),
 # OBJDUMP (the toolchain's objdump, may be empty on Linux), WIN32_BUILD (true
-# for the Windows DLL).
+# for the Windows DLL), PE_FORMAT (Windows: objdump's name of the format,
+# pei-i386 or pei-x86-64).
 
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ExportList.cmake)
 qlcpu_read_export_list(expected_exports "${EXPORT_LIST}")
@@ -47,6 +48,9 @@ if(WIN32_BUILD)
     endif()
     run_tool(dump "${OBJDUMP}" -p "${MODULE}")
     string(REPLACE "\r" "" dump "${dump}")
+    if(NOT dump MATCHES "file format ([^\n]+)\n" OR NOT CMAKE_MATCH_1 STREQUAL PE_FORMAT)
+        message(FATAL_ERROR "${MODULE} is not of the format ${PE_FORMAT}: '${CMAKE_MATCH_1}'")
+    endif()
     string(REPLACE ";" "\\;" dump "${dump}")
     string(REPLACE "\n" ";" lines "${dump}")
 

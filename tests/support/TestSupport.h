@@ -50,6 +50,12 @@ std::wstring LibraryFileName(const std::wstring& baseName);
 class TestRegistry {
 public:
     TestRegistry();
+#if defined(_WIN32)
+    // Windows only: the registry in the given view of HKEY_LOCAL_MACHINE
+    // (KEY_WOW64_32KEY or KEY_WOW64_64KEY); the one above is the view the
+    // test process sees natively.
+    explicit TestRegistry(uint32_t view);
+#endif
     ~TestRegistry();
     TestRegistry(const TestRegistry&) = delete;
     TestRegistry& operator=(const TestRegistry&) = delete;
@@ -84,7 +90,9 @@ private:
     void Write();
     std::vector<std::wstring> keys_;
     std::vector<Value> values_;
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    uint32_t view_ = 0;
+#else
     std::string path_;
 #endif
 };

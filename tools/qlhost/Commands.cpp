@@ -1,7 +1,5 @@
 #include "Commands.h"
 
-#include <map>
-
 #include "Inputs.h"
 #include "TextCodec.h"
 #include "TextWidth.h"
@@ -20,16 +18,6 @@ CheckExport CheckExportOf(const ModuleApi& api, CheckVariant variant) {
     case CheckVariant::kPlain: break;
     }
     return api.DeviceCheckConvert;
-}
-
-const std::vector<std::string> kRecordColumns = {"deviceCode",      "extensionCode", "deviceNumber",
-                                                 "extensionNumber", "flags",         "auxWord",
-                                                 "optionByte",      "lastByte"};
-
-std::vector<std::string> Joined(std::vector<std::string> first,
-                                const std::vector<std::string>& rest) {
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
 }
 
 // A designation of kDeviceTextBufferChars characters or more does not fit
@@ -83,20 +71,6 @@ void AddRecordFields(Row& row, const EdevCode& record) {
 
 } // namespace
 
-const std::vector<std::string>& FieldColumnsOf(const std::string& command) {
-    static const std::map<std::string, std::vector<std::string>> kColumns = {
-        {"check", {"name", "radix", "unit", "address", "points"}},
-        {"convert", Joined(kRecordColumns, {"unit", "address", "points", "record"})},
-        {"text", {"text"}},
-        {"size", {"deviceCode", "extensionCode", "deviceNumber", "extensionNumber"}},
-        {"radix", {"radix", "value"}},
-        {"nop", {"nopCode"}},
-    };
-    static const std::vector<std::string> kNone;
-    const auto columns = kColumns.find(command);
-    return columns != kColumns.end() ? columns->second : kNone;
-}
-
 std::optional<Row> RefusedItem(const std::string& command, const std::string& item) {
     const std::size_t nul = item.find('\0');
     if (nul == std::string::npos) return std::nullopt;
@@ -132,11 +106,10 @@ Row RunConvert(const CpuSession& session, const ConvertOptions& options, const s
     int32_t points = options.points;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* const parameters[] = {nullptr, text.get(), &record, &points, &unit, &address};
-    ConvertRequest request{options.type, parameters};
+    qltext::ConvertCall request(options.type, text.get(), &record, &points, &unit, &address);
     const ModuleApi& api = session.Api();
-    row.result = options.ex ? api.DeviceConvertEX(session.Cpu(), &request)
-                            : api.DeviceConvert(session.Cpu(), &request);
+    row.result = options.ex ? api.DeviceConvertEX(session.Cpu(), request.get())
+                            : api.DeviceConvert(session.Cpu(), request.get());
     ExplainLength(row, item);
     if (!row.Succeeded()) {
         AddPointsOnFailure(row, points);
@@ -158,9 +131,8 @@ Row RunText(const CpuSession& session, const std::string& item) {
         return row;
     }
     qltext::Text text;
-    void* const parameters[] = {nullptr, text.get(), &*record, nullptr, nullptr, nullptr};
-    ConvertRequest request{kConvertEdevcodeToText, parameters};
-    row.result = session.Api().DeviceConvert(session.Cpu(), &request);
+    qltext::ConvertCall request(kConvertEdevcodeToText, text.get(), &*record);
+    row.result = session.Api().DeviceConvert(session.Cpu(), request.get());
     if (row.Succeeded()) row.fields.push_back(TextField("text", ToUtf8(text.str())));
     return row;
 }

@@ -37,9 +37,6 @@ struct ConvertOptions {
     int32_t points = -1;
 };
 
-// The fields a command's rows carry, in the order the table shows them.
-const std::vector<std::string>& FieldColumnsOf(const std::string& command);
-
 // The row of an item that cannot reach the module as it is (a NUL
 // character would cut its text short); none for an item that can.
 std::optional<Row> RefusedItem(const std::string& command, const std::string& item);

@@ -2,6 +2,7 @@
 
 #include "EntryPointUse.h"
 #include "HostPlatform.h"
+#include "RegistryView.h"
 #include "ResultCodes.h"
 #include "TextCodec.h"
 #include "codegen/EntryPoints.h"
@@ -176,6 +177,13 @@ std::string RegistryFault(const EnvironmentReport& report) {
                                        : "is " + state.status;
         return source + " " + phrase + reason + "; the module reads it as an empty registry";
     }
+    if (state.status == "other view") {
+        return std::string("the keys are in the ") + kOtherRegistryView.name +
+               " registry view only, which the " + kModuleRegistryView.name +
+               " module does not read (a registration of a " + kOtherRegistryView.tree +
+               " tree): to register this " + kModuleRegistryView.tree + " tree, " +
+               RegisterCommand();
+    }
     if (state.status == "no keys") {
         const std::string missing =
             report.registry.isFile ? source + " holds no key " + Utf8(kProductKey)
@@ -282,7 +290,12 @@ std::string FirstFault(const EnvironmentReport& report) {
 // generators when it is missing.
 RegistryState JudgeRegistry(const RegistrySource& registry) {
     RegistryState state = registry.isFile ? JudgeRegistryFile(registry.location) : RegistryState{};
-    if (state.usable && !KeyExists(kProductKey)) {
+    if (state.usable && !KeyExists(kProductKey) && OtherRegistryViewHasKey(kProductKey)) {
+        state.status = "other view";
+        state.reason = std::string("the ") + kOtherRegistryView.name +
+                       " view holds the keys, the " + kModuleRegistryView.name +
+                       " view the module reads none; " + RegisterCommand();
+    } else if (state.usable && !KeyExists(kProductKey)) {
         state.status = "no keys";
         state.reason = RegisterCommand();
     }

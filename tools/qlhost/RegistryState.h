@@ -11,7 +11,8 @@ namespace qlhost {
 
 struct RegistryState {
     // ok, not found, cannot be read, empty, wrong encoding, not a registry
-    // file, no keys
+    // file, no keys, other view (Windows: the keys are only in the view of
+    // the other architecture)
     std::string status = "ok";
     // What the status rests on: the system's reason, the encoding found, the
     // first line, the command that registers the code generators.

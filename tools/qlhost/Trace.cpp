@@ -2,8 +2,10 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "HostPlatform.h"
+#include "RegistryView.h"
 #include "TextCodec.h"
 #include "TracePlatform.h"
 #include "codegen/LibraryDiscovery.h"
@@ -97,10 +99,11 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
     const bool alreadyInPlace = NamesTracer(environment.libraries.front());
     if (!alreadyInPlace) {
         if (!SupportsRegistryFile()) {
-            *error =
-                "--trace: the registry does not name the tracing libraries; import "
-                "QLTraceCodeGen.reg once (reg import ... /reg:32): bin\\QLTraceCodeGen.reg "
-                "of a build tree, share\\QLCPU_PLC_KTR\\QLTraceCodeGen.reg of an installed one";
+            *error = std::string("--trace: the registry does not name the tracing libraries; "
+                                 "import QLTraceCodeGen.reg once (reg import ... ") +
+                     kModuleRegistryView.importOption +
+                     "): bin\\QLTraceCodeGen.reg of a build tree, "
+                     "share\\QLCPU_PLC_KTR\\QLTraceCodeGen.reg of an installed one";
             return nullptr;
         }
         // InstallPath is this run's folder, whose CodeGenerator links to the

@@ -25,6 +25,7 @@
 #include "Inputs.h"
 #include "Module.h"
 #include "Output.h"
+#include "RegistryView.h"
 #include "ResultCodes.h"
 #include "TextCodec.h"
 #include "Trace.h"
@@ -69,12 +70,157 @@ const std::vector<std::pair<std::string, CheckVariant>> kVariants = {
     {"norange-ex", CheckVariant::kNoRangeCheckEx},
 };
 
-CLI::App* AddItemCommand(CLI::App& app, CommandLine& line, const std::string& name,
-                         const std::string& description, const std::string& itemName) {
-    CLI::App* command = app.add_subcommand(name, description);
-    command->add_option(itemName, line.items,
-                        "items to run; without any, each line of standard input is one");
-    return command;
+std::vector<std::string> VariantNames() {
+    std::vector<std::string> names;
+    for (const auto& variant : kVariants) names.push_back(variant.first);
+    return names;
+}
+
+void DefineCheckOptions(CLI::App& command, CommandLine& line) {
+    command.add_option("--variant", line.variant, "plain, ex, norange or norange-ex")
+        ->check(CLI::IsMember(VariantNames()))
+        ->default_str("plain");
+    command.add_option("--points", line.check.points, "points to access; -1 for no points check")
+        ->default_str("-1");
+    command.add_option("--detail", line.check.detail, "0: plain conversion; other: detail")
+        ->default_str("0");
+}
+
+void DefineConvertOptions(CLI::App& command, CommandLine& line) {
+    command
+        .add_option("--type", line.convertType, "request type: 0, 1, 10 or 11 (0, 10 with --ex)")
+        ->default_str("0");
+    command.add_flag("--ex", line.convert.ex, "use DeviceConvertEX");
+    command.add_option("--points", line.convert.points, "points to access; -1 for no points check")
+        ->default_str("-1");
+}
+
+void DefineRadixOptions(CLI::App& command, CommandLine& line) {
+    command.add_option("--radix", line.radix, "radix of the texts")->default_str("10");
+}
+
+CheckVariant VariantOf(const std::string& name) {
+    for (const auto& [variantName, variant] : kVariants) {
+        if (variantName == name) return variant;
+    }
+    throw UsageError("--variant: unknown: " + name);
+}
+
+const std::vector<uint32_t> kConvertTypes = {kConvertTextToEdevcode, kConvertTextToEdevcodeDetail,
+                                             kConvertTextToEdevcodeNoRangeCheck,
+                                             kConvertTextToEdevcodeDetailNoRangeCheck};
+
+uint32_t ConvertTypeOf(const std::string& text) {
+    const std::optional<uint32_t> type = ParseNumber(text);
+    if (!type ||
+        std::find(kConvertTypes.begin(), kConvertTypes.end(), *type) == kConvertTypes.end()) {
+        throw UsageError("--type: unknown request type " + text +
+                         "; the types are 0, 1, 10 and 11 (0 and 10 with --ex)");
+    }
+    return *type;
+}
+
+void CheckConvertType(const ConvertOptions& convert) {
+    if (convert.ex && convert.type != kConvertTextToEdevcode &&
+        convert.type != kConvertTextToEdevcodeNoRangeCheck) {
+        throw UsageError("--type: DeviceConvertEX takes the request types 0 and 10");
+    }
+}
+
+RunItem CheckRunner(const CommandLine& line) {
+    CheckOptions options = line.check;
+    options.variant = VariantOf(line.variant);
+    return [options](const CpuSession& s, const std::string& item) {
+        return RunCheck(s, options, item);
+    };
+}
+
+RunItem ConvertRunner(const CommandLine& line) {
+    ConvertOptions options = line.convert;
+    options.type = ConvertTypeOf(line.convertType);
+    CheckConvertType(options);
+    return [options](const CpuSession& s, const std::string& item) {
+        return RunConvert(s, options, item);
+    };
+}
+
+RunItem TextRunner(const CommandLine&) { return RunText; }
+RunItem SizeRunner(const CommandLine&) { return RunSize; }
+
+RunItem RadixRunner(const CommandLine& line) {
+    const int32_t radix = line.radix;
+    return
+        [radix](const CpuSession& s, const std::string& item) { return RunRadix(s, radix, item); };
+}
+
+// What a command runs: a row for each item, one row, or the report of the
+// environment.
+enum class Runs { kEachItem, kOnce, kEnvironmentReport };
+
+// One command of qlhost: everything in which the commands differ. The
+// order is the order of --help.
+struct Command {
+    const char* name;
+    const char* help;
+    Runs runs;
+    const char* itemNoun;             // the items' name in --help (kEachItem)
+    std::vector<std::string> columns; // the fields of its rows, in the table's order
+    bool needsCodeGenerator;          // false: runs alike when the environment cannot serve
+    void (*defineOptions)(CLI::App& command, CommandLine& line);
+    RunItem (*runner)(const CommandLine& line); // kEachItem
+    Row (*runOnce)(const CpuSession& session);  // kOnce
+};
+
+const std::vector<std::string> kRecordColumns = {"deviceCode",      "extensionCode", "deviceNumber",
+                                                 "extensionNumber", "flags",         "auxWord",
+                                                 "optionByte",      "lastByte"};
+
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
+constexpr bool kNeedsCodeGenerator = true;
+constexpr bool kAnswersAlone = false; // the module answers without a code generator
+
+const std::vector<Command>& Commands() {
+    // name, help, runs, items, columns,
+    //   code generator, options, runner, run once
+    // clang-format off
+    static const std::vector<Command> kCommands = {
+        {"check", "the check conversions", Runs::kEachItem, "designations",
+         {"name", "radix", "unit", "address", "points"},
+         kNeedsCodeGenerator, &DefineCheckOptions, &CheckRunner, nullptr},
+        {"convert", "text to EdevCode (DeviceConvert)", Runs::kEachItem, "designations",
+         Joined(kRecordColumns, {"unit", "address", "points", "record"}),
+         kNeedsCodeGenerator, &DefineConvertOptions, &ConvertRunner, nullptr},
+        {"text", "EdevCode (32 hexadecimal digits) back to text", Runs::kEachItem, "records",
+         {"text"},
+         kNeedsCodeGenerator, nullptr, &TextRunner, nullptr},
+        {"size", "DeviceSizeCheckConvert", Runs::kEachItem, "designations",
+         {"deviceCode", "extensionCode", "deviceNumber", "extensionNumber"},
+         kNeedsCodeGenerator, nullptr, &SizeRunner, nullptr},
+        {"radix", "RadixConvert", Runs::kEachItem, "texts",
+         {"radix", "value"},
+         kAnswersAlone, &DefineRadixOptions, &RadixRunner, nullptr},
+        {"nop", "GetNopCodeData", Runs::kOnce, nullptr,
+         {"nopCode"},
+         kNeedsCodeGenerator, nullptr, nullptr, &RunNop},
+        {"doctor", "the registry, the code generator libraries and the CPU code's library, as "
+                   "the module finds them; ends with what to fix", Runs::kEnvironmentReport, nullptr,
+         {},
+         kNeedsCodeGenerator, nullptr, nullptr, nullptr},
+    };
+    // clang-format on
+    return kCommands;
+}
+
+const Command& CommandNamed(const std::string& name) {
+    for (const Command& command : Commands()) {
+        if (name == command.name) return command;
+    }
+    throw std::logic_error("no command " + name);
 }
 
 void DefineCommandLine(CLI::App& app, CommandLine& line) {
@@ -100,32 +246,14 @@ void DefineCommandLine(CLI::App& app, CommandLine& line) {
         "show under each item the code generator calls the module made for it (on standard error; "
         "Windows: import QLTraceCodeGen.reg once first, see qlhost(1))");
 
-    CLI::App* check = AddItemCommand(app, line, "check", "the check conversions", "designations");
-    check->add_option("--variant", line.variant, "plain, ex, norange or norange-ex")
-        ->check(CLI::IsMember({"plain", "ex", "norange", "norange-ex"}))
-        ->default_str("plain");
-    check->add_option("--points", line.check.points, "points to access; -1 for no points check")
-        ->default_str("-1");
-    check->add_option("--detail", line.check.detail, "0: plain conversion; other: detail")
-        ->default_str("0");
-
-    CLI::App* convert =
-        AddItemCommand(app, line, "convert", "text to EdevCode (DeviceConvert)", "designations");
-    convert
-        ->add_option("--type", line.convertType, "request type: 0, 1, 10 or 11 (0, 10 with --ex)")
-        ->default_str("0");
-    convert->add_flag("--ex", line.convert.ex, "use DeviceConvertEX");
-    convert->add_option("--points", line.convert.points, "points to access; -1 for no points check")
-        ->default_str("-1");
-
-    AddItemCommand(app, line, "text", "EdevCode (32 hexadecimal digits) back to text", "records");
-    AddItemCommand(app, line, "size", "DeviceSizeCheckConvert", "designations");
-    CLI::App* radix = AddItemCommand(app, line, "radix", "RadixConvert", "texts");
-    radix->add_option("--radix", line.radix, "radix of the texts")->default_str("10");
-    app.add_subcommand("nop", "GetNopCodeData");
-    app.add_subcommand("doctor",
-                       "the registry, the code generator libraries and the CPU code's library, "
-                       "as the module finds them; ends with what to fix");
+    for (const Command& command : Commands()) {
+        CLI::App* sub = app.add_subcommand(command.name, command.help);
+        if (command.runs == Runs::kEachItem) {
+            sub->add_option(command.itemNoun, line.items,
+                            "items to run; without any, each line of standard input is one");
+        }
+        if (command.defineOptions != nullptr) command.defineOptions(*sub, line);
+    }
 
     app.set_version_flag("--version", std::string("qlhost ") + QLHOST_VERSION,
                          "print the version and exit");
@@ -162,34 +290,6 @@ std::vector<uint8_t> ParameterListOf(const HostOptions& host) {
     return BuildParameterList(entries);
 }
 
-CheckVariant VariantOf(const std::string& name) {
-    for (const auto& [variantName, variant] : kVariants) {
-        if (variantName == name) return variant;
-    }
-    throw UsageError("--variant: unknown: " + name);
-}
-
-const std::vector<uint32_t> kConvertTypes = {kConvertTextToEdevcode, kConvertTextToEdevcodeDetail,
-                                             kConvertTextToEdevcodeNoRangeCheck,
-                                             kConvertTextToEdevcodeDetailNoRangeCheck};
-
-uint32_t ConvertTypeOf(const std::string& text) {
-    const std::optional<uint32_t> type = ParseNumber(text);
-    if (!type ||
-        std::find(kConvertTypes.begin(), kConvertTypes.end(), *type) == kConvertTypes.end()) {
-        throw UsageError("--type: unknown request type " + text +
-                         "; the types are 0, 1, 10 and 11 (0 and 10 with --ex)");
-    }
-    return *type;
-}
-
-void CheckConvertType(const ConvertOptions& convert) {
-    if (convert.ex && convert.type != kConvertTextToEdevcode &&
-        convert.type != kConvertTextToEdevcodeNoRangeCheck) {
-        throw UsageError("--type: DeviceConvertEX takes the request types 0 and 10");
-    }
-}
-
 // The registry the module will read: on Linux the file named by --registry,
 // else by QUORVALINK_REGISTRY, else the one next to qlhost (a build tree),
 // else the one of the installed tree. Windows: the live registry.
@@ -199,7 +299,10 @@ RegistrySource ArrangeRegistry(const HostOptions& host) {
             throw UsageError("--registry: the module reads the Windows registry; import the file "
                              "with \"reg import\"");
         }
-        return {"HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink", "Windows registry", false};
+        return {"HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink",
+                std::string("Windows registry, ") + kModuleRegistryView.name +
+                    " view: the module's",
+                false};
     }
     std::string how = "QUORVALINK_REGISTRY";
     if (!host.registryFile.empty()) {
@@ -215,29 +318,6 @@ RegistrySource ArrangeRegistry(const HostOptions& host) {
         how = useInstalled ? "installed tree" : "beside qlhost";
     }
     return {*RegistryFileInEffect(), how, true};
-}
-
-RunItem RunnerOf(const std::string& command, const CommandLine& line) {
-    if (command == "check") {
-        CheckOptions options = line.check;
-        options.variant = VariantOf(line.variant);
-        return [options](const CpuSession& s, const std::string& item) {
-            return RunCheck(s, options, item);
-        };
-    }
-    if (command == "convert") {
-        ConvertOptions options = line.convert;
-        options.type = ConvertTypeOf(line.convertType);
-        CheckConvertType(options);
-        return [options](const CpuSession& s, const std::string& item) {
-            return RunConvert(s, options, item);
-        };
-    }
-    if (command == "text") return RunText;
-    if (command == "size") return RunSize;
-    const int32_t radix = line.radix;
-    return
-        [radix](const CpuSession& s, const std::string& item) { return RunRadix(s, radix, item); };
 }
 
 // Calls `each` for every item: the arguments, or the lines of standard
@@ -263,10 +343,10 @@ void ForEachItem(const std::vector<std::string>& items,
     }
 }
 
-std::unique_ptr<Output> OutputFor(const std::string& command, const CommandLine& line) {
+std::unique_ptr<Output> OutputFor(const Command& command, const CommandLine& line) {
     if (line.host.json) return MakeJsonLinesOutput(std::cout);
-    const bool streamed = command != "nop" && line.items.empty();
-    return MakeTableOutput(std::cout, FieldColumnsOf(command),
+    const bool streamed = command.runs == Runs::kEachItem && line.items.empty();
+    return MakeTableOutput(std::cout, command.columns,
                            streamed ? TableLayout::kStreamed : TableLayout::kAligned);
 }
 
@@ -298,15 +378,52 @@ std::string UsageMessageOf(const CLI::App& app, const CLI::ParseError& error) {
     return error.what();
 }
 
-int Run(const std::string& command, const CommandLine& line) {
+// Writes the command's rows: one for each item, or its one row. Whether
+// every row succeeded.
+bool WriteRows(const Command& command, const CommandLine& line, const CpuSession& session,
+               const RunItem& run, const EnvironmentReport& environment, bool servable,
+               TraceSession* trace) {
+    std::unique_ptr<Output> output = OutputFor(command, line);
+    bool allConverted = true;
+    auto add = [&](Row row) {
+        allConverted = allConverted && row.Succeeded();
+        if (!servable) row.environmentFault = environment.fault;
+        output->Add(row);
+        if (trace != nullptr) {
+            // The trace's lines and the rows stay in order on a shared
+            // terminal.
+            output->Flush();
+            trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
+        }
+    };
+    if (command.runs == Runs::kOnce) {
+        add(command.runOnce(session));
+    } else {
+        ForEachItem(
+            line.items,
+            [&](const std::string& item) {
+                const std::optional<Row> refused = RefusedItem(command.name, item);
+                add(refused ? *refused : run(session, item));
+            },
+            [&] { output->Flush(); });
+    }
+    output->Finish();
+    return allConverted;
+}
+
+std::string ModulePathOf(const HostOptions& host) {
+    return host.modulePath.empty() ? ExecutableDirectory() + kModuleFileName : host.modulePath;
+}
+
+int Run(const Command& command, const CommandLine& line) {
     const uint32_t cpuCode = CpuCodeOf(line.host);
     const std::vector<uint8_t> parameterList = ParameterListOf(line.host);
-    const bool itemless = command == "nop" || command == "doctor";
-    const RunItem run = itemless ? RunItem{} : RunnerOf(command, line);
+    const RunItem run = command.runs == Runs::kEachItem ? command.runner(line) : RunItem{};
+    const bool doctor = command.runs == Runs::kEnvironmentReport;
     const RegistrySource registry = ArrangeRegistry(line.host);
     const EnvironmentReport environment = ProbeEnvironment(cpuCode, registry);
     std::unique_ptr<TraceSession> trace;
-    if (line.host.trace && command != "doctor") {
+    if (line.host.trace && !doctor) {
         std::string reason;
         trace = TraceSession::Start(environment, &reason);
         if (!trace) {
@@ -314,16 +431,13 @@ int Run(const std::string& command, const CommandLine& line) {
             return kExitEnvironment;
         }
     }
-    const std::string modulePath = line.host.modulePath.empty()
-                                       ? ExecutableDirectory() + kModuleFileName
-                                       : line.host.modulePath;
-
+    const std::string modulePath = ModulePathOf(line.host);
     Module module;
     std::string error;
     const bool loaded = module.Load(modulePath, &error);
     CpuSession session(module.Api());
     const bool built = loaded && session.Open(cpuCode, parameterList);
-    if (command == "doctor") {
+    if (doctor) {
         const int status = WriteDoctorReport(
             std::cout, line.host.json, ModuleCheck{modulePath, loaded, error, built}, environment);
         FlushOrThrow(std::cout);
@@ -338,34 +452,10 @@ int Run(const std::string& command, const CommandLine& line) {
         return kExitNoObject;
     }
     if (trace) trace->Report(std::cerr, "the CPU object built and opened");
-    const bool servable = command == "radix" || environment.canServe;
+    const bool servable = !command.needsCodeGenerator || environment.canServe;
     if (!servable) std::cerr << "qlhost: " << EnvironmentWarning(environment) << '\n';
-
-    std::unique_ptr<Output> output = OutputFor(command, line);
-    bool allConverted = true;
-    auto add = [&](Row row) {
-        allConverted = allConverted && row.Succeeded();
-        if (!servable) row.environmentFault = environment.fault;
-        output->Add(row);
-        if (trace) {
-            // The trace's lines and the rows stay in order on a shared
-            // terminal.
-            output->Flush();
-            trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
-        }
-    };
-    if (command == "nop") {
-        add(RunNop(session));
-    } else {
-        ForEachItem(
-            line.items,
-            [&](const std::string& item) {
-                const std::optional<Row> refused = RefusedItem(command, item);
-                add(refused ? *refused : run(session, item));
-            },
-            [&] { output->Flush(); });
-    }
-    output->Finish();
+    const bool allConverted =
+        WriteRows(command, line, session, run, environment, servable, trace.get());
     if (!servable) return kExitEnvironment;
     return allConverted ? kExitSuccess : kExitFailure;
 }
@@ -382,32 +472,38 @@ bool StandardOutputWritten() {
     }
 }
 
-// Parses the command line and runs the command: the exit status.
+// Parses the command line and runs the command: the exit status. Nothing
+// escapes: the command line is defined inside the try, since defining it
+// allocates too.
 int Main(int argc, char** argv) {
-    CLI::App app{"Runs the KTR CPU module's operations on device designations.", "qlhost"};
-    CommandLine line;
-    DefineCommandLine(app, line);
-    std::vector<std::string> arguments = CommandLineArguments(argc, argv);
-    std::vector<char*> argumentPointers;
-    for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
     try {
-        app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            // --help and --version: their text must have reached standard output too.
-            const int status = app.exit(e);
-            return StandardOutputWritten() ? status : kExitFailure;
+        CLI::App app{"Runs the KTR CPU module's operations on device designations.", "qlhost"};
+        CommandLine line;
+        DefineCommandLine(app, line);
+        std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+        std::vector<char*> argumentPointers;
+        for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
+        try {
+            app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
+        } catch (const CLI::ParseError& e) {
+            if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+                // --help and --version: their text must have reached standard output too.
+                const int status = app.exit(e);
+                return StandardOutputWritten() ? status : kExitFailure;
+            }
+            std::cerr << "qlhost: " << UsageMessageOf(app, e)
+                      << "\nRun 'qlhost --help' for usage.\n";
+            return kExitUsage;
         }
-        std::cerr << "qlhost: " << UsageMessageOf(app, e) << "\nRun 'qlhost --help' for usage.\n";
-        return kExitUsage;
-    }
-    try {
-        return Run(app.get_subcommands().front()->get_name(), line);
+        return Run(CommandNamed(app.get_subcommands().front()->get_name()), line);
     } catch (const UsageError& e) {
         std::cerr << "qlhost: " << e.what() << '\n';
         return kExitUsage;
     } catch (const std::exception& e) {
         std::cerr << "qlhost: " << e.what() << '\n';
+        return kExitFailure;
+    } catch (...) {
+        std::cerr << "qlhost: an unknown failure\n";
         return kExitFailure;
     }
 }

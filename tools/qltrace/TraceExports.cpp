@@ -1,187 +1,155 @@
-// The tracing code generator's exports: every entry point of
-// QLCodeGenerator.h, forwarded unchanged to the real library, each call
-// recorded with its arguments and answers. An entry point the real library
-// does not export answers ERR_NOT_SUPPORTED, as the module would.
+// The tracing code generator's exports: every entry point of the
+// interface's list, forwarded unchanged to the real library
+// (codegen/ForwardingExports.h), each call recorded with its arguments and
+// answers, one TraceLine each. An entry point the real library does not
+// export answers ERR_NOT_SUPPORTED, as the module would.
+#include <type_traits>
+
 #include "RealLibrary.h"
 #include "TraceLine.h"
-#include "platform/Export.h"
+#include "codegen/ForwardingExports.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
 namespace {
 
 using qltrace::TraceLine;
+namespace entry = ql::codegen::entry;
 
-template <typename Function>
-Function Real(const char* name) {
-    return reinterpret_cast<Function>(qltrace::RealEntry(name));
+// ---------------------------------------- what each entry point's line shows
+
+// The arguments, before the call; nothing unless an entry point says more.
+template <typename Arguments>
+void In(TraceLine&, const Arguments&) {}
+// The outputs, after the call.
+template <typename Arguments>
+void Out(TraceLine&, const Arguments&) {}
+
+void In(TraceLine& l, const entry::Open::Arguments& a) {
+    l.Hex("cpuCode", a.cpuCode, 8).Entries(a.entries, a.count);
 }
 
-// Calls the real entry point and records the call: `in` adds the arguments
-// before the call, `out` the outputs after it.
-template <typename Function, typename In, typename Out, typename... Args>
-uint32_t Forward(const char* name, CodegenHandle h, In in, Out out, Args... args) {
-    TraceLine line(name, h);
-    in(line);
-    const auto real = Real<Function>(name);
-    if (real == nullptr) {
-        line.Missing(ERR_NOT_SUPPORTED).Write();
-        return ERR_NOT_SUPPORTED;
+void In(TraceLine& l, const entry::SetParameterBlock::Arguments& a) {
+    l.Entries(a.entries, a.count);
+}
+
+void In(TraceLine& l, const entry::ChangePToMcode::Arguments& a) {
+    if (a.rec != nullptr)
+        l.Number("length", a.rec->Length).Bytes("pcode", a.rec->PCode, a.rec->Length);
+}
+void Out(TraceLine& l, const entry::ChangePToMcode::Arguments& a) {
+    if (a.rec != nullptr) l.Hex("buffer", reinterpret_cast<uintptr_t>(a.rec->Buffer), 1);
+    if (a.value != nullptr) l.Hex("value", *a.value, 8);
+}
+
+void In(TraceLine& l, const entry::ChangeTextToDevcode::Arguments& a) {
+    l.Text("text", a.text).Number("mode", a.mode);
+}
+void Out(TraceLine& l, const entry::ChangeTextToDevcode::Arguments& a) { l.Record("out", a.out); }
+
+void In(TraceLine& l, const entry::ChangeTextToEdevcode::Arguments& a) {
+    l.Text("text", a.text).Number("mode", a.mode);
+}
+void Out(TraceLine& l, const entry::ChangeTextToEdevcode::Arguments& a) { l.Record("out", a.out); }
+
+void In(TraceLine& l, const entry::ChangeEdevToTextcode::Arguments& a) {
+    l.Record("edev", a.edev).Number("mode", a.mode);
+}
+void Out(TraceLine& l, const entry::ChangeEdevToTextcode::Arguments& a) { l.Text("text", a.text); }
+
+void In(TraceLine& l, const entry::ChangeEDevListToMonitorSequence::Arguments& a) {
+    l.Hex("lead", a.lead, 8).Number("count", a.count);
+    if (a.list != nullptr) l.Bytes("list", a.list, sizeof(EDevListEntry) * a.count);
+    l.Hex("a", a.trailing1, 8).Hex("b", a.trailing2, 8);
+}
+
+void In(TraceLine& l, const entry::CheckDeviceKind::Arguments& a) { l.Record("dev", a.dev); }
+void Out(TraceLine& l, const entry::CheckDeviceKind::Arguments& a) {
+    if (a.out != nullptr) l.Number("Kind", a.out->Kind);
+}
+
+void In(TraceLine& l, const entry::CheckEDeviceKind::Arguments& a) { l.Record("edev", a.edev); }
+void Out(TraceLine& l, const entry::CheckEDeviceKind::Arguments& a) {
+    if (a.out != nullptr)
+        l.Bytes("out", a.out, sizeof *a.out).Number("Kind", static_cast<uint16_t>(a.out->Kind));
+}
+
+void In(TraceLine& l, const entry::CheckEDeviceKindDetail::Arguments& a) {
+    l.Record("edev", a.edev);
+}
+void Out(TraceLine& l, const entry::CheckEDeviceKindDetail::Arguments& a) {
+    if (a.kind != nullptr)
+        l.Bytes("kind", a.kind, sizeof *a.kind).Number("Kind", static_cast<uint16_t>(a.kind->Kind));
+    if (a.notation != nullptr) {
+        l.Bytes("notation", a.notation, sizeof *a.notation)
+            .Number("NotationKind", static_cast<uint16_t>(a.notation->NotationKind));
     }
-    const uint32_t result = real(h, args...);
-    line.Result(result);
-    out(line);
-    line.Write();
-    return result;
 }
 
-void Nothing(TraceLine&) {}
+void In(TraceLine& l, const entry::CheckEDeviceRange::Arguments& a) { l.Record("edev", a.edev); }
+void Out(TraceLine& l, const entry::CheckEDeviceRange::Arguments& a) {
+    if (a.out != nullptr)
+        l.Bytes("out", a.out, sizeof *a.out).Number("OutOfRange", a.out->OutOfRange);
+}
+
+void In(TraceLine& l, const entry::ReadEDeviceRange::Arguments& a) { l.Record("edev", a.edev); }
+void Out(TraceLine& l, const entry::ReadEDeviceRange::Arguments& a) {
+    if (a.rangeSize != nullptr) l.Number("rangeSize", *a.rangeSize);
+    if (a.rangeExtra != nullptr) l.Number("rangeExtra", *a.rangeExtra);
+}
 
 } // namespace
 
-extern "C" {
+// ------------------------------------------------------- the forwarding
 
-QL_EXPORT CodegenHandle QLCODEGEN_CALL ObjectNew(void) {
-    TraceLine line("ObjectNew");
-    const auto real = Real<PFN_ObjectNew>("ObjectNew");
-    const CodegenHandle h = real != nullptr ? real() : 0;
-    line.Hex("object", h, 1).Write();
-    return h;
-}
+// "ObjectNew" has no handle: its line shows the object it made (0 when the
+// real library has none). Every other line shows the handle, the
+// arguments, the result and the outputs.
+struct ForwardingObserver {
+    template <typename Entry>
+    static typename Entry::Function Real() {
+        return reinterpret_cast<typename Entry::Function>(qltrace::RealEntry(Entry::kName));
+    }
 
-QL_EXPORT uint32_t QLCODEGEN_CALL ObjectDelete(CodegenHandle h) {
-    return Forward<PFN_ObjectDelete>("ObjectDelete", h, Nothing, Nothing);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL Open(CodegenHandle h, uint32_t cpuCode,
-                                       const uint16_t* const* entries, uint32_t count) {
-    return Forward<PFN_Open>(
-        "Open", h, [&](TraceLine& l) { l.Hex("cpuCode", cpuCode, 8).Entries(entries, count); },
-        Nothing, cpuCode, entries, count);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL Close(CodegenHandle h) {
-    return Forward<PFN_Close>("Close", h, Nothing, Nothing);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL SetParameterBlock(CodegenHandle h, const uint16_t* const* entries,
-                                                    uint32_t count) {
-    return Forward<PFN_SetParameterBlock>(
-        "SetParameterBlock", h, [&](TraceLine& l) { l.Entries(entries, count); }, Nothing, entries,
-        count);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL ChangePToMcode(CodegenHandle h, PToMcodeRecord* rec,
-                                                 uint32_t* value) {
-    return Forward<PFN_ChangePToMcode>(
-        "ChangePToMcode", h,
-        [&](TraceLine& l) {
-            if (rec != nullptr)
-                l.Number("length", rec->Length).Bytes("pcode", rec->PCode, rec->Length);
-        },
-        [&](TraceLine& l) {
-            if (rec != nullptr) l.Hex("buffer", reinterpret_cast<uintptr_t>(rec->Buffer), 1);
-            if (value != nullptr) l.Hex("value", *value, 8);
-        },
-        rec, value);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL ChangeTextToDevcode(CodegenHandle h, const wchar_t* text,
-                                                      uint32_t mode, DevCode* out) {
-    return Forward<PFN_ChangeTextToDevcode>(
-        "ChangeTextToDevcode", h, [&](TraceLine& l) { l.Text("text", text).Number("mode", mode); },
-        [&](TraceLine& l) { l.Record("out", out); }, text, mode, out);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL ChangeTextToEdevcode(CodegenHandle h, const wchar_t* text,
-                                                       uint32_t mode, EdevCode* out) {
-    return Forward<PFN_ChangeTextToEdevcode>(
-        "ChangeTextToEdevcode", h, [&](TraceLine& l) { l.Text("text", text).Number("mode", mode); },
-        [&](TraceLine& l) { l.Record("out", out); }, text, mode, out);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL ChangeEdevToTextcode(CodegenHandle h, EdevCode* edev,
-                                                       uint32_t mode, wchar_t* text) {
-    return Forward<PFN_ChangeEdevToTextcode>(
-        "ChangeEdevToTextcode", h,
-        [&](TraceLine& l) { l.Record("edev", edev).Number("mode", mode); },
-        [&](TraceLine& l) { l.Text("text", text); }, edev, mode, text);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL ChangeEDevListToMonitorSequence(CodegenHandle h, uint32_t lead,
-                                                                  EDevListEntry* list,
-                                                                  uint32_t count, uint32_t a,
-                                                                  uint32_t b) {
-    return Forward<PFN_ChangeEDevListToMonitorSequence>(
-        "ChangeEDevListToMonitorSequence", h,
-        [&](TraceLine& l) {
-            l.Hex("lead", lead, 8).Number("count", count);
-            if (list != nullptr) l.Bytes("list", list, sizeof(EDevListEntry) * count);
-            l.Hex("a", a, 8).Hex("b", b, 8);
-        },
-        Nothing, lead, list, count, a, b);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL CheckDeviceKind(CodegenHandle h, DevCode* dev, DevKindInfo* out) {
-    return Forward<PFN_CheckDeviceKind>(
-        "CheckDeviceKind", h, [&](TraceLine& l) { l.Record("dev", dev); },
-        [&](TraceLine& l) {
-            if (out != nullptr) l.Number("Kind", out->Kind);
-        },
-        dev, out);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL CheckEDeviceKind(CodegenHandle h, EdevCode* edev,
-                                                   EdevKindInfo* out) {
-    return Forward<PFN_CheckEDeviceKind>(
-        "CheckEDeviceKind", h, [&](TraceLine& l) { l.Record("edev", edev); },
-        [&](TraceLine& l) {
-            if (out != nullptr)
-                l.Bytes("out", out, sizeof *out).Number("Kind", static_cast<uint16_t>(out->Kind));
-        },
-        edev, out);
-}
-
-QL_EXPORT uint32_t QLCODEGEN_CALL CheckEDeviceKindDetail(CodegenHandle h, EdevCode* edev,
-                                                         EdevKindDetailInfo* kind,
-                                                         EdevNotationInfo* notation) {
-    return Forward<PFN_CheckEDeviceKindDetail>(
-        "CheckEDeviceKindDetail", h, [&](TraceLine& l) { l.Record("edev", edev); },
-        [&](TraceLine& l) {
-            if (kind != nullptr)
-                l.Bytes("kind", kind, sizeof *kind)
-                    .Number("Kind", static_cast<uint16_t>(kind->Kind));
-            if (notation != nullptr) {
-                l.Bytes("notation", notation, sizeof *notation)
-                    .Number("NotationKind", static_cast<uint16_t>(notation->NotationKind));
+    template <typename Entry>
+    class Observation {
+    public:
+        explicit Observation(const typename Entry::Arguments& arguments)
+                : arguments_(arguments), line_(Start(arguments)) {
+            In(line_, arguments_);
+        }
+        typename Entry::Result Missing() {
+            if constexpr (kMakesObject) {
+                line_.Hex("object", 0, 1).Write();
+                return 0;
+            } else {
+                line_.Missing(ERR_NOT_SUPPORTED).Write();
+                return ERR_NOT_SUPPORTED;
             }
-        },
-        edev, kind, notation);
-}
+        }
+        void Returned(typename Entry::Result result) {
+            if constexpr (kMakesObject) {
+                line_.Hex("object", result, 1);
+            } else {
+                line_.Result(result);
+                Out(line_, arguments_);
+            }
+            line_.Write();
+        }
 
-QL_EXPORT uint32_t QLCODEGEN_CALL CheckEDeviceRange(CodegenHandle h, EdevCode* edev,
-                                                    EdevRangeInfo* out) {
-    return Forward<PFN_CheckEDeviceRange>(
-        "CheckEDeviceRange", h, [&](TraceLine& l) { l.Record("edev", edev); },
-        [&](TraceLine& l) {
-            if (out != nullptr)
-                l.Bytes("out", out, sizeof *out).Number("OutOfRange", out->OutOfRange);
-        },
-        edev, out);
-}
+    private:
+        static constexpr bool kMakesObject = std::is_same_v<Entry, entry::ObjectNew>;
+        static TraceLine Start(const typename Entry::Arguments& arguments) {
+            if constexpr (kMakesObject) {
+                return TraceLine(Entry::kName);
+            } else {
+                return TraceLine(Entry::kName, arguments.h);
+            }
+        }
 
-QL_EXPORT uint32_t QLCODEGEN_CALL ReadEDeviceRange(CodegenHandle h, EdevCode* edev,
-                                                   uint64_t* rangeSize, uint64_t* rangeExtra) {
-    return Forward<PFN_ReadEDeviceRange>(
-        "ReadEDeviceRange", h, [&](TraceLine& l) { l.Record("edev", edev); },
-        [&](TraceLine& l) {
-            if (rangeSize != nullptr) l.Number("rangeSize", *rangeSize);
-            if (rangeExtra != nullptr) l.Number("rangeExtra", *rangeExtra);
-        },
-        edev, rangeSize, rangeExtra);
-}
+        const typename Entry::Arguments& arguments_;
+        TraceLine line_;
+    };
+};
 
-} // extern "C"
-
-// The exports have the interface's exact types.
-QLCODEGEN_ASSERT_EXPORT_TYPES();
+QLCPU_DEFINE_FORWARDING_EXPORTS();

@@ -10,6 +10,10 @@
 #   -DDEFAULT_REGISTRY=<file>  the registry when REGISTRY is empty (the
 #                              tests' registration, whose InstallPath the
 #                              module can read wherever the build tree lies)
+#   -DREGISTRY_VIEW=<32|64>    Windows: the registry view the registration is
+#                              imported into (reg import /reg:<view>), emptied
+#                              before and after the run; default the runner's
+#                              own
 #   -DINPUT=<file>             standard input
 #   -DSTDOUT=<file>            where standard output goes instead of the
 #                              output file (/dev/full for a failing write);
@@ -71,9 +75,17 @@ if(UNPRIVILEGED)
     endif()
 endif()
 
+set(view_option)
+if(REGISTRY_VIEW)
+    set(view_option /reg:${REGISTRY_VIEW})
+endif()
+
 # 1. The registry: what an earlier run may have left is removed first.
 if(EMULATOR)
     wine_registry(delete ${registry_key} /f)
+    if(view_option)
+        wine_registry(delete ${registry_key} /f ${view_option})
+    endif()
     set(import "${REGISTRY}")
     if(NOT import)
         set(import "${DEFAULT_REGISTRY}")
@@ -82,7 +94,7 @@ if(EMULATOR)
     endif()
     if(import)
         windows_path("${import}" import_path)
-        wine_registry(import "${import_path}")
+        wine_registry(import "${import_path}" ${view_option})
         if(NOT wine_registry_status EQUAL 0)
             message(FATAL_ERROR "reg import ${import_path} failed: ${wine_registry_status}")
         endif()
@@ -114,7 +126,7 @@ if(NOT STDOUT)
 endif()
 file(READ ${errors_file} errors)
 if(EMULATOR AND import)
-    wine_registry(delete ${registry_key} /f)
+    wine_registry(delete ${registry_key} /f ${view_option})
 endif()
 string(REPLACE "\r" "" output "${output}")
 string(REPLACE "\r" "" errors "${errors}")

@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "HostPlatform.h"
+#include "RegistryView.h"
 #include "TextCodec.h"
 
 namespace qlhost {
@@ -85,9 +87,10 @@ std::string RegisterCommand() {
     const std::string registration = ExecutableDirectory() + "QLRefCodeGen.reg";
     if (FileExists(registration))
         return "import " + registration + " as administrator: reg import \"" + registration +
-               "\" /reg:32";
-    return "run share\\QLCPU_PLC_KTR\\register.cmd of the installed tree as administrator, or "
-           "import its QLRefCodeGen.reg (reg import ... /reg:32)";
+               "\" " + kModuleRegistryView.importOption;
+    return std::string("run share\\QLCPU_PLC_KTR\\register.cmd of the installed tree as "
+                       "administrator, or import its QLRefCodeGen.reg (reg import ... ") +
+           kModuleRegistryView.importOption + ")";
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
