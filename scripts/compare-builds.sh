@@ -5,7 +5,9 @@
 # differ in anything: a result code, a record byte, a text. The first build
 # named is the reference. The builds must be built; the Windows ones run
 # under Wine in their own prefix, with their tree's registration imported
-# for the run and removed after it.
+# for the run and removed after it. The registration names each tree
+# through a short link of its own, since the module reads at most 127
+# characters of InstallPath and a build tree may lie deeper than that.
 #
 #   scripts/compare-builds.sh [build/linux build/win32 build/win64]
 set -euo pipefail
@@ -15,7 +17,7 @@ builds=("$@")
 [ ${#builds[@]} -gt 0 ] || builds=(build/linux build/win32 build/win64)
 designations=tests/cross/designations.txt
 records=tests/cross/records.txt
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/qlcmp.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # Each line: the command and options, then the table on standard input.
@@ -41,20 +43,42 @@ runs=(
 
 registry_key='HKLM\SOFTWARE\QUENDRAVIL'
 
-windows_path() { printf 'Z:%s' "$(realpath "$1")" | sed 's|/|\\|g'; }
+windows_path() { printf 'Z:%s' "$1" | sed 's|/|\\|g'; }
 
-# run_build <build folder> <output file>: every run's JSON lines, in order.
+# short_registration <build folder> <name>: the tree's registration with its
+# InstallPath through the link $work/<name> to the tree; prints the file.
+short_registration() {
+    local build=$1 name=$2 bin line
+    ln -s "$(realpath "$build")" "$work/$name"
+    bin="$work/$name/bin/"
+    if [ -x "$build/bin/qlhost.exe" ]; then
+        # The .reg format writes a backslash as two.
+        bin=$(windows_path "$bin" | sed 's|\\|\\\\|g')
+    fi
+    while IFS= read -r line; do
+        case $line in
+            '"InstallPath"='*) printf '"InstallPath"="%s"\n' "$bin" ;;
+            *) printf '%s\n' "$line" ;;
+        esac
+    done <"$build/bin/QLRefCodeGen.reg" >"$work/$name.reg"
+    printf '%s' "$work/$name.reg"
+}
+
+# run_build <build folder> <output file> <name>: every run's JSON lines, in
+# order; the tree is registered through the link $work/<name>.
 run_build() {
-    local build=$1 output=$2 qlhost
+    local build=$1 output=$2 qlhost registration
     local -a runner=()
+    registration=$(short_registration "$build" "$3")
     if [ -x "$build/bin/qlhost.exe" ]; then
         runner=("$build/wine-run.sh")
         qlhost=$build/bin/qlhost.exe
         "$build/wine-prefix.sh"
         "${runner[@]}" reg delete "$registry_key" /f >/dev/null 2>&1 || true
-        "${runner[@]}" reg import "$(windows_path "$build/bin/QLRefCodeGen.reg")" >/dev/null 2>&1
+        "${runner[@]}" reg import "$(windows_path "$registration")" >/dev/null 2>&1
     else
         qlhost=$build/bin/qlhost
+        export QUORVALINK_REGISTRY=$registration
     fi
     : >"$output"
     local run command table status
@@ -87,11 +111,13 @@ run_build() {
 }
 
 reference=${builds[0]}
-run_build "$reference" "$work/reference.json"
+run_build "$reference" "$work/reference.json" 0
 lines=$(wc -l <"$work/reference.json")
 status=0
+index=0
 for build in "${builds[@]:1}"; do
-    run_build "$build" "$work/other.json"
+    index=$((index + 1))
+    run_build "$build" "$work/other.json" "$index"
     if diff -u --label "$reference" --label "$build" "$work/reference.json" "$work/other.json" \
         >"$work/diff"; then
         echo "compare-builds: $build: the same $lines JSON lines as $reference"
