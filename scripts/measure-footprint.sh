@@ -18,10 +18,10 @@
 # --tests: clones HEAD into a fresh folder ($TMPDIR or /tmp, then
 # qlcpu-footprint: a short path, as the tests of an unpacked archive need
 # one), runs scripts/test-all.sh there and prints its duration, then the
-# size of the clone's build trees (`du` of its build/, and of the win32
-# tree and its Wine prefix), and removes the clone. The run installs nothing
-# (setup.sh finds everything) and uses `nproc` build jobs (OMP_NUM_THREADS=N
-# makes nproc say N). Its output is kept in build/footprint/test-all.log.
+# size of the clone's build trees (`du` of its build/, and of each
+# preset's tree and its Wine prefix), and removes the clone. The run
+# installs nothing (setup.sh finds everything) and uses `nproc` build jobs
+# (OMP_NUM_THREADS=N makes nproc say N). Its output is kept in build/footprint/test-all.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -144,6 +144,13 @@ end=$(date +%s)
 seconds=$((end - start))
 printf '  duration: %d min %02d s\n' $((seconds / 60)) $((seconds % 60))
 size() { du -sb "$1" | awk '{printf "%.2f GB", $1 / 1e9}'; }
-echo "  build trees: $(size "$clone/build") (du -sb build), of it win32 $(size "$clone/build/win32")," \
-    "its Wine prefix $(size "$clone/build/win32/wineprefix")"
+echo "  build trees: $(size "$clone/build") (du -sb build), of it:"
+for tree in linux linux-asan win32 win64 coverage; do
+    [ -d "$clone/build/$tree" ] || continue
+    line="    $tree $(size "$clone/build/$tree")"
+    if [ -d "$clone/build/$tree/wineprefix" ]; then
+        line="$line, its Wine prefix $(size "$clone/build/$tree/wineprefix")"
+    fi
+    echo "$line"
+done
 rm -rf "$clone"
