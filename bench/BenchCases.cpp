@@ -107,18 +107,15 @@ void AddTextCases(std::vector<BenchCase>& cases, const std::string& operation, L
 
 struct ConvertState {
     ConvertState(uint32_t type, const std::wstring& designation, int32_t pointsOf)
-            : text(designation, CountingHostAllocator()),
-              requestedPoints(pointsOf), request{type, parameters} {
-        parameters[1] = text.get();
-    }
+            : text(designation, CountingHostAllocator()), requestedPoints(pointsOf),
+              request(type, text.get(), &edev, &points, &unit, &address) {}
     qltext::Text text;
     EdevCode edev{};
     int32_t requestedPoints;
     int32_t points = 1;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, nullptr, &edev, &points, &unit, &address};
-    ConvertRequest request;
+    qltext::ConvertCall request;
 };
 
 void AddConvertCases(std::vector<BenchCase>& cases, const std::string& name, ConvertExport convert,
@@ -131,7 +128,7 @@ void AddConvertCases(std::vector<BenchCase>& cases, const std::string& name, Con
         },
         [convert](QLCommunicationCPU* cpu, ConvertState& state) {
             state.points = state.requestedPoints;
-            return convert(cpu, &state.request);
+            return convert(cpu, state.request.get());
         });
 }
 
@@ -185,20 +182,19 @@ void AddSizeCheckCases(std::vector<BenchCase>& cases) {
 // ------------------------------------------------------ EdevcodeToText
 
 struct ToTextState {
-    explicit ToTextState(const EdevCode& from) : record(from), text(CountingHostAllocator()) {
-        parameters[1] = text.get();
-    }
+    explicit ToTextState(const EdevCode& from)
+            : record(from), text(CountingHostAllocator()),
+              request(kConvertEdevcodeToText, text.get(), &record) {}
     EdevCode record;
     qltext::Text text;
-    void* parameters[6] = {nullptr, nullptr, &record, nullptr, nullptr, nullptr};
-    ConvertRequest request{kConvertEdevcodeToText, parameters};
+    qltext::ConvertCall request;
 };
 
 // The record that DeviceConvert type 1 gives for the designation.
 bool RecordOf(QLCommunicationCPU* cpu, const std::wstring& designation, EdevCode* record) {
     ConvertState state(kConvertTextToEdevcodeDetail, designation, -1);
     state.points = -1;
-    const bool converted = DeviceConvert(cpu, &state.request) == QL_OK;
+    const bool converted = DeviceConvert(cpu, state.request.get()) == QL_OK;
     *record = state.edev;
     return converted;
 }
@@ -206,7 +202,7 @@ bool RecordOf(QLCommunicationCPU* cpu, const std::wstring& designation, EdevCode
 void AddToTextCases(std::vector<BenchCase>& cases, QLCommunicationCPU* cpu) {
     const std::string name = "DeviceConvert type 3 (EdevcodeToText)";
     auto call = [](QLCommunicationCPU* object, ToTextState& state) {
-        return DeviceConvert(object, &state.request);
+        return DeviceConvert(object, state.request.get());
     };
     std::vector<std::unique_ptr<ToTextState>> mix;
     std::vector<BenchCase> singles;

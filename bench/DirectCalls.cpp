@@ -76,9 +76,9 @@ std::vector<DirectCase> DirectCases(const GeneratorLibrary& library, CodegenHand
         int32_t points = -1;
         uint32_t unit = 0;
         uint32_t address = 0;
-        void* parameters[6] = {nullptr, designation.get(), &edev, &points, &unit, &address};
-        ConvertRequest request{kConvertTextToEdevcodeDetail, parameters};
-        DeviceConvert(cpu, &request);
+        qltext::ConvertCall request(kConvertTextToEdevcodeDetail, designation.get(), &edev, &points,
+                                    &unit, &address);
+        DeviceConvert(cpu, request.get());
         r->d100 = edev;
     }
     cases.push_back(

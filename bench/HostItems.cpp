@@ -44,10 +44,10 @@ std::vector<std::function<uint32_t()>> CallsOf(QLCommunicationCPU* cpu, const st
             keep.push_back(state);
             calls.push_back([cpu, state] {
                 state->points = kHostPoints;
-                void* parameters[] = {nullptr,        state->text.get(), &state->record,
-                                      &state->points, &state->unit,      &state->address};
-                ConvertRequest request{kConvertTextToEdevcode, parameters};
-                return DeviceConvert(cpu, &request);
+                qltext::ConvertCall request(kConvertTextToEdevcode, state->text.get(),
+                                            &state->record, &state->points, &state->unit,
+                                            &state->address);
+                return DeviceConvert(cpu, request.get());
             });
         } else if (command == "size") {
             auto text = std::make_shared<qltext::Text>(designation);

@@ -14,22 +14,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EdevCode before;
     std::memcpy(&before, &edev, sizeof edev);
     qltext::Text text(L"untouched");
-    void* parameters[6] = {nullptr, text.get(), (shape & 1) != 0 ? nullptr : &edev,
-                           nullptr, nullptr,    nullptr};
-    ConvertRequest request{kConvertEdevcodeToText, parameters};
+    EdevCode* const given = (shape & 1) != 0 ? nullptr : &edev;
+    qltext::ConvertCall request(kConvertEdevcodeToText, text.get(), given);
 
-    const uint32_t result = DeviceConvert(session.Cpu(), &request);
+    const uint32_t result = DeviceConvert(session.Cpu(), request.get());
     Record(result);
     Record(text.str());
 
     FUZZ_CHECK(std::memcmp(&edev, &before, sizeof edev) == 0);
-    if (parameters[2] == nullptr) FUZZ_CHECK(result == ERR_DEVICE_NAME);
+    if (given == nullptr) FUZZ_CHECK(result == ERR_DEVICE_NAME);
     if (result != QL_OK) {
         FUZZ_CHECK(text == L"untouched");
     } else {
         FUZZ_CHECK(text.size() <= kEdevTextBufferChars);
         FUZZ_CHECK(text.view().find(L'\0') == std::wstring_view::npos);
     }
-    if (!session.Opened() && parameters[2] != nullptr) FUZZ_CHECK(result == ERR_GENERATOR_NOT_OPEN);
+    if (!session.Opened() && given != nullptr) FUZZ_CHECK(result == ERR_GENERATOR_NOT_OPEN);
     return 0;
 }

@@ -161,9 +161,9 @@ Conversion ConvertText(QLCommunicationCPU* cpu, bool ex, uint32_t type, std::wst
     Conversion out;
     std::memset(&out.edev, 0xA5, sizeof out.edev);
     out.points = points;
-    void* parameters[6] = {nullptr, object.get(), &out.edev, &out.points, &out.unit, &out.address};
-    ConvertRequest request{type, parameters};
-    out.result = ex ? DeviceConvertEX(cpu, &request) : DeviceConvert(cpu, &request);
+    qltext::ConvertCall request(type, object.get(), &out.edev, &out.points, &out.unit,
+                                &out.address);
+    out.result = ex ? DeviceConvertEX(cpu, request.get()) : DeviceConvert(cpu, request.get());
     return out;
 }
 
@@ -324,9 +324,9 @@ void CheckTextOfRecord(Session& session, std::wstring_view text, const Conversio
     qltext::Text back(L"untouched");
     EdevCode record;
     std::memcpy(&record, &converted.edev, sizeof record);
-    void* parameters[6] = {nullptr, back.get(), &record, nullptr, nullptr, nullptr};
-    ConvertRequest request{kConvertEdevcodeToText, parameters};
-    FUZZ_RELATION("a converted record has a text", DeviceConvert(session.Cpu(), &request) == QL_OK);
+    qltext::ConvertCall request(kConvertEdevcodeToText, back.get(), &record);
+    FUZZ_RELATION("a converted record has a text",
+                  DeviceConvert(session.Cpu(), request.get()) == QL_OK);
     if (back.size() >= kDeviceTextBufferChars) return;
     const Conversion again = ConvertText(session.Cpu(), false, kConvertTextToEdevcodeDetail,
                                          back.view(), converted.points);

@@ -69,10 +69,10 @@ TEST_F(BaseDefaultsTest, RequestOperationsAreNotSupported) {
     EdevCode edev{};
     int32_t points = 1;
     uint32_t unit = 7, address = 9;
-    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
-    ConvertRequest request{kConvertTextToEdevcode, parameters};
-    EXPECT_EQ(cpu->DeviceConvert(&request), ERR_NOT_SUPPORTED);
-    EXPECT_EQ(cpu->DeviceConvertEX(&request), ERR_NOT_SUPPORTED);
+    qltext::ConvertCall request(kConvertTextToEdevcode, text.get(), &edev, &points, &unit,
+                                &address);
+    EXPECT_EQ(cpu->DeviceConvert(request.get()), ERR_NOT_SUPPORTED);
+    EXPECT_EQ(cpu->DeviceConvertEX(request.get()), ERR_NOT_SUPPORTED);
     EXPECT_EQ(text, L"D100");
     EXPECT_EQ(std::memcmp(text.get(), &textBefore, sizeof textBefore), 0);
     EXPECT_EQ(points, 1);

@@ -119,12 +119,11 @@ void ConvertText(QLCommunicationCPU* cpu, bool ex, uint32_t type, const QLText* 
     int32_t points = 1;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, const_cast<QLText*>(text), &edev, &points, &unit, &address};
-    ConvertRequest request{type, parameters};
+    qltext::ConvertCall request(type, const_cast<QLText*>(text), &edev, &points, &unit, &address);
     if (ex) {
-        DeviceConvertEX(cpu, &request);
+        DeviceConvertEX(cpu, request.get());
     } else {
-        DeviceConvert(cpu, &request);
+        DeviceConvert(cpu, request.get());
     }
 }
 

@@ -219,12 +219,11 @@ void SweepTextConversion(OperationAllocationFault& sweep, QLCommunicationCPU* cp
     const qltext::Text text(designation);
     const QLText textBefore = *text.get();
     ConversionOutputs out{};
-    void* parameters[6] = {
-        nullptr, const_cast<QLText*>(text.get()), &out.edev, &out.points, &out.unit, &out.address};
-    ConvertRequest request{type, parameters};
+    qltext::ConvertCall request(type, const_cast<QLText*>(text.get()), &out.edev, &out.points,
+                                &out.unit, &out.address);
 
     out.preset(points);
-    const uint32_t expectedResult = convert(cpu, &request);
+    const uint32_t expectedResult = convert(cpu, request.get());
     const ConversionOutputs expected = out;
     ConversionOutputs untouched{};
     untouched.preset(points);
@@ -236,7 +235,7 @@ void SweepTextConversion(OperationAllocationFault& sweep, QLCommunicationCPU* cp
         name,
         [&] {
             out.preset(points);
-            result = convert(cpu, &request);
+            result = convert(cpu, request.get());
         },
         [&](bool failed, uint64_t n) {
             if (failed) {
@@ -257,13 +256,12 @@ void ConvertsWithoutAllocation(QLCommunicationCPU* cpu, const char* what, Conver
     const qltext::Text text(designation);
     ConversionOutputs out{};
     out.preset(1);
-    void* parameters[6] = {
-        nullptr, const_cast<QLText*>(text.get()), &out.edev, &out.points, &out.unit, &out.address};
-    ConvertRequest request{type, parameters};
+    qltext::ConvertCall request(type, const_cast<QLText*>(text.get()), &out.edev, &out.points,
+                                &out.unit, &out.address);
     OperationAllocationFault::AllocatesNothing(
         std::string(what) + " type " + std::to_string(type) + " " +
             ::testing::PrintToString(std::wstring(designation)),
-        [&] { convert(cpu, &request); });
+        [&] { convert(cpu, request.get()); });
 }
 
 using Check = uint32_t (*)(QLCommunicationCPU*, CheckConvertRequest*);
@@ -394,11 +392,10 @@ TEST_F(OperationAllocationFault, ConversionsFailWithoutExceptionOrLeak) {
     // through its own allocator; when that fails it stays as it was.
     qltext::Text back(&kCountedHostAllocator);
     EdevCode edev{};
-    void* toText[6] = {nullptr, back.get(), &edev, nullptr, nullptr, nullptr};
-    ConvertRequest edevToText{kConvertEdevcodeToText, toText};
+    qltext::ConvertCall edevToText(kConvertEdevcodeToText, back.get(), &edev);
     uint32_t result = 0;
     AtEveryAllocation(
-        "DeviceConvert type 3", [&] { result = DeviceConvert(cpu, &edevToText); },
+        "DeviceConvert type 3", [&] { result = DeviceConvert(cpu, edevToText.get()); },
         [&](bool failed, uint64_t n) {
             if (failed) {
                 EXPECT_EQ(result, ERR_DEVICE_NAME) << "allocation " << n;

@@ -29,11 +29,10 @@ void UseEveryEntry(QLCommunicationCPU* cpu, uint32_t cpuCode) {
     int32_t points = 1;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
     for (uint32_t type : {0u, 1u, 3u, 10u, 11u}) {
-        ConvertRequest request{type, parameters};
-        DeviceConvert(cpu, &request);
-        DeviceConvertEX(cpu, &request);
+        qltext::ConvertCall request(type, text.get(), &edev, &points, &unit, &address);
+        DeviceConvert(cpu, request.get());
+        DeviceConvertEX(cpu, request.get());
     }
     qltext::CheckRequest check(L"D100", -1);
     DeviceCheckConvert(cpu, check.get());
@@ -141,11 +140,11 @@ TEST(LibraryWithoutEntryPoints, ConversionsReportFailure) {
     int32_t points = -1;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
-    ConvertRequest request{kConvertTextToEdevcode, parameters};
-    EXPECT_EQ(DeviceConvert(cpu, &request), ERR_DEVICE_NAME);
-    request.Type = kConvertEdevcodeToText;
-    EXPECT_NE(DeviceConvert(cpu, &request), QL_OK);
+    qltext::ConvertCall request(kConvertTextToEdevcode, text.get(), &edev, &points, &unit,
+                                &address);
+    EXPECT_EQ(DeviceConvert(cpu, request.get()), ERR_DEVICE_NAME);
+    request->Type = kConvertEdevcodeToText;
+    EXPECT_NE(DeviceConvert(cpu, request.get()), QL_OK);
     EXPECT_EQ(text, L"D100");
     uint32_t values[4] = {1, 2, 3, 4};
     EXPECT_NE(DeviceSequenceConvert(cpu, 0, &values[0], &values[1], &values[2], &values[3], 0, 0),

@@ -179,9 +179,8 @@ struct Operation {
 uint32_t EdevcodeToTextOperation(Session& session, QLText& out) {
     EdevCode edev{};
     edev.DeviceCode = 0x20;
-    void* parameters[6] = {nullptr, &out, &edev, nullptr, nullptr, nullptr};
-    ConvertRequest request{kConvertEdevcodeToText, parameters};
-    return session.module([&] { return DeviceConvert(session.cpu, &request); });
+    qltext::ConvertCall request(kConvertEdevcodeToText, &out, &edev);
+    return session.module([&] { return DeviceConvert(session.cpu, request.get()); });
 }
 
 template <uint32_t (*Check)(QLCommunicationCPU*, CheckConvertRequest*)>
@@ -365,18 +364,17 @@ TEST_F(HostTextArena, InputTextsAreOnlyRead) {
     EdevCode edev{};
     int32_t points = 1;
     uint32_t unit = 0, address = 0;
-    void* parameters[6] = {nullptr, const_cast<QLText*>(text.get()), &edev, &points, &unit,
-                           &address};
     for (uint32_t type : {0u, 1u, 10u, 11u}) {
         // The answer is the one for a text of the host's heap.
         qltext::Text heapText(L"3\tD100");
-        void* heapParameters[6] = {nullptr, heapText.get(), &edev, &points, &unit, &address};
-        ConvertRequest heapRequest{type, heapParameters};
+        qltext::ConvertCall heapRequest(type, heapText.get(), &edev, &points, &unit, &address);
         points = 1;
-        const uint32_t expected = DeviceConvert(cpu, &heapRequest);
-        ConvertRequest request{type, parameters};
+        const uint32_t expected = DeviceConvert(cpu, heapRequest.get());
+        qltext::ConvertCall request(type, const_cast<QLText*>(text.get()), &edev, &points, &unit,
+                                    &address);
         points = 1;
-        EXPECT_EQ(session.module([&] { return DeviceConvert(cpu, &request); }), expected) << type;
+        EXPECT_EQ(session.module([&] { return DeviceConvert(cpu, request.get()); }), expected)
+            << type;
         EXPECT_EQ(session.allocations + session.releases, 0u) << type;
     }
     EXPECT_EQ(session.module([&] { return DeviceCheckConvert(cpu, check.get()); }), QL_OK);

@@ -119,8 +119,7 @@ TEST_F(HostileCodeGenerator, NopCodeFromALongerBufferIsItsFirstFourBytes) {
 struct RecordToText {
     qltext::Text text{L"before"};
     EdevCode edev{0x20, 0, 100, 0, 0, 0, 0, 0};
-    void* parameters[6] = {nullptr, text.get(), &edev, nullptr, nullptr, nullptr};
-    ConvertRequest request{kConvertEdevcodeToText, parameters};
+    qltext::ConvertCall request{kConvertEdevcodeToText, text.get(), &edev};
 };
 
 // 128 characters and no terminator: the text is those 128 characters,
@@ -130,7 +129,7 @@ TEST_F(HostileCodeGenerator, TextFillingTheWholeBufferIsTakenWhole) {
     RecordToText call;
     const EdevCode before = call.edev;
     Seed(Join({kRecord, {kTextOf128}, std::vector<uint8_t>(128, kFirstListed), {kSuccess}}));
-    EXPECT_EQ(DeviceConvert(cpu, &call.request), QL_OK);
+    EXPECT_EQ(DeviceConvert(cpu, call.request.get()), QL_OK);
     EXPECT_EQ(call.text, std::wstring(128, L'D'));
     EXPECT_EQ(std::memcmp(&call.edev, &before, sizeof before), 0);
 }
@@ -141,7 +140,7 @@ TEST_F(HostileCodeGenerator, RecordToTextFailureAfterWritingLeavesTheHostsOutput
     RecordToText call;
     const EdevCode before = call.edev;
     Seed(Join({kRecord, {kTextOf4}, std::vector<uint8_t>(4, kFirstListed), {kFailure}}));
-    EXPECT_EQ(DeviceConvert(cpu, &call.request), kScriptedFailure);
+    EXPECT_EQ(DeviceConvert(cpu, call.request.get()), kScriptedFailure);
     EXPECT_EQ(call.text, L"before");
     EXPECT_EQ(std::memcmp(&call.edev, &before, sizeof before), 0);
 }
@@ -174,10 +173,9 @@ TEST_F(HostileCodeGenerator, TextToRecordFailureAfterWritingLeavesEveryOutput) {
             int32_t points = 3;
             uint32_t unit = 0x5A5A5A5Au;
             uint32_t address = 0x5A5A5A5Au;
-            void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
-            ConvertRequest request{type, parameters};
+            qltext::ConvertCall request(type, text.get(), &edev, &points, &unit, &address);
             Seed(Join({kRecord, {kFailure}}));
-            EXPECT_EQ(convert(cpu, &request), ERR_DEVICE_NAME);
+            EXPECT_EQ(convert(cpu, request.get()), ERR_DEVICE_NAME);
             EdevCode untouched;
             std::memset(&untouched, 0x5A, sizeof untouched);
             EXPECT_EQ(std::memcmp(&edev, &untouched, sizeof edev), 0);

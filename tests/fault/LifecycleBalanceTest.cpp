@@ -43,9 +43,9 @@ void Cycle(uint32_t cpuCode, const std::vector<uint8_t>& list) {
     int32_t points = 4;
     uint32_t unit = 0;
     uint32_t address = 0;
-    void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
-    ConvertRequest request{kConvertTextToEdevcode, parameters};
-    DeviceConvert(cpu, &request);
+    qltext::ConvertCall request(kConvertTextToEdevcode, text.get(), &edev, &points, &unit,
+                                &address);
+    DeviceConvert(cpu, request.get());
     qltext::CheckRequest check(L"U3\\G10", -1);
     DeviceCheckConvert(cpu, check.get());
     uint32_t values[4] = {1, 2, 3, 4};

@@ -48,17 +48,15 @@ std::string Answers(QLCommunicationCPU* cpu, const wchar_t* designation) {
         int32_t points = 8;
         uint32_t unit = 0;
         uint32_t address = 0;
-        void* parameters[6] = {nullptr, text.get(), &edev, &points, &unit, &address};
-        ConvertRequest request{type, parameters};
-        const uint32_t result = DeviceConvert(cpu, &request);
+        qltext::ConvertCall request(type, text.get(), &edev, &points, &unit, &address);
+        const uint32_t result = DeviceConvert(cpu, request.get());
         out << type << ':' << result << ',' << points << ',' << unit << ',' << address;
         const auto* bytes = reinterpret_cast<const uint8_t*>(&edev);
         for (size_t i = 0; i < sizeof edev; ++i) out << ',' << int{bytes[i]};
         if (result == QL_OK) {
             qltext::Text back(L"-");
-            void* toText[6] = {nullptr, back.get(), &edev, nullptr, nullptr, nullptr};
-            ConvertRequest reverse{kConvertEdevcodeToText, toText};
-            out << " text:" << DeviceConvert(cpu, &reverse) << ',' << back.size();
+            qltext::ConvertCall reverse(kConvertEdevcodeToText, back.get(), &edev);
+            out << " text:" << DeviceConvert(cpu, reverse.get()) << ',' << back.size();
             for (wchar_t c : back.view()) out << ',' << static_cast<uint32_t>(c);
         }
         out << '\n';

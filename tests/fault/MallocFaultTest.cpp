@@ -134,11 +134,10 @@ TEST_F(MallocFault, RecordToTextKeepsTheHostTextWhenItCannotGrow) {
     std::memcpy(fakes.wktr.State().textAnswer, L"U3\\G10000000", 12 * sizeof(wchar_t));
     qltext::Text text(L"D0");
     EdevCode edev{};
-    void* parameters[6] = {nullptr, text.get(), &edev, nullptr, nullptr, nullptr};
-    ConvertRequest request{kConvertEdevcodeToText, parameters};
+    qltext::ConvertCall request(kConvertEdevcodeToText, text.get(), &edev);
     uint32_t result = 0;
     AtEveryMallocCall(
-        "record_to_text", [&] { result = DeviceConvert(cpu, &request); },
+        "record_to_text", [&] { result = DeviceConvert(cpu, request.get()); },
         [&](bool failed, uint64_t n) {
             if (failed) {
                 EXPECT_EQ(result, ERR_DEVICE_NAME) << "call " << n;
