@@ -1,8 +1,7 @@
-// Heap allocations of the whole process, counted: a replacement of every
-// form of the global operator new (which the module's and the code
-// generator's C++ heap use) and a text allocator over malloc for the texts
-// that a host hands to the module. Link AllocationCount.cpp into a program
-// to count; it has no other dependency.
+// Heap allocations of the whole process, counted: the operator new calls
+// that tests/support/CountingAllocator.cpp counts (the module's and the
+// code generator's C++ heap use them) and the allocations of a text
+// allocator over malloc for the texts that a host hands to the module.
 #ifndef QLCPU_BENCH_ALLOCATIONCOUNT_H
 #define QLCPU_BENCH_ALLOCATIONCOUNT_H
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "CountingAllocator.h"
+#include "support/CountingAllocator.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "support/TestSupport.h"
 
@@ -26,9 +26,9 @@
 
 namespace {
 
-using qlfault::CountedAllocations;
-using qlfault::CountingScope;
-using qlfault::LiveAllocations;
+using qlalloc::CountedAllocations;
+using qlalloc::CountingScope;
+using qlalloc::LiveAllocations;
 
 constexpr uint32_t kCpuCode = 0x215;
 

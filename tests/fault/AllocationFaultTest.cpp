@@ -10,17 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "CountingAllocator.h"
+#include "support/CountingAllocator.h"
 #include "LibraryCounter.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-using qlfault::CountingScope;
-using qlfault::InjectedFailure;
+using qlalloc::CountingScope;
+using qlalloc::InjectedFailure;
+using qlalloc::LiveAllocations;
 using qlfault::LibraryCounter;
-using qlfault::LiveAllocations;
 
 // Far more allocations than one call makes: the loops end long before.
 constexpr uint64_t kMostAllocations = 20000;
@@ -646,10 +646,10 @@ TEST_F(OperationAllocationFault, DeleteCpuAllocatesNothingAndReleasesAll) {
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     ASSERT_NE(cpu, nullptr);
     DeviceCheckTableMake2(cpu, list.data(), qltest::kCpuCodeWKTR);
-    const uint64_t made = qlfault::CountedAllocations();
+    const uint64_t made = qlalloc::CountedAllocations();
     DeleteCPU(cpu);
     EXPECT_GT(made, 0u);
-    EXPECT_EQ(qlfault::CountedAllocations(), made);
+    EXPECT_EQ(qlalloc::CountedAllocations(), made);
     EXPECT_EQ(LiveAllocations(), 0);
 }
 

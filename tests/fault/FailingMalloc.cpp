@@ -1,37 +1,24 @@
 // See FailingMalloc.h.
 #include "FailingMalloc.h"
 
-#include <atomic>
 #include <cstddef>
+
+#include "support/FailAtCounter.h"
 
 namespace qlfault {
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<uint64_t> calls{0};
-std::atomic<uint64_t> failAt{0};
-std::atomic<bool> failed{false};
+qlalloc::FailAtCounter calls;
 
 } // namespace
 
-void StartFailingMalloc(uint64_t failAtCall) {
-    calls = 0;
-    failed = false;
-    failAt = failAtCall;
-    counting = true;
-}
-
-void StopFailingMalloc() { counting = false; }
-uint64_t MallocCalls() { return calls.load(); }
-bool MallocFailed() { return failed.load(); }
+void StartFailingMalloc(uint64_t failAtCall) { calls.start(failAtCall); }
+void StopFailingMalloc() { calls.stop(); }
+uint64_t MallocCalls() { return calls.calls(); }
+bool MallocFailed() { return calls.failed(); }
 
 // True when this call is the one to fail.
-bool FailThisCall() {
-    if (!counting.load()) return false;
-    if (++calls != failAt.load()) return false;
-    failed = true;
-    return true;
-}
+bool FailThisCall() { return calls.countAndFail(); }
 
 } // namespace qlfault
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "CountingAllocator.h"
+#include "support/CountingAllocator.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "support/TestSupport.h"
 
@@ -156,11 +156,11 @@ struct Session {
         const uint32_t releasesBefore = arena.releases();
         uint32_t result = 0;
         {
-            qlfault::CountingScope scope;
+            qlalloc::CountingScope scope;
             arena.refuse(refuse);
             result = call();
             arena.refuse(false);
-            moduleLive = qlfault::LiveAllocations();
+            moduleLive = qlalloc::LiveAllocations();
         }
         allocations = arena.allocations() - allocationsBefore;
         releases = arena.releases() - releasesBefore;
@@ -238,7 +238,7 @@ protected:
     void SetUp() override {
         qltest::ModuleTest::SetUp();
         arena.reset();
-        qlfault::WatchForeignMemory(arena.begin(), arena.size());
+        qlalloc::WatchForeignMemory(arena.begin(), arena.size());
         cpu = OpenedCpu();
         FakeState& gen = fakes.wktr.State();
         gen.edevAnswer.DeviceCode = 0x20;
@@ -247,12 +247,12 @@ protected:
         std::memcpy(gen.textAnswer, L"D100", 4 * sizeof(wchar_t));
     }
     void TearDown() override {
-        EXPECT_EQ(qlfault::ForeignReleases(), 0u)
+        EXPECT_EQ(qlalloc::ForeignReleases(), 0u)
             << "the module released an arena block through its own heap";
         EXPECT_EQ(arena.badReleases(), 0u)
             << "the arena was given back a block it did not hand out";
         EXPECT_EQ(arena.wrongContexts(), 0u) << "the allocator's context was not passed on";
-        qlfault::StopWatchingForeignMemory();
+        qlalloc::StopWatchingForeignMemory();
         qltest::ModuleTest::TearDown();
     }
 
@@ -303,7 +303,7 @@ TEST_F(HostTextArena, ProducedTextsHoldOnlyArenaBlocks) {
                 }
                 EXPECT_EQ(arena.live(), liveBefore + 1) << "an arena block was left behind";
                 EXPECT_EQ(session.moduleLive, 0) << "a block of the module's heap was kept";
-                EXPECT_EQ(qlfault::ForeignReleases(), 0u);
+                EXPECT_EQ(qlalloc::ForeignReleases(), 0u);
             }
             EXPECT_EQ(arena.live(), liveBefore);
         }
@@ -396,7 +396,7 @@ TEST_F(HostTextArena, InputTextsAreOnlyRead) {
     EXPECT_TRUE(same(check->DeviceText, deviceTextBefore));
     EXPECT_EQ(text, L"3\tD100");
     EXPECT_EQ(number, L"A12");
-    EXPECT_EQ(qlfault::ForeignReleases(), 0u);
+    EXPECT_EQ(qlalloc::ForeignReleases(), 0u);
     std::swap(check->DeviceText, *deviceText.get());
 }
 

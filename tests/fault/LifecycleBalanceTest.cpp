@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "CountingAllocator.h"
+#include "support/CountingAllocator.h"
 #include "LibraryCounter.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "support/TestSupport.h"
@@ -66,7 +66,7 @@ TEST(LifecycleBalance, EveryLibraryObjectAndAllocationIsReleased) {
     const uint32_t codes[] = {qltest::kCpuCodeW, qltest::kCpuCodeWKTR, qltest::kCpuCodeWPQ};
     LibraryCounter libraries;
     {
-        qlfault::CountingScope scope;
+        qlalloc::CountingScope scope;
         for (int i = 0; i < kCycles; ++i) {
             Cycle(codes[i % 3], list);
             if (HasFatalFailure()) return;
@@ -74,7 +74,7 @@ TEST(LifecycleBalance, EveryLibraryObjectAndAllocationIsReleased) {
     }
     EXPECT_EQ(libraries.Loaded(), 3u * kCycles);
     EXPECT_EQ(libraries.Held(), 0);
-    EXPECT_EQ(qlfault::LiveAllocations(), 0);
+    EXPECT_EQ(qlalloc::LiveAllocations(), 0);
     for (const wchar_t* name : names) {
         EXPECT_FALSE(LibraryCounter::Resident(FakePath(name)))
             << "still loaded after the last DeleteCPU";
@@ -124,16 +124,16 @@ TEST(LifecycleBalance, SlotZeroWithFlagOneReleasesTheObjectAndAllItHolds) {
     const std::vector<uint8_t> list =
         qltest::ParameterList(qltest::ParameterWords({{0x0307, 1, 2}}));
     LibraryCounter libraries;
-    qlfault::CountingScope scope;
+    qlalloc::CountingScope scope;
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     ASSERT_NE(cpu, nullptr);
     DeviceCheckTableMake2(cpu, list.data(), qltest::kCpuCodeWKTR);
-    ASSERT_GT(qlfault::LiveAllocations(), 0);
+    ASSERT_GT(qlalloc::LiveAllocations(), 0);
 
     void* const* table = *reinterpret_cast<void* const* const*>(cpu);
     reinterpret_cast<DestroyEntry>(table[0])(cpu, kHostReleaseFlag);
 
-    EXPECT_EQ(qlfault::LiveAllocations(), 0);
+    EXPECT_EQ(qlalloc::LiveAllocations(), 0);
     EXPECT_EQ(libraries.Held(), 0);
 }
 
@@ -152,25 +152,25 @@ TEST(LifecycleBalance, DestroyWithoutReleaseKeepsTheCallersMemory) {
         alignas(QLCommunicationCPUKTR) unsigned char storage[sizeof(QLCommunicationCPUKTR)];
         QLCommunicationCPU* cpu = new (storage) QLCommunicationCPUKTR;
         EXPECT_EQ(libraries.Loaded(), 3u);
-        qlfault::WatchForeignMemory(storage, sizeof storage);
+        qlalloc::WatchForeignMemory(storage, sizeof storage);
         cpu->Destroy(0);
-        qlfault::StopWatchingForeignMemory();
-        EXPECT_EQ(qlfault::ForeignReleases(), 0u);
+        qlalloc::StopWatchingForeignMemory();
+        EXPECT_EQ(qlalloc::ForeignReleases(), 0u);
         EXPECT_EQ(libraries.Held(), 0);
     }
     {
         alignas(BareCpu) unsigned char storage[sizeof(BareCpu)];
         QLCommunicationCPU* cpu = new (storage) BareCpu;
-        qlfault::WatchForeignMemory(storage, sizeof storage);
+        qlalloc::WatchForeignMemory(storage, sizeof storage);
         cpu->Destroy(0);
-        qlfault::StopWatchingForeignMemory();
-        EXPECT_EQ(qlfault::ForeignReleases(), 0u);
+        qlalloc::StopWatchingForeignMemory();
+        EXPECT_EQ(qlalloc::ForeignReleases(), 0u);
     }
     {
-        qlfault::CountingScope scope;
+        qlalloc::CountingScope scope;
         QLCommunicationCPU* cpu = new BareCpu;
         cpu->Destroy(QLCommunicationCPU::kDestroyRelease);
-        EXPECT_EQ(qlfault::LiveAllocations(), 0) << "the release flag frees the object";
+        EXPECT_EQ(qlalloc::LiveAllocations(), 0) << "the release flag frees the object";
     }
 }
 

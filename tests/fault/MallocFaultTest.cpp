@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "CountingAllocator.h"
+#include "support/CountingAllocator.h"
 #include "FailingMalloc.h"
 #include "LibraryCounter.h"
 #include "support/PlatformOverride.h"
@@ -62,7 +62,7 @@ TEST_F(MallocFault, FactoryFailsCleanlyAtEveryCall) {
     AtEveryMallocCall(
         "factory_malloc_calls",
         [&] {
-            qlfault::StartCounting();
+            qlalloc::StartCounting();
             cpu = CommunicationCPUKTR();
         },
         [&](bool, uint64_t n) {
@@ -71,8 +71,8 @@ TEST_F(MallocFault, FactoryFailsCleanlyAtEveryCall) {
                     << "call " << n;
                 DeleteCPU(cpu);
             }
-            qlfault::StopCounting();
-            EXPECT_EQ(qlfault::LiveAllocations(), 0) << "call " << n;
+            qlalloc::StopCounting();
+            EXPECT_EQ(qlalloc::LiveAllocations(), 0) << "call " << n;
             EXPECT_EQ(libraries.Held(), 0) << "call " << n;
         });
 }

@@ -1,17 +1,24 @@
-// The test binary's own global operator new and delete: they count the
-// allocations made while counting is on, keep track of the ones still
-// live, and can fail the n-th of them.
+// The program's own global operator new and delete (every form), for the
+// fault suites and the benchmark: they count every allocation of the
+// process, count again the ones made while counting is on, keep track of
+// those still live, and can fail the n-th of them. Link
+// CountingAllocator.cpp into a program to replace them; it needs nothing
+// else.
 //
 // Every allocation carries a small header that says whether it was made
 // while counting, so that releasing it later (counting on or off) settles
 // the live count.
-#ifndef QLCPU_TESTS_FAULT_COUNTINGALLOCATOR_H
-#define QLCPU_TESTS_FAULT_COUNTINGALLOCATOR_H
+#ifndef QLCPU_TESTS_SUPPORT_COUNTINGALLOCATOR_H
+#define QLCPU_TESTS_SUPPORT_COUNTINGALLOCATOR_H
 
 #include <cstddef>
 #include <cstdint>
 
-namespace qlfault {
+namespace qlalloc {
+
+// operator new calls (every form) of the whole process so far, counting on
+// or off.
+uint64_t Allocations();
 
 // Starts counting from zero. With failAt n > 0, the n-th counted
 // allocation fails (operator new throws std::bad_alloc, the nothrow forms
@@ -44,6 +51,6 @@ public:
     CountingScope& operator=(const CountingScope&) = delete;
 };
 
-} // namespace qlfault
+} // namespace qlalloc
 
 #endif
