@@ -98,3 +98,24 @@ function(qlcpu_test_properties name)
     qlcpu_test_tree_properties(${name})
 endfunction()
 
+
+# qlcpu_add_test(<name> SOURCES src... [LIBRARIES lib...] [DEPENDS target...]
+#                [TEST test] [ARGS arg...])
+# A test program: the executable <name> of SOURCES, linked to LIBRARIES,
+# built after DEPENDS (libraries it loads at run time), with the project's
+# settings, run with ARGS as the test TEST (default <name>) with the
+# properties of every test program.
+function(qlcpu_add_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST" "SOURCES;LIBRARIES;DEPENDS;ARGS")
+    if(NOT arg_TEST)
+        set(arg_TEST ${name})
+    endif()
+    add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+    if(arg_DEPENDS)
+        add_dependencies(${name} ${arg_DEPENDS})
+    endif()
+    qlcpu_settings(${name})
+    add_test(NAME ${arg_TEST} COMMAND ${name} ${arg_ARGS})
+    qlcpu_test_properties(${arg_TEST})
+endfunction()
