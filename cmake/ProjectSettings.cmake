@@ -13,6 +13,13 @@ if(QLCPU_SANITIZE)
     add_link_options(${QLCPU_SANITIZER_FLAGS})
 endif()
 
+# The libFuzzer targets (linux-fuzz preset): everything they link is
+# instrumented for the fuzzer's coverage; the targets link its runtime
+# (fuzz/CMakeLists.txt).
+if(QLCPU_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # The thread sanitizer (linux-tsan preset), for the load tests.
 if(QLCPU_SANITIZE_THREAD)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
