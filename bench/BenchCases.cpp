@@ -444,7 +444,7 @@ std::wstring MixText(Draw& next) {
     const MixDevice& device = kMixDevices[next() % std::size(kMixDevices)];
     // Mostly in range, a sixth beyond it.
     const uint32_t number = next() % 6 == 0 ? device.size + next() % 1000 : next() % device.size;
-    const std::wstring plain = device.name + InRadix(number, device.radix);
+    std::wstring plain = device.name + InRadix(number, device.radix);
     // Every draw made before any is used: operands of + are unsequenced.
     const uint32_t form = next() % 8;
     const uint32_t first = next();
@@ -470,7 +470,7 @@ std::vector<MixedDesignation> RandomMix() {
         std::wstring text = MixText(next);
         const uint32_t tab = next();
         const uint32_t number = next();
-        if (tab % 4 == 0) text = InRadix(number % 100, 10) + L"\t" + text;
+        if (tab % 4 == 0) text.insert(0, InRadix(number % 100, 10) + L'\t');
         mix.push_back(MixedDesignation{text, kPoints[next() % 3]});
     }
     return mix;

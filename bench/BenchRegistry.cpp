@@ -31,9 +31,9 @@ std::string WriteRegistryFor(const std::string& libraryPath) {
     const fs::path library = libraryPath;
     // The module loads InstallPath + "CodeGenerator/" + name.
     const fs::path install = library.parent_path().parent_path();
-    const std::string path = (fs::temp_directory_path() / ("qlbench-" + std::to_string(getpid()) +
-                                                           "-" + library.stem().string() + ".reg"))
-                                 .string();
+    std::string path = (fs::temp_directory_path() / ("qlbench-" + std::to_string(getpid()) + "-" +
+                                                     library.stem().string() + ".reg"))
+                           .string();
     std::ofstream file(path, std::ios::trunc);
     file << "Windows Registry Editor Version 5.00\n\n"
          << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\n"

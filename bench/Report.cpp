@@ -22,7 +22,7 @@ std::string Count(double value) {
 // "≤ 1.09, met" or "≤ 1.09, over"; judged by instructions only.
 std::string Aim(const ReportRow& row, bool instructions) {
     if (row.aim <= 0) return "";
-    const std::string aim = "≤ " + Fixed(row.aim, 2);
+    std::string aim = "≤ " + Fixed(row.aim, 2);
     if (!instructions || row.generatorCalls <= 0) return aim;
     // The ratio as printed is what is judged.
     return aim + (std::stod(Fixed(row.ratio, 3)) <= row.aim + 1e-9 ? ", met" : ", over");

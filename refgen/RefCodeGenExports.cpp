@@ -12,6 +12,8 @@
 using ql::refgen::Generator;
 
 namespace {
+// The handle is the object's address, as ObjectNew gave it.
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the interface's handle is an integer
 Generator* ObjectOf(CodegenHandle h) { return reinterpret_cast<Generator*>(h); }
 } // namespace
 

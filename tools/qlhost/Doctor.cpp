@@ -60,8 +60,9 @@ std::string ReadingStatus(const ValueReading& reading) {
 // One row for each entry point missing, with what it breaks.
 void AddMissingEntryPoints(std::vector<Check>& checks, const std::string& label,
                            const std::vector<std::string>& missing) {
+    const std::string prefix = label + " ";
     for (const std::string& entry : missing)
-        checks.push_back({label + " " + entry, "missing", WhatBreaksWithout(entry)});
+        checks.push_back({prefix + entry, "missing", WhatBreaksWithout(entry)});
 }
 
 void AddLibraryChecks(std::vector<Check>& checks, const LibraryProbe& probe) {

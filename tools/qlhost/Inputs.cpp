@@ -69,6 +69,7 @@ std::vector<uint8_t> BuildParameterList(const std::vector<std::vector<uint16_t>>
     std::vector<uint16_t> words;
     for (const auto& entry : entries) words.insert(words.end(), entry.begin(), entry.end());
     std::vector<uint8_t> list;
+    list.reserve(4 + 2 * words.size());
     const auto count = static_cast<uint32_t>(words.size());
     for (int i = 0; i < 4; ++i) list.push_back(static_cast<uint8_t>(count >> (8 * i)));
     for (uint16_t word : words) {

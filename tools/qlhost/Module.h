@@ -30,6 +30,7 @@ namespace qlhost {
 
 // The exports, typed as QLCPU_PLC_KTR.h declares them.
 struct ModuleApi {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is a name
 #define QLHOST_DECLARE_EXPORT(name) decltype(&::name) name = nullptr;
     QLHOST_MODULE_EXPORTS(QLHOST_DECLARE_EXPORT)
 #undef QLHOST_DECLARE_EXPORT

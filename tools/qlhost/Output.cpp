@@ -148,6 +148,7 @@ private:
     static std::vector<std::string> CellsOf(const Row& row,
                                             const std::vector<std::string>& columns) {
         std::vector<std::string> cells;
+        cells.reserve(columns.size());
         for (const std::string& column : columns) cells.push_back(CellOf(row, column));
         return cells;
     }

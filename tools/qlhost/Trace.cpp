@@ -94,7 +94,7 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
                        ("qlhost-trace-" + std::to_string(ProcessId()));
     std::filesystem::create_directories(session->folder_, ignored);
     session->traceFile_ = session->folder_ / "calls.txt";
-    std::ofstream(session->traceFile_, std::ios::trunc | std::ios::binary);
+    std::ofstream(session->traceFile_, std::ios::trunc | std::ios::binary).close();
     // 2. The tracer in front of the real libraries.
     const bool alreadyInPlace = NamesTracer(environment.libraries.front());
     if (!alreadyInPlace) {

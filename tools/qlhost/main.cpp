@@ -72,6 +72,7 @@ const std::vector<std::pair<std::string, CheckVariant>> kVariants = {
 
 std::vector<std::string> VariantNames() {
     std::vector<std::string> names;
+    names.reserve(kVariants.size());
     for (const auto& variant : kVariants) names.push_back(variant.first);
     return names;
 }
@@ -482,6 +483,7 @@ int Main(int argc, char** argv) {
         DefineCommandLine(app, line);
         std::vector<std::string> arguments = CommandLineArguments(argc, argv);
         std::vector<char*> argumentPointers;
+        argumentPointers.reserve(arguments.size());
         for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
         try {
             app.parse(static_cast<int>(argumentPointers.size()), argumentPointers.data());
