@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Lint: clang-format in check mode on every tracked C++ file, and clang-tidy
-# (.clang-tidy) on the module's sources, compiled as the linux preset
-# compiles them (its compile_commands.json; the preset is configured when
-# the build folder has none). Exits non-zero on any finding.
+# (.clang-tidy) on the module's sources, the tools and the reference code
+# generator, compiled as the linux preset compiles them, and on the bench,
+# compiled as the linux-bench preset compiles it (each preset's
+# compile_commands.json; a preset is configured when its build folder has
+# none). Exits non-zero on any finding.
 #
 #   scripts/lint.sh            both
 #   scripts/lint.sh format     clang-format only
@@ -12,10 +14,15 @@ cd "$(dirname "$0")/.."
 
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format-14}
 CLANG_TIDY=${CLANG_TIDY:-clang-tidy-14}
-BUILD_DIR=build/linux
-# The module's own code: the library's sources and the platform layer of
-# the build the compile database describes.
-MODULE_DIRS='^(cpu|codegen|convert|check|tables|platform)/'
+# The sources each preset's compile database gives clang-tidy: the
+# module's own code (the library's sources and the platform layer of the
+# build the database describes), the tools, the reference code generator
+# and, built in its own preset only, the bench.
+TIDY_PRESETS=(linux linux-bench)
+declare -A TIDY_DIRS=(
+    [linux]='^(cpu|codegen|convert|check|tables|platform|tools|refgen)/'
+    [linux-bench]='^bench/'
+)
 
 what=${1:-all}
 status=0
@@ -27,23 +34,17 @@ run_format() {
     "$CLANG_FORMAT" --dry-run --Werror "${files[@]}" || status=1
 }
 
+# The sources of <preset>'s compile database below its directories.
+tidy_sources() {
+    local preset=$1 build=build/$1
+    if [ ! -f "$build/compile_commands.json" ]; then
+        cmake --preset "$preset" >/dev/null
+    fi
+    sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" |
+        sed "s|^$PWD/||" | grep -E "${TIDY_DIRS[$preset]}" | sort -u
+}
+
 run_tidy() {
-    if [ ! -f "$BUILD_DIR/compile_commands.json" ]; then
-        cmake --preset linux >/dev/null
-    fi
-    local files
-    mapfile -t files < <(
-        sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$BUILD_DIR/compile_commands.json" |
-            sed "s|^$PWD/||" | grep -E "$MODULE_DIRS" | sort -u)
-    if [ ${#files[@]} -eq 0 ]; then
-        echo "lint: no module sources in $BUILD_DIR/compile_commands.json" >&2
-        exit 2
-    fi
-    echo "lint: clang-tidy on ${#files[@]} files"
-    # clang-tidy counts the warnings it suppresses on standard error; only
-    # the findings are shown.
-    local log
-    log=$(mktemp)
     # No exception may leave an export: the exports of the one export list
     # are the functions that bugprone-exception-escape holds to that.
     local exports config
@@ -52,10 +53,22 @@ run_tidy() {
 CheckOptions:
   - key: bugprone-exception-escape.FunctionsThatShouldNotThrow
     value: '$exports'"
-    "$CLANG_TIDY" -p "$BUILD_DIR" --quiet --config="$config" "${files[@]}" >"$log" 2>&1 ||
-        status=1
-    grep -v '^[0-9]* warnings\{0,1\} generated\.$' "$log" || true
-    rm -f "$log"
+    local preset files log
+    for preset in "${TIDY_PRESETS[@]}"; do
+        mapfile -t files < <(tidy_sources "$preset")
+        if [ ${#files[@]} -eq 0 ]; then
+            echo "lint: no sources in build/$preset/compile_commands.json" >&2
+            exit 2
+        fi
+        echo "lint: clang-tidy on ${#files[@]} files of the $preset preset"
+        # clang-tidy counts the warnings it suppresses on standard error;
+        # only the findings are shown.
+        log=$(mktemp)
+        "$CLANG_TIDY" -p "build/$preset" --quiet --config="$config" "${files[@]}" >"$log" 2>&1 ||
+            status=1
+        grep -v '^[0-9]* warnings\{0,1\} generated\.$' "$log" || true
+        rm -f "$log"
+    done
 }
 
 case "$what" in
