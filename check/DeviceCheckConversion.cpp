@@ -8,7 +8,9 @@
 
 #include "check/DeviceNameTable.h"
 #include "convert/DecimalText.h"
+#include "convert/DeviceTextParts.h"
 #include "convert/EdevCodeValues.h"
+#include "convert/OwnTextSteps.h"
 #include "convert/SplitNumberExtension.h"
 #include "convert/TextObject.h"
 
@@ -83,6 +85,30 @@ bool AssignName(QLText& normalizedName, int32_t splitNumber, std::wstring_view d
 // The steps that call the conversion and the code generator, inline in
 // Check.
 
+// 1. Through the table of virtual operations, unless the split and the
+// rewrite are this class's own: then the split is made here, and when step
+// 2 converts, a device part that its conversion refuses for its length
+// (after splitting it again) is refused before it is copied, with the
+// conversion's answer.
+inline uint32_t DeviceCheckConversion::Split(const CheckConvertRequest& request,
+                                             int32_t& splitNumber) {
+    const wchar_t* const chars = ql::text::TerminatedChars(request.DeviceText);
+    if (!convert::RunsOwnTextSteps(cpu_)) {
+        return cpu_.DeviceTextSplit(chars, &splitNumber, &devicePart_);
+    }
+    const convert::DeviceTextParts parts = convert::SplitDeviceText(chars);
+    if (Converts(request) &&
+        convert::RefusedWhateverTheRewrite(convert::DevicePartSplitAgain(parts))) {
+        return ERR_DEVICE_NAME;
+    }
+    return convert::StoreDeviceTextParts(parts, &splitNumber, &devicePart_);
+}
+
+// Whether step 2 calls a conversion.
+inline bool DeviceCheckConversion::Converts(const CheckConvertRequest& request) const {
+    return request.Detail == 0 || rules_.detail != nullptr;
+}
+
 // 2. The conversion of the member's rules, with a zero-filled record and the
 // request's Points, DeviceUnit and DeviceAddress. Its result passes through
 // unchanged. A member without a detail conversion converts nothing when
@@ -148,8 +174,7 @@ uint32_t DeviceCheckConversion::Run(CheckConvertRequest& request) {
 uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
     // 1. Split.
     int32_t splitNumber = kNoSplitNumber;
-    uint32_t result = cpu_.DeviceTextSplit(ql::text::TerminatedChars(request.DeviceText),
-                                           &splitNumber, &devicePart_);
+    uint32_t result = Split(request, splitNumber);
     if (result != QL_OK) {
         return result;
     }

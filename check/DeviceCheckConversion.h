@@ -63,6 +63,8 @@ private:
     };
 
     uint32_t Check(CheckConvertRequest& request);
+    uint32_t Split(const CheckConvertRequest& request, int32_t& splitNumber);
+    bool Converts(const CheckConvertRequest& request) const;
     uint32_t Convert(CheckConvertRequest& request, Converted& converted);
     bool ReadNotationKind(uint8_t deviceCode, int16_t& notationKind);
     bool MarksExtension(uint8_t extensionCode) const;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "convert/DeviceTextBuffer.h"
+#include "convert/OwnTextSteps.h"
 #include "convert/TextObject.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
@@ -60,7 +61,12 @@ uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenera
     using ql::convert::DeviceTextBuffer;
 
     // 1. The whole text, a split number and tab included, in a copy of the
-    // module's own.
+    // module's own. When the rewrite is this class's own, a text that step
+    // 3 refuses whatever the rewrite does is refused before it is copied.
+    if (ql::convert::RunsOwnTextSteps(cpu) &&
+        ql::convert::RefusedWhateverTheRewrite(ql::text::View(text))) {
+        return ERR_DEVICE_NAME;
+    }
     if (!ql::text::Assign(localText, ql::text::View(text))) {
         return ERR_DEVICE_NAME;
     }

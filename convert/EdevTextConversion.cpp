@@ -5,7 +5,9 @@
 
 #include "convert/DeviceAddress.h"
 #include "convert/DeviceTextBuffer.h"
+#include "convert/DeviceTextParts.h"
 #include "convert/EdevCodeValues.h"
+#include "convert/OwnTextSteps.h"
 #include "convert/TextObject.h"
 #include "convert/TextPrefix.h"
 #include "cpu/QLCommunicationCPUKTR.h"
@@ -35,6 +37,22 @@ bool IsLinearExtendedFileRegister(std::wstring_view devicePart) {
 }
 
 } // namespace
+
+// 1. Through the table of virtual operations, unless the split and the
+// rewrite are this class's own: then the split is made here, and a device
+// part that step 3 refuses whatever step 2 does is refused before it is
+// copied.
+inline uint32_t EdevTextConversion::Split(const QLText& text, int32_t& splitNumber) {
+    const wchar_t* const chars = ql::text::TerminatedChars(text);
+    if (!RunsOwnTextSteps(cpu_)) {
+        return cpu_.DeviceTextSplit(chars, &splitNumber, &devicePart_);
+    }
+    const DeviceTextParts parts = SplitDeviceText(chars);
+    if (RefusedWhateverTheRewrite(parts.devicePart)) {
+        return ERR_DEVICE_NAME;
+    }
+    return StoreDeviceTextParts(parts, &splitNumber, &devicePart_);
+}
 
 // The steps that call the code generator, inline in Run.
 
@@ -117,9 +135,7 @@ uint32_t EdevTextConversion::Run(const QLText* text, EdevCode* edev, int32_t* po
                                  uint32_t* deviceUnit, uint32_t* deviceAddress) {
     // 1. Split.
     int32_t splitNumber = kNoSplitNumber;
-    if (const uint32_t result =
-            cpu_.DeviceTextSplit(ql::text::TerminatedChars(*text), &splitNumber, &devicePart_);
-        result != QL_OK) {
+    if (const uint32_t result = Split(*text, splitNumber); result != QL_OK) {
         return result;
     }
 

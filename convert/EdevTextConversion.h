@@ -37,6 +37,7 @@ public:
                  uint32_t* deviceAddress);
 
 private:
+    uint32_t Split(const QLText& text, int32_t& splitNumber);
     bool ConvertText(std::wstring_view devicePart, EdevCode& record);
     bool ClassifyDevice(EdevCode& record, int16_t& kind);
     bool DeviceNumberInRange(std::wstring_view devicePart, EdevCode& record);
