@@ -38,20 +38,36 @@ bool IsLinearExtendedFileRegister(std::wstring_view devicePart) {
 
 } // namespace
 
-// 1. Through the table of virtual operations, unless the split and the
-// rewrite are this class's own: then the split is made here, and a device
-// part that step 3 refuses whatever step 2 does is refused before it is
-// copied.
-inline uint32_t EdevTextConversion::Split(const QLText& text, int32_t& splitNumber) {
+// 1. and 2. through the table of virtual operations, on the object's
+// working text. When the split and the rewrite are this class's own, the
+// split is made here and its device part is read where it lies, in the
+// text itself: it is copied into the working text only for the rewrite,
+// which changes nothing but text that begins with "ER".
+inline uint32_t EdevTextConversion::DevicePartOf(const QLText& text, int32_t* points,
+                                                 int32_t& splitNumber,
+                                                 std::wstring_view& devicePart) {
     const wchar_t* const chars = ql::text::TerminatedChars(text);
-    if (!RunsOwnTextSteps(cpu_)) {
-        return cpu_.DeviceTextSplit(chars, &splitNumber, &devicePart_);
+    if (RunsOwnTextSteps(cpu_)) {
+        const DeviceTextParts parts = SplitDeviceText(chars);
+        if (LeftAsItIsByTheRewrite(parts.devicePart)) {
+            splitNumber = parts.splitNumber;
+            devicePart = parts.devicePart;
+            return QL_OK;
+        }
+        if (const uint32_t result = StoreDeviceTextParts(parts, &splitNumber, &devicePart_);
+            result != QL_OK) {
+            return result;
+        }
+    } else if (const uint32_t result = cpu_.DeviceTextSplit(chars, &splitNumber, &devicePart_);
+               result != QL_OK) {
+        return result;
     }
-    const DeviceTextParts parts = SplitDeviceText(chars);
-    if (RefusedWhateverTheRewrite(parts.devicePart)) {
-        return ERR_DEVICE_NAME;
+    if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(&devicePart_, points);
+        result != QL_OK) {
+        return result;
     }
-    return StoreDeviceTextParts(parts, &splitNumber, &devicePart_);
+    devicePart = ql::text::View(devicePart_);
+    return QL_OK;
 }
 
 // The steps that call the code generator, inline in Run.
@@ -129,22 +145,17 @@ inline void EdevTextConversion::WriteResult(const EdevCode& record, EdevCode* ed
 
 // Only steps 1 and 2 allocate (the device part, the rewrite), before any
 // output is written; they answer ERR_DEVICE_NAME when memory runs out. The
-// device part is the object's working text: of ordinary length it fits in
-// the block that an earlier call left.
+// device part they copy is the object's working text: of ordinary length
+// it fits in the block that an earlier call left.
 uint32_t EdevTextConversion::Run(const QLText* text, EdevCode* edev, int32_t* points,
                                  uint32_t* deviceUnit, uint32_t* deviceAddress) {
-    // 1. Split.
+    // 1. Split, 2. extended file register rewrite.
     int32_t splitNumber = kNoSplitNumber;
-    if (const uint32_t result = Split(*text, splitNumber); result != QL_OK) {
-        return result;
-    }
-
-    // 2. Extended file register rewrite.
-    if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(&devicePart_, points);
+    std::wstring_view devicePart;
+    if (const uint32_t result = DevicePartOf(*text, points, splitNumber, devicePart);
         result != QL_OK) {
         return result;
     }
-    const std::wstring_view devicePart = ql::text::View(devicePart_);
 
     // 3. Length limit.
     if (!DeviceTextBuffer::Fits(devicePart)) {

@@ -37,7 +37,8 @@ public:
                  uint32_t* deviceAddress);
 
 private:
-    uint32_t Split(const QLText& text, int32_t& splitNumber);
+    uint32_t DevicePartOf(const QLText& text, int32_t* points, int32_t& splitNumber,
+                          std::wstring_view& devicePart);
     bool ConvertText(std::wstring_view devicePart, EdevCode& record);
     bool ClassifyDevice(EdevCode& record, int16_t& kind);
     bool DeviceNumberInRange(std::wstring_view devicePart, EdevCode& record);

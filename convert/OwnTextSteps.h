@@ -1,9 +1,10 @@
 // What an object of this class itself (no derived CPU type) knows of its
-// own split and extended file register rewrite: a device part that the
-// length limit refuses whatever the rewrite does is refused before it is
-// copied, with the answer the steps would give (ERR_DEVICE_NAME, nothing
-// written). A derived CPU type may replace either operation: its objects
-// take every step through the table of virtual operations.
+// own split and extended file register rewrite: which device parts the
+// rewrite leaves as they are, so that they need no copy for it to work on,
+// and which of them the length limit then refuses, with the answer the
+// steps would give (ERR_DEVICE_NAME, nothing written). A derived CPU type
+// may replace either operation: its objects take every step through the
+// table of virtual operations.
 #ifndef QLCPU_CONVERT_OWNTEXTSTEPS_H
 #define QLCPU_CONVERT_OWNTEXTSTEPS_H
 
@@ -24,10 +25,16 @@ inline bool RunsOwnTextSteps(const QLCommunicationCPUKTR& cpu) {
     return typeid(cpu) == typeid(QLCommunicationCPUKTR);
 }
 
-// Whether the own rewrite leaves the device part as it is (it rewrites only
-// text that begins with "ER") and the length limit then refuses it.
-inline bool RefusedWhateverTheRewrite(std::wstring_view devicePart) {
-    return !DeviceTextBuffer::Fits(devicePart) && !StartsWith(devicePart, kBlockAddressedPrefix);
+// Whether the own rewrite leaves the device part as it is: it rewrites only
+// text that begins with "ER".
+constexpr bool LeftAsItIsByTheRewrite(std::wstring_view devicePart) {
+    return !StartsWith(devicePart, kBlockAddressedPrefix);
+}
+
+// Whether the own rewrite leaves the device part as it is and the length
+// limit then refuses it.
+constexpr bool RefusedWhateverTheRewrite(std::wstring_view devicePart) {
+    return LeftAsItIsByTheRewrite(devicePart) && !DeviceTextBuffer::Fits(devicePart);
 }
 
 } // namespace ql::convert
