@@ -85,23 +85,28 @@ bool AssignName(QLText& normalizedName, int32_t splitNumber, std::wstring_view d
 // The steps that call the conversion and the code generator, inline in
 // Check.
 
-// 1. Through the table of virtual operations, unless the split and the
-// rewrite are this class's own: then the split is made here, and when step
-// 2 converts, a device part that its conversion refuses for its length
-// (after splitting it again) is refused before it is copied, with the
-// conversion's answer.
+// 1. Through the table of virtual operations, into the object's working
+// text, unless the split and the rewrite are this class's own: then the
+// split is made here and the device part read where it lies, in the host's
+// text (step 2's conversion and the name only read it); when step 2
+// converts, a device part that its conversion refuses for its length
+// (after splitting it again) is refused at once, with the conversion's
+// answer.
 inline uint32_t DeviceCheckConversion::Split(const CheckConvertRequest& request,
                                              int32_t& splitNumber) {
     const wchar_t* const chars = ql::text::TerminatedChars(request.DeviceText);
     if (!convert::RunsOwnTextSteps(cpu_)) {
-        return cpu_.DeviceTextSplit(chars, &splitNumber, &devicePart_);
+        return cpu_.DeviceTextSplit(chars, &splitNumber, &workingPart_);
     }
     const convert::DeviceTextParts parts = convert::SplitDeviceText(chars);
     if (Converts(request) &&
         convert::RefusedWhateverTheRewrite(convert::DevicePartSplitAgain(parts))) {
         return ERR_DEVICE_NAME;
     }
-    return convert::StoreDeviceTextParts(parts, &splitNumber, &devicePart_);
+    splitNumber = parts.splitNumber;
+    textPart_ = ql::text::ReadOnlyText(parts.devicePart);
+    devicePart_ = &textPart_;
+    return QL_OK;
 }
 
 // Whether step 2 calls a conversion.
@@ -114,7 +119,7 @@ inline bool DeviceCheckConversion::Converts(const CheckConvertRequest& request) 
 // unchanged. A member without a detail conversion converts nothing when
 // Detail is not 0: device code 0, no mark.
 inline uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request, Converted& converted) {
-    const QLText* const devicePart = &devicePart_;
+    const QLText* const devicePart = devicePart_;
     EdevCode record{};
     if (request.Detail == 0) {
         const uint32_t result = (cpu_.*rules_.plain)(devicePart, &record, &request.Points,
@@ -208,7 +213,7 @@ uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
                                     ql::text::View(request.DeviceText).substr(0, 1));
     } else {
         // 6. to 8.
-        assigned = AssignName(request.NormalizedName, splitNumber, ql::text::View(devicePart_),
+        assigned = AssignName(request.NormalizedName, splitNumber, ql::text::View(*devicePart_),
                               converted.extensionMark, converted.deviceCode);
     }
     if (!assigned) {

@@ -47,7 +47,7 @@ public:
     // devicePart is the object's working text for the split's device part.
     DeviceCheckConversion(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
                           const CheckConversionRules& rules, QLText& devicePart)
-            : cpu_(cpu), codeGenerator_(codeGenerator), rules_(rules), devicePart_(devicePart) {}
+            : cpu_(cpu), codeGenerator_(codeGenerator), rules_(rules), workingPart_(devicePart) {}
 
     // Radix and NormalizedName are written only when the result is 0;
     // Points, DeviceUnit and DeviceAddress only by the conversion of step 2.
@@ -72,7 +72,9 @@ private:
     QLCommunicationCPUKTR& cpu_;
     QLCodeGeneratorW& codeGenerator_;
     const CheckConversionRules& rules_;
-    QLText& devicePart_;
+    QLText& workingPart_;
+    QLText textPart_{};                        // the device part in the host's text
+    const QLText* devicePart_ = &workingPart_; // the split's device part
 };
 
 } // namespace ql::check
