@@ -60,24 +60,21 @@ uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenera
                         const QLText& text, QLText& localText, DevCode* out) {
     using ql::convert::DeviceTextBuffer;
 
-    // 1. The whole text, a split number and tab included, in a copy of the
-    // module's own. When the rewrite is this class's own, a text that step
-    // 3 refuses whatever the rewrite does is refused before it is copied.
-    if (ql::convert::RunsOwnTextSteps(cpu) &&
-        ql::convert::RefusedWhateverTheRewrite(ql::text::View(text))) {
-        return ERR_DEVICE_NAME;
+    // 1., 2. The whole text, a split number and tab included, in a copy of
+    // the module's own for the extended file register rewrite; read where
+    // it lies when the rewrite is this class's own and leaves it as it is.
+    std::wstring_view local = ql::text::View(text);
+    if (!ql::convert::RunsOwnTextSteps(cpu) || !ql::convert::LeftAsItIsByTheRewrite(local)) {
+        if (!ql::text::Assign(localText, local)) {
+            return ERR_DEVICE_NAME;
+        }
+        int32_t points = kNoPoints;
+        if (const uint32_t result = cpu.ExtendedFileRegisterConvert(&localText, &points);
+            result != QL_OK) {
+            return result;
+        }
+        local = ql::text::View(localText);
     }
-    if (!ql::text::Assign(localText, ql::text::View(text))) {
-        return ERR_DEVICE_NAME;
-    }
-
-    // 2. Extended file register rewrite.
-    int32_t points = kNoPoints;
-    if (const uint32_t result = cpu.ExtendedFileRegisterConvert(&localText, &points);
-        result != QL_OK) {
-        return result;
-    }
-    const std::wstring_view local = ql::text::View(localText);
 
     // 3. Length limit.
     if (!DeviceTextBuffer::Fits(local)) {
