@@ -1,4 +1,5 @@
-// The shared path of the six conversions of device text into an EdevCode.
+// The shared path of the six conversions of device text into an EdevCode,
+// defined beside them (convert/TextToEdevcode.cpp), inline in each.
 #ifndef QLCPU_CONVERT_EDEVTEXTCONVERSION_H
 #define QLCPU_CONVERT_EDEVTEXTCONVERSION_H
 
