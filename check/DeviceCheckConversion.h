@@ -1,4 +1,5 @@
-// The shared path of the four check conversions: convert the device text,
+// The shared path of the four check conversions (defined beside them,
+// check/DeviceCheckConvert.cpp, inline in each): convert the device text,
 // classify the device, and rebuild its name without the device number.
 #ifndef QLCPU_CHECK_DEVICECHECKCONVERSION_H
 #define QLCPU_CHECK_DEVICECHECKCONVERSION_H
