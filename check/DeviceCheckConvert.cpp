@@ -182,11 +182,18 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Run(CheckConvertRequest
 }
 
 QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
-    // 1. Split.
+    // 1. Split. Its parts are read by step 2 and by the name; when step 2
+    // converts nothing and the split is this class's own (which reads the
+    // text and nothing else, and cannot fail there), it waits until the
+    // kind check has passed.
+    const bool splitsForTheName = !Converts(request) && convert::RunsOwnTextSteps(cpu_);
     int32_t splitNumber = kNoSplitNumber;
-    uint32_t result = Split(request, splitNumber);
-    if (result != QL_OK) {
-        return result;
+    uint32_t result = QL_OK;
+    if (!splitsForTheName) {
+        result = Split(request, splitNumber);
+        if (result != QL_OK) {
+            return result;
+        }
     }
 
     // 2. Convert.
@@ -218,6 +225,9 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Check(CheckConvertReque
                                     ql::text::View(request.DeviceText).substr(0, 1));
     } else {
         // 6. to 8.
+        if (splitsForTheName && Split(request, splitNumber) != QL_OK) {
+            return ERR_DEVICE_NAME;
+        }
         assigned = AssignName(request.NormalizedName, splitNumber, ql::text::View(*devicePart_),
                               converted.extensionMark, converted.deviceCode);
     }
