@@ -42,8 +42,8 @@ private:
                           std::wstring_view& devicePart);
     bool ConvertText(std::wstring_view devicePart, EdevCode& record);
     bool ClassifyDevice(EdevCode& record, int16_t& kind);
-    bool DeviceNumberInRange(std::wstring_view devicePart, EdevCode& record);
-    bool ReadRange(std::wstring_view devicePart, EdevCode& record, DeviceRange& range);
+    bool DeviceNumberInRange(bool linear, EdevCode& record);
+    bool ReadRange(bool linear, EdevCode& record, DeviceRange& range);
     void WriteResult(const EdevCode& record, EdevCode* edev) const;
 
     QLCommunicationCPUKTR& cpu_;

@@ -109,9 +109,8 @@ inline bool EdevTextConversion::ClassifyDevice(EdevCode& record, int16_t& kind) 
 
 // Linear extended file register text is checked against the object's
 // extended file register size, anything else by the code generator.
-inline bool EdevTextConversion::DeviceNumberInRange(std::wstring_view devicePart,
-                                                    EdevCode& record) {
-    if (IsLinearExtendedFileRegister(devicePart)) {
+inline bool EdevTextConversion::DeviceNumberInRange(bool linear, EdevCode& record) {
+    if (linear) {
         return LinearDeviceNumber(record) < static_cast<uint32_t>(extendedFileRegisterPoints_);
     }
     EdevRangeInfo info{};
@@ -121,9 +120,8 @@ inline bool EdevTextConversion::DeviceNumberInRange(std::wstring_view devicePart
 
 // False when there is no range to check the points against. Any result of
 // "ReadEDeviceRange" other than GEN_NO_RANGE goes on with the values read.
-inline bool EdevTextConversion::ReadRange(std::wstring_view devicePart, EdevCode& record,
-                                          DeviceRange& range) {
-    if (IsLinearExtendedFileRegister(devicePart)) {
+inline bool EdevTextConversion::ReadRange(bool linear, EdevCode& record, DeviceRange& range) {
+    if (linear) {
         range.size = static_cast<uint64_t>(static_cast<int64_t>(extendedFileRegisterPoints_));
         range.extra = 0;
         return true;
@@ -201,8 +199,10 @@ QL_INLINE_IN_EACH_CALLER uint32_t EdevTextConversion::Run(const QLText* text, Ed
     }
     *deviceUnit = unit;
 
-    // 9. Device number range.
-    if (rules_.checksRange && !DeviceNumberInRange(devicePart, record)) {
+    // 9. Device number range. Whether the text is linear extended file
+    // register text decides here and in step 11.
+    const bool linear = rules_.checksRange && IsLinearExtendedFileRegister(devicePart);
+    if (rules_.checksRange && !DeviceNumberInRange(linear, record)) {
         return ERR_DEVICE_NUMBER;
     }
 
@@ -213,7 +213,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t EdevTextConversion::Run(const QLText* text, Ed
     // 11. Points.
     if (rules_.checksRange && *points != kNoPointsCheck) {
         DeviceRange range{0, 0};
-        if (ReadRange(devicePart, record, range)) {
+        if (ReadRange(linear, record, range)) {
             PointsRequest request{};
             request.deviceUnit = unit;
             request.deviceCode = record.DeviceCode;
