@@ -89,7 +89,9 @@ inline bool AssignJoined(QLText& text, const std::wstring_view (&pieces)[N]) {
     }
     wchar_t* out = text.Data;
     for (const std::wstring_view piece : pieces) {
-        std::char_traits<wchar_t>::copy(out, piece.data(), piece.size());
+        if (!piece.empty()) { // an empty view may have no characters at all
+            std::memcpy(out, piece.data(), piece.size() * sizeof(wchar_t));
+        }
         out += piece.size();
     }
     *out = L'\0';
