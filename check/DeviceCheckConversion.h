@@ -1,4 +1,5 @@
-// The shared path of the four check conversions: convert the device text,
+// The shared path of the four check conversions (defined beside them,
+// check/DeviceCheckConvert.cpp, inline in each): convert the device text,
 // classify the device, and rebuild its name without the device number.
 #ifndef QLCPU_CHECK_DEVICECHECKCONVERSION_H
 #define QLCPU_CHECK_DEVICECHECKCONVERSION_H
@@ -47,7 +48,7 @@ public:
     // devicePart is the object's working text for the split's device part.
     DeviceCheckConversion(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
                           const CheckConversionRules& rules, QLText& devicePart)
-            : cpu_(cpu), codeGenerator_(codeGenerator), rules_(rules), devicePart_(devicePart) {}
+            : cpu_(cpu), codeGenerator_(codeGenerator), rules_(rules), workingPart_(devicePart) {}
 
     // Radix and NormalizedName are written only when the result is 0;
     // Points, DeviceUnit and DeviceAddress only by the conversion of step 2.
@@ -63,6 +64,8 @@ private:
     };
 
     uint32_t Check(CheckConvertRequest& request);
+    uint32_t Split(const CheckConvertRequest& request, int32_t& splitNumber);
+    bool Converts(const CheckConvertRequest& request) const;
     uint32_t Convert(CheckConvertRequest& request, Converted& converted);
     bool ReadNotationKind(uint8_t deviceCode, int16_t& notationKind);
     bool MarksExtension(uint8_t extensionCode) const;
@@ -70,7 +73,9 @@ private:
     QLCommunicationCPUKTR& cpu_;
     QLCodeGeneratorW& codeGenerator_;
     const CheckConversionRules& rules_;
-    QLText& devicePart_;
+    QLText& workingPart_;
+    QLText textPart_{};                        // the device part in the host's text
+    const QLText* devicePart_ = &workingPart_; // the split's device part
 };
 
 } // namespace ql::check

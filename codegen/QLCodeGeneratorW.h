@@ -93,6 +93,11 @@ inline void* QLCodeGeneratorW::Bind(const ql::codegen::EntryPoint& entry) {
 
 template <typename Function, typename... Args>
 uint32_t QLCodeGeneratorW::Call(const ql::codegen::EntryPoint& entry, Args... args) {
+    // An entry point in the cache is one of the selected library (Open
+    // empties the cache whenever the selection changes): called at once.
+    if (void* const cached = entryCache_[entry.position]; cached != nullptr) {
+        return reinterpret_cast<Function>(cached)(currentObject_, args...);
+    }
     // 1. Nothing selected.
     if (currentLibrary_ == nullptr) return ERR_GENERATOR_NOT_OPEN;
     // 2. Bind. An entry point the library does not export is not called

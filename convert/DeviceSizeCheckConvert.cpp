@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "convert/DeviceTextBuffer.h"
+#include "convert/OwnTextSteps.h"
 #include "convert/TextObject.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
@@ -59,19 +60,21 @@ uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenera
                         const QLText& text, QLText& localText, DevCode* out) {
     using ql::convert::DeviceTextBuffer;
 
-    // 1. The whole text, a split number and tab included, in a copy of the
-    // module's own.
-    if (!ql::text::Assign(localText, ql::text::View(text))) {
-        return ERR_DEVICE_NAME;
+    // 1., 2. The whole text, a split number and tab included, in a copy of
+    // the module's own for the extended file register rewrite; read where
+    // it lies when the rewrite is this class's own and leaves it as it is.
+    std::wstring_view local = ql::text::View(text);
+    if (!ql::convert::RunsOwnTextSteps(cpu) || !ql::convert::LeftAsItIsByTheRewrite(local)) {
+        if (!ql::text::Assign(localText, local)) {
+            return ERR_DEVICE_NAME;
+        }
+        int32_t points = kNoPoints;
+        if (const uint32_t result = cpu.ExtendedFileRegisterConvert(&localText, &points);
+            result != QL_OK) {
+            return result;
+        }
+        local = ql::text::View(localText);
     }
-
-    // 2. Extended file register rewrite.
-    int32_t points = kNoPoints;
-    if (const uint32_t result = cpu.ExtendedFileRegisterConvert(&localText, &points);
-        result != QL_OK) {
-        return result;
-    }
-    const std::wstring_view local = ql::text::View(localText);
 
     // 3. Length limit.
     if (!DeviceTextBuffer::Fits(local)) {

@@ -1,4 +1,5 @@
-// The shared path of the six conversions of device text into an EdevCode.
+// The shared path of the six conversions of device text into an EdevCode,
+// defined beside them (convert/TextToEdevcode.cpp), inline in each.
 #ifndef QLCPU_CONVERT_EDEVTEXTCONVERSION_H
 #define QLCPU_CONVERT_EDEVTEXTCONVERSION_H
 
@@ -37,10 +38,12 @@ public:
                  uint32_t* deviceAddress);
 
 private:
+    uint32_t DevicePartOf(const QLText& text, int32_t* points, int32_t& splitNumber,
+                          std::wstring_view& devicePart);
     bool ConvertText(std::wstring_view devicePart, EdevCode& record);
     bool ClassifyDevice(EdevCode& record, int16_t& kind);
-    bool DeviceNumberInRange(std::wstring_view devicePart, EdevCode& record);
-    bool ReadRange(std::wstring_view devicePart, EdevCode& record, DeviceRange& range);
+    bool DeviceNumberInRange(bool linear, EdevCode& record);
+    bool ReadRange(bool linear, EdevCode& record, DeviceRange& range);
     void WriteResult(const EdevCode& record, EdevCode* edev) const;
 
     QLCommunicationCPUKTR& cpu_;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "convert/DecimalText.h"
+#include "convert/OwnTextSteps.h"
 #include "convert/TextObject.h"
 #include "convert/TextPrefix.h"
 #include "cpu/QLCommunicationCPUKTR.h"
@@ -18,7 +19,7 @@ using ql::convert::StartsWith;
 namespace {
 
 constexpr wchar_t kBlockSeparator = L'\\';
-constexpr wchar_t kBlockPrefix[] = L"ER";
+constexpr const auto& kBlockPrefix = ql::convert::kBlockAddressedPrefix;
 constexpr std::size_t kBlockPrefixLength = std::size(kBlockPrefix) - 1;
 constexpr wchar_t kNumberPrefix = L'R';
 constexpr std::wstring_view kLinearPrefix = L"ZR";

@@ -36,6 +36,13 @@ inline const wchar_t* TerminatedChars(const QLText& text) {
     return text.Data != nullptr ? text.Data : kEmpty;
 }
 
+// A text object over characters that lie elsewhere, only to be read (as a
+// const QLText), never assigned to: it owns no block.
+inline QLText ReadOnlyText(std::wstring_view chars) {
+    const uint32_t length = static_cast<uint32_t>(chars.size());
+    return QLText{const_cast<wchar_t*>(chars.data()), length, length, ModuleAllocator()};
+}
+
 // Gives the text these characters, growing it through its own allocator
 // when its capacity is too small (allocate, copy, release the old block).
 // False when that allocator fails or the length does not fit in the text
@@ -82,7 +89,9 @@ inline bool AssignJoined(QLText& text, const std::wstring_view (&pieces)[N]) {
     }
     wchar_t* out = text.Data;
     for (const std::wstring_view piece : pieces) {
-        std::char_traits<wchar_t>::copy(out, piece.data(), piece.size());
+        if (!piece.empty()) { // an empty view may have no characters at all
+            std::memcpy(out, piece.data(), piece.size() * sizeof(wchar_t));
+        }
         out += piece.size();
     }
     *out = L'\0';

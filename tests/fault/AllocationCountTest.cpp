@@ -2,8 +2,9 @@
 // once an object has converted a designation, converting any designation
 // of fewer than 100 characters allocates nothing of the module's own, and
 // a check conversion allocates at most the block of the host's normalized
-// name. A text of 100 000 characters costs one allocation (in a check
-// conversion too, which splits it twice) and leaves no block of its size
+// name. A text of 100 000 characters costs no allocation where it is
+// refused for its length before it is copied, else one (in a check
+// conversion too, which splits it twice), and leaves no block of its size
 // with the object.
 //
 // Counted: every operator new of the process (the module's, the reference
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,9 +183,12 @@ TEST_F(AllocationCount, CheckConversionsAllocateAtMostTheHostsName) {
 
 // Long enough that any copy of it is a block of its own.
 std::wstring LongText() { return L"D" + std::wstring(99999, L'1'); }
+// As long, in the form the extended file register rewrite looks at: it is
+// copied for the rewrite before the length limit refuses it.
+std::wstring LongBlockAddressedText() { return L"ER" + std::wstring(99998, L'1'); }
 
-TEST_F(AllocationCount, ALongTextCostsOneBlockAndLeavesNoneBehind) {
-    const qltext::Text text(LongText(), &kHostAllocator);
+TEST_F(AllocationCount, ALongTextCostsOneBlockAtMostAndLeavesNoneBehind) {
+    const qltext::Text text(LongBlockAddressedText(), &kHostAllocator);
     for (const auto& conversion : kTextConversions) {
         SCOPED_TRACE(::testing::Message() << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert")
                                           << " type " << conversion.type);
@@ -210,26 +215,35 @@ TEST_F(AllocationCount, ALongTextCostsOneBlockAndLeavesNoneBehind) {
 TEST_F(AllocationCount, ALongTextInACheckConversionCostsOneBlockAndLeavesNoneBehind) {
     for (const auto& conversion : kCheckConversions) {
         SCOPED_TRACE(conversion.name);
-        qltext::CheckRequest request(LongText(), 1, 0, &kHostAllocator);
+        qltext::CheckRequest request(LongBlockAddressedText(), 1, 0, &kHostAllocator);
         const Count count = CountOfSecondCall([&] { conversion.convert(cpu, request.get()); });
         EXPECT_LE(count.allocations, 1u);
         EXPECT_EQ(count.live, 0);
     }
 }
 
-// The object keeps room for a device part of 99 characters; one of 100
-// takes exactly one block, as one of 100 000 does, released before the
-// call returns. A split number in front does not count, but
+// The object keeps room for a device part of 99 characters. One of 100 or
+// more is refused for its length before it is copied, unless it begins with
+// "ER" (the extended file register rewrite may shorten it): then it takes
+// exactly one block, as one of 100 000 does, released before the call
+// returns. A split number in front does not count, but
 // DeviceSizeCheckConvert takes none: its device part is the whole text.
-TEST_F(AllocationCount, ADevicePartPastTheObjectsRoomCostsExactlyOneBlock) {
+TEST_F(AllocationCount, ADevicePartPastTheObjectsRoomCostsOneBlockWhereTheRewriteLooksAtIt) {
     const struct {
         std::wstring text;
         uint64_t allocations;
         uint64_t sizeCheckAllocations;
     } cases[] = {
-        {L"D" + std::wstring(98, L'1'), 0, 0},  {L"5\tD" + std::wstring(98, L'1'), 0, 1},
-        {L"D" + std::wstring(99, L'1'), 1, 1},  {L"5\tD" + std::wstring(99, L'1'), 1, 1},
-        {L"D" + std::wstring(100, L'1'), 1, 1}, {LongText(), 1, 1},
+        {L"D" + std::wstring(98, L'1'), 0, 0},
+        {L"5\tD" + std::wstring(98, L'1'), 0, 0},
+        {L"D" + std::wstring(99, L'1'), 0, 0},
+        {L"5\tD" + std::wstring(99, L'1'), 0, 0},
+        {LongText(), 0, 0},
+        {L"ER" + std::wstring(97, L'1'), 0, 0},
+        {L"5\tER" + std::wstring(97, L'1'), 0, 0},
+        {L"ER" + std::wstring(98, L'1'), 1, 1},
+        {L"5\tER" + std::wstring(98, L'1'), 1, 0},
+        {LongBlockAddressedText(), 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "text of " << c.text.size() << " characters");
@@ -382,6 +396,86 @@ TEST_F(AllocationCount, ADerivedSplitThatLengthensTheConversionsDevicePartLeaves
         EXPECT_EQ(result, ERR_DEVICE_NAME);
         EXPECT_EQ(request.normalizedName(), L"before");
         EXPECT_EQ(count.live, 0);
+    }
+}
+
+// An object of this class itself refuses a text that is too long before
+// copying it; one of a derived type that replaces nothing takes every step.
+// Both must answer alike: a text long before its tab, behind it, or only
+// until its second tab (the split of the conversion that a check calls),
+// "ER" text the rewrite shortens, and the EX check with Detail 1, which
+// converts nothing.
+class NothingReplacedCpu final : public QLCommunicationCPUKTR {};
+
+struct TextAnswer {
+    uint32_t result;
+    EdevCode edev;
+    int32_t points;
+    uint32_t unit;
+    uint32_t address;
+};
+
+TextAnswer AnswerOf(QLCommunicationCPU* cpu, bool ex, uint32_t type, const QLText* text) {
+    TextAnswer answer{};
+    answer.points = 1;
+    void* parameters[6] = {nullptr,      const_cast<QLText*>(text),
+                           &answer.edev, &answer.points,
+                           &answer.unit, &answer.address};
+    ConvertRequest request{type, parameters};
+    answer.result = ex ? DeviceConvertEX(cpu, &request) : DeviceConvert(cpu, &request);
+    return answer;
+}
+
+TEST_F(AllocationCount, LongTextsAreAnsweredAsByADerivedTypeThatReplacesNothing) {
+    NothingReplacedCpu derived;
+    derived.DeviceCheckTableMake2(nullptr, kCpuCode);
+    const std::wstring run(150, L'7');
+    const std::wstring texts[] = {
+        LongText(),
+        L"5\t" + LongText(),
+        L"5\t7\t" + LongText(),
+        run + L"\tD100",
+        L"5\t" + run + L"\tD100",
+        L"D" + std::wstring(99, L'1'),
+        L"ER" + std::wstring(98, L'1'),
+        L"ER1\\R" + std::wstring(100, L'0') + L"100",
+        L"5\tER1\\R" + std::wstring(100, L'0') + L"100",
+        L"U" + std::wstring(150, L'3') + L"\\G10",
+    };
+    for (const std::wstring& designation : texts) {
+        SCOPED_TRACE(::testing::PrintToString(designation.substr(0, 12)));
+        const qltext::Text text(designation);
+        for (const auto& conversion : kTextConversions) {
+            SCOPED_TRACE(::testing::Message()
+                         << (conversion.ex ? "DeviceConvertEX" : "DeviceConvert") << " type "
+                         << conversion.type);
+            const TextAnswer own = AnswerOf(cpu, conversion.ex, conversion.type, text.get());
+            const TextAnswer other = AnswerOf(&derived, conversion.ex, conversion.type, text.get());
+            EXPECT_EQ(own.result, other.result);
+            EXPECT_EQ(std::memcmp(&own.edev, &other.edev, sizeof(EdevCode)), 0);
+            EXPECT_EQ(own.points, other.points);
+            EXPECT_EQ(own.unit, other.unit);
+            EXPECT_EQ(own.address, other.address);
+        }
+        DevCode ownDev{};
+        DevCode otherDev{};
+        EXPECT_EQ(DeviceSizeCheckConvert(cpu, text.get(), &ownDev),
+                  DeviceSizeCheckConvert(&derived, text.get(), &otherDev));
+        EXPECT_EQ(std::memcmp(&ownDev, &otherDev, sizeof(DevCode)), 0);
+        for (const auto& conversion : kCheckConversions) {
+            for (uint32_t detail : {0u, 1u}) {
+                SCOPED_TRACE(::testing::Message() << conversion.name << " detail " << detail);
+                qltext::CheckRequest own(designation, 1, detail);
+                qltext::CheckRequest other(designation, 1, detail);
+                EXPECT_EQ(conversion.convert(cpu, own.get()),
+                          conversion.convert(&derived, other.get()));
+                EXPECT_EQ(own.normalizedName(), other.normalizedName());
+                EXPECT_EQ(own->Radix, other->Radix);
+                EXPECT_EQ(own->Points, other->Points);
+                EXPECT_EQ(own->DeviceUnit, other->DeviceUnit);
+                EXPECT_EQ(own->DeviceAddress, other->DeviceAddress);
+            }
+        }
     }
 }
 

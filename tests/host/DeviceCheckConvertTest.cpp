@@ -349,6 +349,12 @@ TEST_F(DeviceCheckConvertTest, ExMembersWithDetailConvertNothing) {
         const EdevCode zero{};
         EXPECT_EQ(std::memcmp(&gen().lastEdev, &zero, sizeof zero), 0);
 
+        // Nothing refuses a device part for its length.
+        const std::wstring longPrefix = L"U" + std::wstring(150, L'2') + L"\\";
+        Request longRequest(L"4\t" + longPrefix + L"G5", 1);
+        ASSERT_EQ(call(cpu, longRequest.get()), QL_OK);
+        EXPECT_EQ(longRequest.normalizedName(), L"4" + longPrefix);
+
         gen().result[kFakeCheckEDeviceKindDetail] = 0x04001234u;
         Request refused(L"D5", 1);
         EXPECT_EQ(call(cpu, refused.get()), ERR_DEVICE_NAME);
