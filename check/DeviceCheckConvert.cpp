@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <iterator>
 #include <string_view>
@@ -90,17 +91,33 @@ bool AssignName(QLText& normalizedName, int32_t splitNumber, std::wstring_view d
 // The steps that call the conversion and the code generator, inline in
 // Check.
 
+// Whether the host's NormalizedName writes into the characters of its
+// DeviceText (a host that gave both texts one block): the name is then
+// assembled from a copy of the device part, not from the host's text.
+inline bool NameOverwritesDeviceText(const CheckConvertRequest& request) {
+    const QLText& text = request.DeviceText;
+    const QLText& name = request.NormalizedName;
+    if (text.Data == nullptr || name.Data == nullptr) {
+        return false;
+    }
+    const auto begin = [](const QLText& t) { return reinterpret_cast<std::uintptr_t>(t.Data); };
+    const auto end = [&begin](const QLText& t) {
+        return begin(t) + (std::uintptr_t{t.Capacity} + 1) * sizeof(wchar_t);
+    };
+    return begin(name) < end(text) && begin(text) < end(name);
+}
+
 // 1. Through the table of virtual operations, into the object's working
-// text, unless the split and the rewrite are this class's own: then the
-// split is made here and the device part read where it lies, in the host's
-// text (step 2's conversion and the name only read it); when step 2
-// converts, a device part that its conversion refuses for its length
-// (after splitting it again) is refused at once, with the conversion's
-// answer.
+// text, unless the split and the rewrite are this class's own and the
+// host's texts are apart: then the split is made here and the device part
+// read where it lies, in the host's text (step 2's conversion and the name
+// only read it); when step 2 converts, a device part that its conversion
+// refuses for its length (after splitting it again) is refused at once,
+// with the conversion's answer.
 inline uint32_t DeviceCheckConversion::Split(const CheckConvertRequest& request,
                                              int32_t& splitNumber) {
     const wchar_t* const chars = ql::text::TerminatedChars(request.DeviceText);
-    if (!convert::RunsOwnTextSteps(cpu_)) {
+    if (!convert::RunsOwnTextSteps(cpu_) || NameOverwritesDeviceText(request)) {
         return cpu_.DeviceTextSplit(chars, &splitNumber, &workingPart_);
     }
     const convert::DeviceTextParts parts = convert::SplitDeviceText(chars);

@@ -362,6 +362,37 @@ TEST_F(DeviceCheckConvertTest, ExMembersWithDetailConvertNothing) {
     }
 }
 
+// A host that gives NormalizedName the block of its DeviceText (one text
+// struct copied into the other): the name is what separate texts get, and
+// the module reads no character that the name has overwritten.
+TEST_F(DeviceCheckConvertTest, NameInTheBlockOfTheDeviceTextIsTheSeparateTextsName) {
+    // Split numbers and prefixes that the name writes over, a name as long
+    // as the text.
+    const NameCase cases[] = {
+        {L"7\tU1\\G2", 0x23, 216, 0x40, nullptr},
+        {L"-5\tAB\\CD\\E9", 0x20, 0, 0, nullptr},
+        {L"12\tXYZ\\D100", 0xEB, 218, 0, nullptr},
+    };
+    for (const Member& member : kMembers) {
+        for (const NameCase& c : cases) {
+            SCOPED_TRACE(::testing::PrintToString(std::string(member.name)));
+            SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
+            Answer(c.deviceCode, 100, c.extensionCode, c.flags);
+            Request separate(c.text);
+            ASSERT_EQ(member.call(cpu, separate.get()), QL_OK);
+
+            CheckConvertRequest shared{};
+            shared.DeviceText = qltext::EmptyText();
+            ASSERT_TRUE(qltext::Assign(shared.DeviceText, c.text));
+            shared.Points = -1;
+            shared.NormalizedName = shared.DeviceText;
+            EXPECT_EQ(member.call(cpu, &shared), QL_OK);
+            EXPECT_EQ(qltext::View(shared.NormalizedName), separate.normalizedName());
+            qltext::Release(shared.NormalizedName); // the one block
+        }
+    }
+}
+
 class DeviceCheckConvertClosedTest : public ModuleTest {};
 
 // Before DeviceCheckTableMake2 no code generator answers: every member
