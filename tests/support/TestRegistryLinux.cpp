@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Registry.h"
 #include "support/TextEncoding.h"
 
 namespace qltest {
@@ -138,7 +139,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 TestRegistry::TestRegistry() {
     path_ = RegistryFilePath();
-    setenv("QUORVALINK_REGISTRY", path_.c_str(), 1);
+    setenv(ql::platform::kRegistryFileVariable, path_.c_str(), 1);
     Clear();
 }
 

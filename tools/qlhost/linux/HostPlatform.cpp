@@ -10,13 +10,10 @@
 #include <vector>
 
 #include "HostPlatform.h"
+#include "platform/Registry.h"
 #include "platform/linux/RegistryFileCheck.h"
 
 namespace qlhost {
-namespace {
-constexpr const char* kRegistryVariable = "QUORVALINK_REGISTRY";
-} // namespace
-
 const char* const kModuleFileName = "QLCPU_PLC_KTR.so";
 
 std::string ExecutableDirectory() {
@@ -31,12 +28,14 @@ bool SupportsRegistryFile() { return true; }
 
 // An empty value names no file: the module reads it as unset too.
 std::optional<std::string> RegistryFileInEffect() {
-    const char* value = std::getenv(kRegistryVariable);
+    const char* value = std::getenv(ql::platform::kRegistryFileVariable);
     if (value == nullptr || *value == '\0') return std::nullopt;
     return std::string(value);
 }
 
-void UseRegistryFile(const std::string& path) { setenv(kRegistryVariable, path.c_str(), 1); }
+void UseRegistryFile(const std::string& path) {
+    setenv(ql::platform::kRegistryFileVariable, path.c_str(), 1);
+}
 
 RegistryState JudgeRegistryFile(const std::string& path) {
     using ql::platform::RegistryFileState;
