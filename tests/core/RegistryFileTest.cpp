@@ -14,7 +14,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/RegistryFile.h"
-#include "platform/linux/RegistryFileCheck.h"
+#include "platform/RegistryFileCheck.h"
 #include "platform/linux/WholeFileRead.h"
 #include "support/TestSupport.h"
 

@@ -2,8 +2,6 @@
 // named by QUORVALINK_REGISTRY and rewritten whole at every change.
 #include "support/TestSupport.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Host.h"
 #include "platform/Registry.h"
 #include "support/TextEncoding.h"
 
@@ -122,7 +121,7 @@ std::string ValueLine(const std::wstring& name, uint32_t type, const std::vector
 std::string RegistryFilePath() {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() /
-        ("qlcpu-test-registry-" + std::to_string(static_cast<long long>(getpid())) + ".reg");
+        ("qlcpu-test-registry-" + std::to_string(ql::platform::ProcessId()) + ".reg");
     return path.string();
 }
 
@@ -139,7 +138,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 TestRegistry::TestRegistry() {
     path_ = RegistryFilePath();
-    setenv(ql::platform::kRegistryFileVariable, path_.c_str(), 1);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable, path_);
     Clear();
 }
 

@@ -7,8 +7,8 @@
 #include "HostPlatform.h"
 #include "RegistryView.h"
 #include "TextCodec.h"
-#include "TracePlatform.h"
 #include "codegen/LibraryDiscovery.h"
+#include "platform/Host.h"
 #include "platform/Platform.h"
 #include "tools/qltrace/TraceKeys.h"
 
@@ -37,7 +37,7 @@ std::string Section(const wchar_t* key) {
 }
 
 std::string TracerFileName(const LibraryProbe& probe) {
-    return std::string(qltrace::kTracerBaseName) + probe.label + kLibrarySuffix;
+    return std::string(qltrace::kTracerBaseName) + probe.label + ql::platform::kLibrarySuffix;
 }
 
 bool NamesTracer(const LibraryProbe& probe) {
@@ -91,7 +91,7 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
     // 1. A folder of this run's own for the files.
     std::error_code ignored;
     session->folder_ = std::filesystem::temp_directory_path(ignored) /
-                       ("qlhost-trace-" + std::to_string(ProcessId()));
+                       ("qlhost-trace-" + std::to_string(ql::platform::ProcessId()));
     std::filesystem::create_directories(session->folder_, ignored);
     session->traceFile_ = session->folder_ / "calls.txt";
     std::ofstream(session->traceFile_, std::ios::trunc | std::ios::binary);
@@ -118,12 +118,12 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
         UseRegistryFile(registry.string());
     }
     // 3. The file the tracer records in.
-    SetTraceFileVariable(session->traceFile_);
+    ql::platform::SetEnvironmentPath(qltrace::kTraceFileVariable, session->traceFile_);
     return session;
 }
 
 TraceSession::~TraceSession() {
-    ClearTraceFileVariable();
+    ql::platform::ClearEnvironmentValue(qltrace::kTraceFileVariable);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
