@@ -9,8 +9,6 @@
 // their first use.
 #include "FuzzHarness.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include <system_error>
 
 #include "hostile/HostileCodeGenerator.h"
+#include "platform/DynamicLibrary.h"
 
 #ifndef QLFUZZ_REFGEN_PATH
 #error "QLFUZZ_REFGEN_PATH names the reference code generator library"
@@ -59,10 +58,11 @@ void WriteRegistry(const std::string& path, const fs::path& installPath,
     if (!file) Fail(__FILE__, __LINE__, "registry file written");
 }
 
-void* Resident(const fs::path& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+ql::platform::LibraryHandle Resident(const fs::path& path) {
+    const ql::platform::LibraryHandle handle = ql::platform::OpenLibraryUtf8(path.string());
     if (handle == nullptr) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(),
+                     ql::platform::LastLibraryError().c_str());
         std::abort();
     }
     return handle;
@@ -101,10 +101,11 @@ Generators& TheGenerators() {
 
     Resident(folder / referenceName);
     for (int i = 0; i < 3; ++i) {
-        void* library = Resident(folder / kHostileNames[i]);
-        generators->seed[i] = reinterpret_cast<PFN_HostileSeed>(dlsym(library, "HostileSeed"));
-        generators->live[i] =
-            reinterpret_cast<PFN_HostileLiveHandles>(dlsym(library, "HostileLiveHandles"));
+        const ql::platform::LibraryHandle library = Resident(folder / kHostileNames[i]);
+        generators->seed[i] =
+            reinterpret_cast<PFN_HostileSeed>(ql::platform::LibrarySymbol(library, "HostileSeed"));
+        generators->live[i] = reinterpret_cast<PFN_HostileLiveHandles>(
+            ql::platform::LibrarySymbol(library, "HostileLiveHandles"));
         if (generators->seed[i] == nullptr || generators->live[i] == nullptr) {
             Fail(__FILE__, __LINE__, "hostile exports found");
         }
