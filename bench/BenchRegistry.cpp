@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
+#include "platform/Registry.h"
 
 namespace qlbench {
 
@@ -50,7 +51,7 @@ std::string WriteRegistryFor(const std::string& libraryPath) {
 
 QLCommunicationCPU* CpuWithRegistry(const std::string& registryFile) {
     // The module reads the registry file when the object is built.
-    setenv("QUORVALINK_REGISTRY", registryFile.c_str(), 1);
+    setenv(ql::platform::kRegistryFileVariable, registryFile.c_str(), 1);
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     if (cpu == nullptr) {
         std::fprintf(stderr, "conversion_bench: the factory answered null with %s\n",

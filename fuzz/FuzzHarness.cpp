@@ -18,6 +18,7 @@
 
 #include "hostile/HostileCodeGenerator.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/Registry.h"
 
 #ifndef QLFUZZ_REFGEN_PATH
 #error "QLFUZZ_REFGEN_PATH names the reference code generator library"
@@ -214,7 +215,7 @@ QLCommunicationCPU* Build(CpuFactory factory, uint8_t generator) {
     Generators& generators = TheGenerators();
     const bool hostile = generator != 0;
     if (hostile) SeedSetUpScript(generator);
-    setenv("QUORVALINK_REGISTRY",
+    setenv(ql::platform::kRegistryFileVariable,
            (hostile ? generators.hostileRegistry : generators.referenceRegistry).c_str(), 1);
     QLCommunicationCPU* cpu = factory();
     FUZZ_CHECK(cpu != nullptr);
