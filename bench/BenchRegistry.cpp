@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
+#include "RegistryFileWriter.h"
 #include "platform/Registry.h"
 
 namespace qlbench {
@@ -35,14 +36,15 @@ std::string WriteRegistryFor(const std::string& libraryPath) {
     const std::string path = (fs::temp_directory_path() / ("qlbench-" + std::to_string(getpid()) +
                                                            "-" + library.stem().string() + ".reg"))
                                  .string();
-    std::ofstream file(path, std::ios::trunc);
-    file << "Windows Registry Editor Version 5.00\n\n"
-         << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\n"
-         << "\"InstallPath\"=\"" << install.string() << "/\"\n";
+    qltools::RegistryFileWriter registry("\n");
+    registry.Key("SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion");
+    registry.Text("InstallPath", install.string() + "/");
     for (const char* key : {"CodeGeneratorW", "CodeGeneratorWKTR", "CodeGeneratorWPQ"}) {
-        file << "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\" << key << "]\n"
-             << "\"CodeGeneratorName\"=\"" << library.filename().string() << "\"\n";
+        registry.Key(std::string("SOFTWARE\\QUENDRAVIL\\Quorvalink\\") + key);
+        registry.Text("CodeGeneratorName", library.filename().string());
     }
+    std::ofstream file(path, std::ios::trunc);
+    file << registry.Contents();
     file.close();
     if (WrittenFiles().empty()) std::atexit(&RemoveWrittenFiles);
     WrittenFiles().push_back(path);

@@ -16,6 +16,7 @@
 #include <string>
 #include <system_error>
 
+#include "RegistryFileWriter.h"
 #include "hostile/HostileCodeGenerator.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Registry.h"
@@ -47,15 +48,15 @@ struct Generators {
 
 void WriteRegistry(const std::string& path, const fs::path& installPath,
                    const char* const names[3]) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << "Windows Registry Editor Version 5.00\r\n\r\n"
-         << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
-         << "\"InstallPath\"=\"" << installPath.string() << "/\"\r\n";
+    qltools::RegistryFileWriter registry;
+    registry.Key("SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion");
+    registry.Text("InstallPath", installPath.string() + "/");
     for (int i = 0; i < 3; ++i) {
-        file << "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\" << kRegistryKeys[i]
-             << "]\r\n"
-             << "\"CodeGeneratorName\"=\"" << names[i] << "\"\r\n";
+        registry.Key(std::string("SOFTWARE\\QUENDRAVIL\\Quorvalink\\") + kRegistryKeys[i]);
+        registry.Text("CodeGeneratorName", names[i]);
     }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << registry.Contents();
     if (!file) Fail(__FILE__, __LINE__, "registry file written");
 }
 
