@@ -11,7 +11,7 @@
 #include "codegen/LibraryDiscovery.h"
 #include "platform/Host.h"
 #include "platform/Platform.h"
-#include "tools/qltrace/TraceKeys.h"
+#include "TraceKeys.h"
 
 namespace qlhost {
 namespace {

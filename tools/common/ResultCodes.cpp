@@ -7,7 +7,7 @@
 #include "qlcpu_ktr/QLCodeGenerator.h"
 #include "refgen/RefGenResults.h"
 
-namespace qlhost {
+namespace qltools {
 namespace {
 
 struct KnownResult {
@@ -78,4 +78,4 @@ std::string ResultHex(uint32_t result) {
     return text;
 }
 
-} // namespace qlhost
+} // namespace qltools
