@@ -5,7 +5,7 @@
 
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
-#include "refgen/RefGenResults.h"
+#include "RefGenResults.h"
 
 namespace qltools {
 namespace {
