@@ -1,7 +1,5 @@
 #include "BenchRegistry.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 #include "RegistryFileWriter.h"
+#include "platform/Host.h"
 #include "platform/Registry.h"
 
 namespace qlbench {
@@ -33,9 +32,10 @@ std::string WriteRegistryFor(const std::string& libraryPath) {
     const fs::path library = libraryPath;
     // The module loads InstallPath + "CodeGenerator/" + name.
     const fs::path install = library.parent_path().parent_path();
-    const std::string path = (fs::temp_directory_path() / ("qlbench-" + std::to_string(getpid()) +
-                                                           "-" + library.stem().string() + ".reg"))
-                                 .string();
+    const std::string path =
+        (fs::temp_directory_path() / ("qlbench-" + std::to_string(ql::platform::ProcessId()) + "-" +
+                                      library.stem().string() + ".reg"))
+            .string();
     qltools::RegistryFileWriter registry("\n");
     registry.Key("SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion");
     registry.Text("InstallPath", install.string() + "/");
@@ -53,7 +53,7 @@ std::string WriteRegistryFor(const std::string& libraryPath) {
 
 QLCommunicationCPU* CpuWithRegistry(const std::string& registryFile) {
     // The module reads the registry file when the object is built.
-    setenv(ql::platform::kRegistryFileVariable, registryFile.c_str(), 1);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable, registryFile);
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     if (cpu == nullptr) {
         std::fprintf(stderr, "conversion_bench: the factory answered null with %s\n",

@@ -19,6 +19,7 @@
 #include "RegistryFileWriter.h"
 #include "hostile/HostileCodeGenerator.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/Host.h"
 #include "platform/Registry.h"
 
 #ifndef QLFUZZ_REFGEN_PATH
@@ -216,8 +217,9 @@ QLCommunicationCPU* Build(CpuFactory factory, uint8_t generator) {
     Generators& generators = TheGenerators();
     const bool hostile = generator != 0;
     if (hostile) SeedSetUpScript(generator);
-    setenv(ql::platform::kRegistryFileVariable,
-           (hostile ? generators.hostileRegistry : generators.referenceRegistry).c_str(), 1);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable,
+                                      hostile ? generators.hostileRegistry
+                                              : generators.referenceRegistry);
     QLCommunicationCPU* cpu = factory();
     FUZZ_CHECK(cpu != nullptr);
     if (hostile) ++g_hostileObjects;

@@ -7,6 +7,7 @@
 #ifndef QLCPU_PLATFORM_HOST_H
 #define QLCPU_PLATFORM_HOST_H
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -88,6 +89,19 @@ extern const unsigned kModuleRegistryViewBits;
 // Windows: whether the other view holds the key (under HKEY_LOCAL_MACHINE).
 // Linux: false.
 bool OtherRegistryViewHasKey(const std::wstring& key);
+
+#if defined(_WIN32)
+// Windows: writing HKEY_LOCAL_MACHINE, as the tests' registry does, in the
+// process's own view (view 0) or in the one named (KEY_WOW64_32KEY or
+// KEY_WOW64_64KEY). Each gives the registry's result (0: success). On
+// Linux the module's registry is a file, written whole
+// (tools/common/RegistryFileWriter.h).
+int32_t CreateRegistryKey(const std::wstring& key, uint32_t view);
+int32_t SetRegistryValue(const std::wstring& key, const std::wstring& name, uint32_t type,
+                         const std::vector<uint8_t>& bytes, uint32_t view);
+// The key and everything below it; kRegistryNotFound when it is not there.
+int32_t DeleteRegistryTree(const std::wstring& key, uint32_t view);
+#endif
 
 } // namespace ql::platform
 
