@@ -1,7 +1,5 @@
 #include "BenchRegistry.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,9 @@
 #include <vector>
 
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
+#include "RegistryFileWriter.h"
+#include "platform/Host.h"
+#include "platform/Registry.h"
 
 namespace qlbench {
 
@@ -31,17 +32,19 @@ std::string WriteRegistryFor(const std::string& libraryPath) {
     const fs::path library = libraryPath;
     // The module loads InstallPath + "CodeGenerator/" + name.
     const fs::path install = library.parent_path().parent_path();
-    std::string path = (fs::temp_directory_path() / ("qlbench-" + std::to_string(getpid()) + "-" +
-                                                     library.stem().string() + ".reg"))
-                           .string();
-    std::ofstream file(path, std::ios::trunc);
-    file << "Windows Registry Editor Version 5.00\n\n"
-         << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\n"
-         << "\"InstallPath\"=\"" << install.string() << "/\"\n";
+    const std::string path =
+        (fs::temp_directory_path() / ("qlbench-" + std::to_string(ql::platform::ProcessId()) + "-" +
+                                      library.stem().string() + ".reg"))
+            .string();
+    qltools::RegistryFileWriter registry("\n");
+    registry.Key("SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion");
+    registry.Text("InstallPath", install.string() + "/");
     for (const char* key : {"CodeGeneratorW", "CodeGeneratorWKTR", "CodeGeneratorWPQ"}) {
-        file << "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\" << key << "]\n"
-             << "\"CodeGeneratorName\"=\"" << library.filename().string() << "\"\n";
+        registry.Key(std::string("SOFTWARE\\QUENDRAVIL\\Quorvalink\\") + key);
+        registry.Text("CodeGeneratorName", library.filename().string());
     }
+    std::ofstream file(path, std::ios::trunc);
+    file << registry.Contents();
     file.close();
     if (WrittenFiles().empty()) std::atexit(&RemoveWrittenFiles);
     WrittenFiles().push_back(path);
@@ -50,7 +53,7 @@ std::string WriteRegistryFor(const std::string& libraryPath) {
 
 QLCommunicationCPU* CpuWithRegistry(const std::string& registryFile) {
     // The module reads the registry file when the object is built.
-    setenv("QUORVALINK_REGISTRY", registryFile.c_str(), 1);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable, registryFile);
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     if (cpu == nullptr) {
         std::fprintf(stderr, "conversion_bench: the factory answered null with %s\n",

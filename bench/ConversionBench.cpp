@@ -11,8 +11,6 @@
 // --instructions runs it so); without it module and baseline are timed
 // interleaved. --detail adds a row for each designation; --filter keeps the
 // operations whose name contains TEXT. Prints Markdown tables.
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +29,8 @@
 #include "RecordedCall.h"
 #include "Replay.h"
 #include "Report.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/TextCodec.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 
 #ifndef QLBENCH_REFGEN_PATH
@@ -83,11 +83,14 @@ Options ParseOptions(int argc, char** argv) {
 class RecorderLog {
 public:
     RecorderLog() {
-        void* library = dlopen(QLBENCH_RECORDER_PATH, RTLD_NOW | RTLD_NOLOAD);
-        if (library == nullptr)
+        using namespace ql::platform;
+        if (!IsLibraryResident(WideFromUtf8(QLBENCH_RECORDER_PATH)))
             Fail("the recording object did not load the recording code generator");
-        calls_ = reinterpret_cast<PFN_QLRecordedCalls>(dlsym(library, "QLRecordedCalls"));
-        reset_ = reinterpret_cast<PFN_QLRecordingReset>(dlsym(library, "QLRecordingReset"));
+        // Loaded already: this takes one more reference to it, kept for the
+        // process's life.
+        const LibraryHandle library = OpenLibraryUtf8(QLBENCH_RECORDER_PATH);
+        calls_ = reinterpret_cast<PFN_QLRecordedCalls>(LibrarySymbol(library, "QLRecordedCalls"));
+        reset_ = reinterpret_cast<PFN_QLRecordingReset>(LibrarySymbol(library, "QLRecordingReset"));
         if (calls_ == nullptr || reset_ == nullptr)
             Fail("the recording code generator lacks its log");
     }

@@ -1,17 +1,17 @@
 #include "GeneratorLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/DynamicLibrary.h"
 
 namespace qlbench {
 
 namespace {
 
 template <typename Function>
-Function Bind(void* library, const char* path, const char* name) {
-    void* address = dlsym(library, name);
+Function Bind(ql::platform::LibraryHandle library, const char* path, const char* name) {
+    void* address = ql::platform::LibrarySymbol(library, name);
     if (address == nullptr) {
         std::fprintf(stderr, "%s lacks %s\n", path, name);
         std::abort();
@@ -22,9 +22,10 @@ Function Bind(void* library, const char* path, const char* name) {
 } // namespace
 
 GeneratorLibrary LoadGeneratorLibrary(const char* path) {
-    void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    const ql::platform::LibraryHandle library = ql::platform::OpenLibraryUtf8(path);
     if (library == nullptr) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
+        std::fprintf(stderr, "cannot load %s: %s\n", path,
+                     ql::platform::LastLibraryError().c_str());
         std::abort();
     }
     GeneratorLibrary bound;

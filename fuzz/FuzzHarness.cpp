@@ -9,8 +9,6 @@
 // their first use.
 #include "FuzzHarness.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +16,11 @@
 #include <string>
 #include <system_error>
 
+#include "RegistryFileWriter.h"
 #include "hostile/HostileCodeGenerator.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/Host.h"
+#include "platform/Registry.h"
 
 #ifndef QLFUZZ_REFGEN_PATH
 #error "QLFUZZ_REFGEN_PATH names the reference code generator library"
@@ -47,22 +49,23 @@ struct Generators {
 
 void WriteRegistry(const std::string& path, const fs::path& installPath,
                    const char* const names[3]) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << "Windows Registry Editor Version 5.00\r\n\r\n"
-         << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion]\r\n"
-         << "\"InstallPath\"=\"" << installPath.string() << "/\"\r\n";
+    qltools::RegistryFileWriter registry;
+    registry.Key("SOFTWARE\\QUENDRAVIL\\Quorvalink\\CurrentVersion");
+    registry.Text("InstallPath", installPath.string() + "/");
     for (int i = 0; i < 3; ++i) {
-        file << "\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL\\Quorvalink\\" << kRegistryKeys[i]
-             << "]\r\n"
-             << "\"CodeGeneratorName\"=\"" << names[i] << "\"\r\n";
+        registry.Key(std::string("SOFTWARE\\QUENDRAVIL\\Quorvalink\\") + kRegistryKeys[i]);
+        registry.Text("CodeGeneratorName", names[i]);
     }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << registry.Contents();
     if (!file) Fail(__FILE__, __LINE__, "registry file written");
 }
 
-void* Resident(const fs::path& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+ql::platform::LibraryHandle Resident(const fs::path& path) {
+    const ql::platform::LibraryHandle handle = ql::platform::OpenLibraryUtf8(path.string());
     if (handle == nullptr) {
-        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());
+        std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(),
+                     ql::platform::LastLibraryError().c_str());
         std::abort();
     }
     return handle;
@@ -101,10 +104,11 @@ Generators& TheGenerators() {
 
     Resident(folder / referenceName);
     for (int i = 0; i < 3; ++i) {
-        void* library = Resident(folder / kHostileNames[i]);
-        generators->seed[i] = reinterpret_cast<PFN_HostileSeed>(dlsym(library, "HostileSeed"));
-        generators->live[i] =
-            reinterpret_cast<PFN_HostileLiveHandles>(dlsym(library, "HostileLiveHandles"));
+        const ql::platform::LibraryHandle library = Resident(folder / kHostileNames[i]);
+        generators->seed[i] =
+            reinterpret_cast<PFN_HostileSeed>(ql::platform::LibrarySymbol(library, "HostileSeed"));
+        generators->live[i] = reinterpret_cast<PFN_HostileLiveHandles>(
+            ql::platform::LibrarySymbol(library, "HostileLiveHandles"));
         if (generators->seed[i] == nullptr || generators->live[i] == nullptr) {
             Fail(__FILE__, __LINE__, "hostile exports found");
         }
@@ -213,8 +217,9 @@ QLCommunicationCPU* Build(CpuFactory factory, uint8_t generator) {
     Generators& generators = TheGenerators();
     const bool hostile = generator != 0;
     if (hostile) SeedSetUpScript(generator);
-    setenv("QUORVALINK_REGISTRY",
-           (hostile ? generators.hostileRegistry : generators.referenceRegistry).c_str(), 1);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable,
+                                      hostile ? generators.hostileRegistry
+                                              : generators.referenceRegistry);
     QLCommunicationCPU* cpu = factory();
     FUZZ_CHECK(cpu != nullptr);
     if (hostile) ++g_hostileObjects;

@@ -1,5 +1,5 @@
 // Reading HKEY_LOCAL_MACHINE: the live registry on Windows, the registry
-// file named by QUORVALINK_REGISTRY on Linux (platform/linux/Registry.cpp).
+// file named by kRegistryFileVariable on Linux (platform/linux/Registry.cpp).
 // The call shape is that of the Windows registry on both builds.
 #ifndef QLCPU_PLATFORM_REGISTRY_H
 #define QLCPU_PLATFORM_REGISTRY_H
@@ -14,6 +14,10 @@ constexpr int32_t kRegistryNotFound = 2;   // ERROR_FILE_NOT_FOUND
 constexpr int32_t kRegistryMoreData = 234; // ERROR_MORE_DATA
 
 using RegistryKey = void*;
+
+// Linux: the environment variable that names the registry file the module
+// reads.
+inline constexpr char kRegistryFileVariable[] = "QUORVALINK_REGISTRY";
 
 // Opens a key under HKEY_LOCAL_MACHINE for querying values.
 int32_t OpenRegistryKey(const wchar_t* subKey, RegistryKey* key);

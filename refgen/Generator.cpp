@@ -5,7 +5,7 @@
 
 #include "refgen/DesignationFormat.h"
 #include "refgen/DesignationParser.h"
-#include "refgen/RefGenResults.h"
+#include "RefGenResults.h"
 #include "platform/TaskMemory.h"
 
 namespace ql::refgen {

@@ -7,7 +7,7 @@
 #include "platform/Export.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 #include "refgen/Generator.h"
-#include "refgen/RefGenResults.h"
+#include "RefGenResults.h"
 
 using ql::refgen::Generator;
 

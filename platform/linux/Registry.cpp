@@ -27,8 +27,6 @@ constexpr int32_t kRegistryInvalidHandle = 6;     // ERROR_INVALID_HANDLE
 constexpr int32_t kRegistryOutOfMemory = 14;      // ERROR_OUTOFMEMORY
 constexpr int32_t kRegistryInvalidParameter = 87; // ERROR_INVALID_PARAMETER
 
-constexpr char kRegistryVariable[] = "QUORVALINK_REGISTRY";
-
 // What an open key holds: a copy of its values, taken when it was opened.
 struct OpenedKey {
     std::vector<RegistryValue> values;
@@ -37,7 +35,7 @@ struct OpenedKey {
 // A file that cannot be read whole, a read error part-way included, is an
 // empty registry, as one that cannot be opened is.
 std::string ReadRegistryFileBytes() {
-    const char* path = std::getenv(kRegistryVariable);
+    const char* path = std::getenv(kRegistryFileVariable);
     if (path == nullptr || *path == '\0') return {};
     return ReadWholeFile(path).value_or(std::string());
 }

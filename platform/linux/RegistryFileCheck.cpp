@@ -1,4 +1,4 @@
-#include "platform/linux/RegistryFileCheck.h"
+#include "platform/RegistryFileCheck.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +12,6 @@
 #include "platform/linux/WholeFileRead.h"
 
 namespace ql::platform {
-
-const char* const kRegistryFileHeader = "Windows Registry Editor Version 5.00";
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "refgen/DesignationParser.h"
 #include "refgen/Generator.h"
 #include "platform/TaskMemory.h"
-#include "refgen/RefGenResults.h"
+#include "RefGenResults.h"
 
 namespace ql::refgen {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/linux/RegistryFileCheck.h"
+#include "platform/RegistryFileCheck.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Registry.h"
 #include "platform/linux/RegistryFile.h"
-#include "platform/linux/RegistryFileCheck.h"
+#include "platform/RegistryFileCheck.h"
 #include "platform/linux/WholeFileRead.h"
 #include "support/TestSupport.h"
 
@@ -316,12 +317,12 @@ TEST_F(RegistryFileReadTest, NoUsableFileIsAnEmptyRegistry) {
     const std::string path = registry.FilePath();
     for (const char* value : {"", "/nonexistent/registry.reg", "/"}) {
         SCOPED_TRACE(value);
-        setenv("QUORVALINK_REGISTRY", value, 1);
+        setenv(ql::platform::kRegistryFileVariable, value, 1);
         EXPECT_EQ(os.openKey(L"SOFTWARE", &key), ql::platform::kRegistryNotFound);
     }
-    unsetenv("QUORVALINK_REGISTRY");
+    unsetenv(ql::platform::kRegistryFileVariable);
     EXPECT_EQ(os.openKey(L"SOFTWARE", &key), ql::platform::kRegistryNotFound);
-    setenv("QUORVALINK_REGISTRY", path.c_str(), 1);
+    setenv(ql::platform::kRegistryFileVariable, path.c_str(), 1);
 }
 
 // ------------------------------------------------------ reading the file

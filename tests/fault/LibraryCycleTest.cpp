@@ -8,7 +8,7 @@
 // also be the same after the cycles as before them.
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "platform/win32/WindowsSupport.h"
 
 #include <string>
 

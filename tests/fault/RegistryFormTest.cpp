@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LibraryCounter.h"
+#include "platform/Registry.h"
 #include "support/TestSupport.h"
 #include "support/TextEncoding.h"
 
@@ -402,13 +403,13 @@ TEST(RegistryFileRead, ADirectoryInPlaceOfTheFileIsAnEmptyRegistry) {
     TestRegistry registry;
     registry.SetFileContents(StandardFile());
     const std::string directory = Utf8(qltest::ExecutableDirectory());
-    ASSERT_EQ(setenv("QUORVALINK_REGISTRY", directory.c_str(), 1), 0);
+    ASSERT_EQ(setenv(ql::platform::kRegistryFileVariable, directory.c_str(), 1), 0);
     LibraryCounter libraries;
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(libraries.Loaded(), 0u);
     DeleteCPU(cpu);
-    setenv("QUORVALINK_REGISTRY", registry.FilePath().c_str(), 1);
+    setenv(ql::platform::kRegistryFileVariable, registry.FilePath().c_str(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryFileForm, ::testing::ValuesIn(kFileCases),

@@ -18,7 +18,7 @@ constexpr uint32_t kKtrCpuCode = 0x215;
 // Codes the bridge routes to the W and WPQ keys; the reference generator
 // serves only the KTR codes 0x210 to 0x21F and refuses these in its "Open".
 constexpr uint32_t kUnservedCpuCodes[] = {0x300, 0x1011};
-// The reference generator's "not open" result (refgen/RefGenResults.h).
+// The reference generator's "not open" result (refgen/public/RefGenResults.h).
 constexpr uint32_t kReferenceNotOpen = 0x04080103u;
 
 std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }

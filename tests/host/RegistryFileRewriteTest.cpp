@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/Registry.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -75,9 +76,9 @@ TEST_F(RegistryFileRewriteTest, UnchangedFileGivesTheSameAnswers) {
 
 TEST_F(RegistryFileRewriteTest, AnotherFileNamedByTheVariableIsSeen) {
     ASSERT_EQ(FakesLoadedByTheFactory(), "WKP");
-    setenv("QUORVALINK_REGISTRY", (registry.FilePath() + ".missing").c_str(), 1);
+    setenv(ql::platform::kRegistryFileVariable, (registry.FilePath() + ".missing").c_str(), 1);
     EXPECT_EQ(FakesLoadedByTheFactory(), "");
-    setenv("QUORVALINK_REGISTRY", registry.FilePath().c_str(), 1);
+    setenv(ql::platform::kRegistryFileVariable, registry.FilePath().c_str(), 1);
     EXPECT_EQ(FakesLoadedByTheFactory(), "WKP");
 }
 

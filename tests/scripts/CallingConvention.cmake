@@ -16,7 +16,8 @@ set(default_convention_stdcall -mrtd)
 # Compiles <source> with the further flags; sets <result> and <output>.
 function(qlcpu_compile result output source)
     execute_process(COMMAND "${CXX}" -std=c++17 ${ARGN} -Wall -Wextra -Wpedantic -Werror
-                            -fsyntax-only "-I${SOURCE_DIR}" "-I${SOURCE_DIR}/include" "${source}"
+                            -fsyntax-only "-I${SOURCE_DIR}" "-I${SOURCE_DIR}/include"
+                            "-I${SOURCE_DIR}/refgen/public" "${source}"
                     RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE text)
     set(${result} ${code} PARENT_SCOPE)
     set(${output} "${text}" PARENT_SCOPE)

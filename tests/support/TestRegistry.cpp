@@ -3,10 +3,12 @@
 // on Linux (TestRegistryLinux.cpp). What both share.
 #include "support/TestSupport.h"
 
-#include <cstdlib>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/Host.h"
 #include "support/TextEncoding.h"
 
 namespace qltest {
@@ -23,13 +25,9 @@ constexpr size_t kInstallPathReadChars = 127;
 
 // The short alias of the test binaries' folder that ctest gives, or empty.
 std::wstring InstallPathVariable() {
-#if defined(_WIN32)
-    const wchar_t* value = _wgetenv(L"QLCPU_TEST_INSTALL_PATH");
-    return value != nullptr ? value : L"";
-#else
-    const char* value = std::getenv("QLCPU_TEST_INSTALL_PATH");
-    return value != nullptr ? FromUtf8(value) : L"";
-#endif
+    const std::optional<std::string> value =
+        ql::platform::EnvironmentValue("QLCPU_TEST_INSTALL_PATH");
+    return value ? FromUtf8(*value) : L"";
 }
 
 // REG_SZ bytes of a text: UTF-16LE with a zero terminator.

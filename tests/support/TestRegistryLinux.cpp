@@ -2,8 +2,6 @@
 // named by QUORVALINK_REGISTRY and rewritten whole at every change.
 #include "support/TestSupport.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "RegistryFileWriter.h"
+#include "platform/Host.h"
+#include "platform/Registry.h"
 #include "support/TextEncoding.h"
 
 namespace qltest {
@@ -28,18 +29,6 @@ bool SameName(const std::wstring& a, const std::wstring& b) {
 bool IsWithin(const std::wstring& key, const std::wstring& tree) {
     return SameName(key, tree) || (key.size() > tree.size() && key[tree.size()] == L'\\' &&
                                    SameName(key.substr(0, tree.size()), tree));
-}
-
-std::string QuotedName(const std::wstring& name) {
-    std::string out = "\"";
-    for (const char c : ToUtf8(name)) {
-        if (c == '\\' || c == '"') {
-            out.push_back('\\');
-        }
-        out.push_back(c);
-    }
-    out.push_back('"');
-    return out;
 }
 
 std::string HexBytes(const std::vector<uint8_t>& bytes) {
@@ -95,33 +84,32 @@ bool QuotableText(const std::vector<uint8_t>& bytes, std::wstring* text) {
     return true;
 }
 
-// One value line of the .reg format: "Name"="text", "Name"=dword:...,
+// One value of the .reg format: "Name"="text", "Name"=dword:...,
 // "Name"=hex:... or "Name"=hex(N):...
-std::string ValueLine(const std::wstring& name, uint32_t type, const std::vector<uint8_t>& bytes) {
-    std::string line = QuotedName(name) + "=";
+void WriteValue(qltools::RegistryFileWriter* registry, const std::wstring& name, uint32_t type,
+                const std::vector<uint8_t>& bytes) {
     std::wstring text;
     if (type == kRegSz && QuotableText(bytes, &text)) {
-        line += QuotedName(text);
+        registry->Text(ToUtf8(name), ToUtf8(text));
     } else if (type == kRegDword && bytes.size() == 4) {
         char digits[9];
         const uint32_t value =
             bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
         std::snprintf(digits, sizeof digits, "%08x", value);
-        line += std::string("dword:") + digits;
+        registry->Data(ToUtf8(name), std::string("dword:") + digits);
     } else if (type == kRegBinary) {
-        line += "hex:" + HexBytes(bytes);
+        registry->Data(ToUtf8(name), "hex:" + HexBytes(bytes));
     } else {
         char typeDigits[9];
         std::snprintf(typeDigits, sizeof typeDigits, "%x", type);
-        line += std::string("hex(") + typeDigits + "):" + HexBytes(bytes);
+        registry->Data(ToUtf8(name), std::string("hex(") + typeDigits + "):" + HexBytes(bytes));
     }
-    return line;
 }
 
 std::string RegistryFilePath() {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() /
-        ("qlcpu-test-registry-" + std::to_string(static_cast<long long>(getpid())) + ".reg");
+        ("qlcpu-test-registry-" + std::to_string(ql::platform::ProcessId()) + ".reg");
     return path.string();
 }
 
@@ -138,7 +126,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 TestRegistry::TestRegistry() {
     path_ = RegistryFilePath();
-    setenv("QUORVALINK_REGISTRY", path_.c_str(), 1);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable, path_);
     Clear();
 }
 
@@ -189,16 +177,16 @@ void TestRegistry::Clear() {
 }
 
 void TestRegistry::Write() {
-    std::string text = "Windows Registry Editor Version 5.00\r\n";
+    qltools::RegistryFileWriter registry;
     for (const std::wstring& key : keys_) {
-        text += "\r\n[HKEY_LOCAL_MACHINE\\" + ToUtf8(key) + "]\r\n";
+        registry.Key(ToUtf8(key));
         for (const Value& value : values_) {
             if (SameName(value.key, key)) {
-                text += ValueLine(value.name, value.type, value.bytes) + "\r\n";
+                WriteValue(&registry, value.name, value.type, value.bytes);
             }
         }
     }
-    WriteFile(path_, text);
+    WriteFile(path_, registry.Contents());
 }
 
 void TestRegistry::SetFileContents(const std::string& bytes) { WriteFile(path_, bytes); }

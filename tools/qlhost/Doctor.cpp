@@ -125,9 +125,10 @@ std::vector<Check> ChecksOf(const ModuleCheck& module, const EnvironmentReport& 
     for (const LibraryProbe& probe : report.libraries) AddLibraryChecks(checks, probe);
     checks.push_back(
         {"choice", report.chosen,
-         "CPU code " + ResultHex(report.cpuCode) + " selects library " + report.chosen});
-    checks.push_back({"Open", report.openResult ? ResultName(*report.openResult) : "not called",
-                      report.openResult ? ResultHex(*report.openResult)
+         "CPU code " + qltools::ResultHex(report.cpuCode) + " selects library " + report.chosen});
+    checks.push_back({"Open",
+                      report.openResult ? qltools::ResultName(*report.openResult) : "not called",
+                      report.openResult ? qltools::ResultHex(*report.openResult)
                                         : "library " + report.chosen + " is not loaded"});
     return checks;
 }
@@ -182,7 +183,7 @@ int WriteDoctorReport(std::ostream& out, bool json, const ModuleCheck& module,
 
 std::string EnvironmentWarning(const EnvironmentReport& report) {
     if (report.canServe) return "";
-    const std::string code = ResultHex(report.cpuCode);
+    const std::string code = qltools::ResultHex(report.cpuCode);
     const std::string what = report.openResult
                                  ? "CPU code " + code + " is not served"
                                  : "no code generator library is open for CPU code " + code;

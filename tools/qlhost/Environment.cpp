@@ -10,7 +10,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
-#include "tools/qltrace/TraceKeys.h"
+#include "TraceKeys.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
@@ -38,7 +38,7 @@ bool KeyExists(const wchar_t* key) {
     return true;
 }
 
-std::string CpuHex(uint32_t cpuCode) { return ResultHex(cpuCode); }
+std::string CpuHex(uint32_t cpuCode) { return qltools::ResultHex(cpuCode); }
 
 // Characters a fixed read takes at most: its bytes told, less the terminator.
 constexpr std::size_t kFixedReadChars = ql::codegen::kFixedBufferBytesTold / 2 - 1;
@@ -262,8 +262,8 @@ std::string LibraryFault(const EnvironmentReport& report, const LibraryProbe& ch
                                chosen.tracedMissingEntryPoints);
     }
     if (report.openResult && *report.openResult != 0) {
-        return library + " answers Open with " + ResultName(*report.openResult) + " " +
-               ResultHex(*report.openResult);
+        return library + " answers Open with " + qltools::ResultName(*report.openResult) + " " +
+               qltools::ResultHex(*report.openResult);
     }
     return "";
 }

@@ -1,21 +1,35 @@
-// What the host needs of the operating system beyond the platform library
-// (platform/): its own folder and (on Linux) the registry file the module
-// reads.
+// What the host makes of the operating system (platform/Host.h): its own
+// folder and the module's file beside it, the registry file the module
+// reads (Linux) and how the user registers the code generators.
 #ifndef QLHOST_HOSTPLATFORM_H
 #define QLHOST_HOSTPLATFORM_H
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "RegistryState.h"
+#include "platform/Host.h"
 
 namespace qlhost {
 
-// File name of the module next to the host: QLCPU_PLC_KTR.so or .dll.
-extern const char* const kModuleFileName;
+using ql::platform::CommandLineArguments;
+using ql::platform::ConsoleCodePages;
+using ql::platform::FileExists;
+using ql::platform::FileState;
+using ql::platform::FolderState;
+using ql::platform::kEndOfInputKeys;
+using ql::platform::PathState;
+using ql::platform::ReadStandardInputLine;
+using ql::platform::RestoreConsole;
+using ql::platform::StandardInputIsTerminal;
+using ql::platform::StandardInputLineReady;
+using ql::platform::UseUtf8Console;
 
-// The folder of the running host, ending in the path separator (UTF-8).
+// File name of the module next to the host: QLCPU_PLC_KTR.so or .dll.
+extern const std::string kModuleFileName;
+
+// The folder of the running host, ending in the path separator (UTF-8);
+// the current folder when the system does not say.
 std::string ExecutableDirectory();
 
 // Linux: the module reads its registry from the file that
@@ -28,49 +42,11 @@ void UseRegistryFile(const std::string& path);
 // Windows: not called (there is no file).
 RegistryState JudgeRegistryFile(const std::string& path);
 
-bool FileExists(const std::string& path);
-
-// Whether a file or folder is there for the module to use: found and
-// readable (a folder: searchable too), or why not, as the system words it.
-struct PathState {
-    enum class Kind { kUsable, kNotFound, kUnreadable };
-    Kind kind = Kind::kNotFound;
-    std::string reason; // the system's reason when not usable
-    bool Usable() const { return kind == Kind::kUsable; }
-};
-PathState FileState(const std::string& path);
-PathState FolderState(const std::string& path);
-
 // How the user registers the code generators of the tree qlhost belongs
 // to: the register script or the registry file to import, as one
 // imperative ("run ...", "import ..."); a general one when the tree holds
 // neither.
 std::string RegisterCommand();
-
-// The arguments in UTF-8, the program's name first: argv on Linux; on
-// Windows the wide command line, since argv holds the ANSI code page's
-// rendering and loses every character beyond it.
-std::vector<std::string> CommandLineArguments(int argc, char** argv);
-
-// Windows: the console reads and writes UTF-8 while the host runs, and its
-// code pages are restored at the end. Linux: nothing to do.
-struct ConsoleCodePages {
-    unsigned input = 0; // 0: no console
-    unsigned output = 0;
-};
-ConsoleCodePages UseUtf8Console();
-void RestoreConsole(const ConsoleCodePages& saved);
-
-bool StandardInputIsTerminal();
-// One line of standard input in UTF-8, without its line end; false at the
-// end of the input. A Windows console is read as wide text.
-bool ReadStandardInputLine(std::string* line);
-// Whether the next ReadStandardInputLine returns without waiting for the
-// input: a whole line has been read ahead. The rows written so far are
-// flushed before a read that may wait.
-bool StandardInputLineReady();
-// How a terminal user ends the input: Ctrl-D, or Ctrl-Z and Enter.
-extern const char* const kEndOfInputKeys;
 
 } // namespace qlhost
 

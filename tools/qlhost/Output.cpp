@@ -68,7 +68,7 @@ void WriteOrThrow(std::ostream& out, const std::string& line) {
 std::string ResultColumn(const Row& row) {
     if (!row.result) return "-";
     if (*row.result == 0) return "OK";
-    return ResultName(*row.result) + " " + ResultHex(*row.result);
+    return qltools::ResultName(*row.result) + " " + qltools::ResultHex(*row.result);
 }
 
 std::string MessageOf(const Row& row) {
@@ -77,7 +77,7 @@ std::string MessageOf(const Row& row) {
                " (run qlhost doctor)";
     }
     if (!row.message.empty()) return row.message;
-    return row.result ? ResultMessage(*row.result) : row.hostError;
+    return row.result ? qltools::ResultMessage(*row.result) : row.hostError;
 }
 
 constexpr const char* kInputColumn = "input";
@@ -276,8 +276,8 @@ public:
         if (row.input) Member("input", *row.input);
         if (row.result) {
             Member("result", *row.result);
-            Member("resultName", ResultName(*row.result));
-            Member("resultHex", ResultHex(*row.result));
+            Member("resultName", qltools::ResultName(*row.result));
+            Member("resultHex", qltools::ResultHex(*row.result));
         } else {
             Member("result", nullptr);
         }
@@ -383,8 +383,8 @@ private:
         if (row.input) line["input"] = *row.input;
         if (row.result) {
             line["result"] = *row.result;
-            line["resultName"] = ResultName(*row.result);
-            line["resultHex"] = ResultHex(*row.result);
+            line["resultName"] = qltools::ResultName(*row.result);
+            line["resultHex"] = qltools::ResultHex(*row.result);
         } else {
             line["result"] = nullptr;
         }

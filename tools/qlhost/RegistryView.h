@@ -1,11 +1,12 @@
-// The registry view that the module of this build reads. 64-bit Windows
-// keeps two views of HKEY_LOCAL_MACHINE\SOFTWARE, one for 32-bit and one for
-// 64-bit processes; the module reads its own architecture's view, as
-// platform/win32/Registry.cpp opens it. A registry file (Linux) has none.
+// The registry view that the module of this build reads, as qlhost names
+// it. 64-bit Windows keeps two views of HKEY_LOCAL_MACHINE\SOFTWARE, one
+// for 32-bit and one for 64-bit processes; the module reads its own
+// architecture's view, as platform/win32/Registry.cpp opens it. A registry
+// file (Linux) has none.
 #ifndef QLHOST_REGISTRYVIEW_H
 #define QLHOST_REGISTRYVIEW_H
 
-#include <string>
+#include "platform/Host.h"
 
 namespace qlhost {
 
@@ -19,9 +20,7 @@ struct RegistryView {
 extern const RegistryView kModuleRegistryView;
 extern const RegistryView kOtherRegistryView;
 
-// Windows: whether the other view holds the key (under HKEY_LOCAL_MACHINE).
-// Linux: false.
-bool OtherRegistryViewHasKey(const std::wstring& key);
+using ql::platform::OtherRegistryViewHasKey;
 
 } // namespace qlhost
 

@@ -1,10 +1,12 @@
 // UTF-8 (command line, standard input and output) to the module's wide
-// text and back, and the visible form of a text in the table.
+// text and back; the visible form of a text in the table
+// (tools/common/VisibleText.h).
 #ifndef QLHOST_TEXTCODEC_H
 #define QLHOST_TEXTCODEC_H
 
 #include <string>
 
+#include "VisibleText.h"
 #include "platform/TextCodec.h"
 
 namespace qlhost {
@@ -14,9 +16,7 @@ namespace qlhost {
 inline std::wstring FromUtf8(const std::string& text) { return ql::platform::WideFromUtf8(text); }
 inline std::string ToUtf8(const std::wstring& text) { return ql::platform::Utf8FromWide(text); }
 
-// Control characters written as \t, \r, \n or \xNN, and backslashes kept:
-// the table stays one line per designation.
-std::string Visible(const std::string& text);
+using qltools::Visible;
 
 } // namespace qlhost
 

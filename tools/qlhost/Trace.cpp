@@ -1,21 +1,21 @@
 #include "Trace.h"
 
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "HostPlatform.h"
+#include "RegistryFileWriter.h"
 #include "RegistryView.h"
 #include "TextCodec.h"
-#include "TracePlatform.h"
 #include "codegen/LibraryDiscovery.h"
+#include "platform/Host.h"
 #include "platform/Platform.h"
-#include "tools/qltrace/TraceKeys.h"
+#include "TraceKeys.h"
 
 namespace qlhost {
 namespace {
 
-constexpr const char* kMachineRoot = "HKEY_LOCAL_MACHINE\\";
 // Named for a key whose real library the module would not load: a file
 // that is not there, so that the module does not load the tracer either.
 constexpr const char* kAbsentLibrary = "QLTraceGenAbsent";
@@ -23,21 +23,8 @@ constexpr const char* kAbsentLibrary = "QLTraceGenAbsent";
 // long for the code generators, a radix conversion).
 constexpr const char* kNoCall = "no code generator call: the module answered by itself";
 
-std::string RegText(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        if (c == '\\' || c == '"') escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
-std::string Section(const wchar_t* key) {
-    return std::string("\n[") + kMachineRoot + ToUtf8(key) + "]\n";
-}
-
 std::string TracerFileName(const LibraryProbe& probe) {
-    return std::string(qltrace::kTracerBaseName) + probe.label + kLibrarySuffix;
+    return std::string(qltrace::kTracerBaseName) + probe.label + ql::platform::kLibrarySuffix;
 }
 
 bool NamesTracer(const LibraryProbe& probe) {
@@ -49,28 +36,26 @@ bool NamesTracer(const LibraryProbe& probe) {
 // with the tracer in place of each library the module would load.
 std::string TraceRegistry(const EnvironmentReport& environment,
                           const std::string& tracerInstallPath) {
-    std::ostringstream reg;
-    reg << "Windows Registry Editor Version 5.00\n";
+    qltools::RegistryFileWriter reg("\n");
     const LibraryProbe& first = environment.libraries.front();
-    if (!first.installPath) return reg.str();
-    reg << Section(ql::codegen::kKeyCurrentVersion) << "\""
-        << ToUtf8(ql::codegen::kValueInstallPath) << "\"=\"" << RegText(tracerInstallPath)
-        << "\"\n";
-    std::string realPaths;
+    if (!first.installPath) return reg.Contents();
+    reg.Key(ToUtf8(ql::codegen::kKeyCurrentVersion));
+    reg.Text(ToUtf8(ql::codegen::kValueInstallPath), tracerInstallPath);
+    std::vector<const LibraryProbe*> traced;
     for (std::size_t i = 0; i < environment.libraries.size(); ++i) {
         const LibraryProbe& probe = environment.libraries[i];
         // 1. The discovery stops where the real one stops.
         if (!probe.path) break;
         // 2. The tracer for a library the module loads; else nothing that loads.
-        const std::string name = probe.Usable() ? TracerFileName(probe) : kAbsentLibrary;
-        reg << Section(ql::codegen::kLocations[i].key) << "\""
-            << ToUtf8(ql::codegen::kValueCodeGeneratorName) << "\"=\"" << RegText(name) << "\"\n";
-        if (probe.Usable())
-            realPaths += "\"" + probe.label + "\"=\"" + RegText(*probe.path) + "\"\n";
+        reg.Key(ToUtf8(ql::codegen::kLocations[i].key));
+        reg.Text(ToUtf8(ql::codegen::kValueCodeGeneratorName),
+                 probe.Usable() ? TracerFileName(probe) : kAbsentLibrary);
+        if (probe.Usable()) traced.push_back(&probe);
     }
     // 3. Where each copy finds its real library.
-    reg << Section(qltrace::kTraceKey) << realPaths;
-    return reg.str();
+    reg.Key(ToUtf8(qltrace::kTraceKey));
+    for (const LibraryProbe* probe : traced) reg.Text(probe->label, *probe->path);
+    return reg.Contents();
 }
 
 } // namespace
@@ -91,7 +76,7 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
     // 1. A folder of this run's own for the files.
     std::error_code ignored;
     session->folder_ = std::filesystem::temp_directory_path(ignored) /
-                       ("qlhost-trace-" + std::to_string(ProcessId()));
+                       ("qlhost-trace-" + std::to_string(ql::platform::ProcessId()));
     std::filesystem::create_directories(session->folder_, ignored);
     session->traceFile_ = session->folder_ / "calls.txt";
     std::ofstream(session->traceFile_, std::ios::trunc | std::ios::binary).close();
@@ -118,12 +103,12 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
         UseRegistryFile(registry.string());
     }
     // 3. The file the tracer records in.
-    SetTraceFileVariable(session->traceFile_);
+    ql::platform::SetEnvironmentPath(qltrace::kTraceFileVariable, session->traceFile_);
     return session;
 }
 
 TraceSession::~TraceSession() {
-    ClearTraceFileVariable();
+    ql::platform::ClearEnvironmentValue(qltrace::kTraceFileVariable);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }

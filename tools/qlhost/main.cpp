@@ -29,6 +29,7 @@
 #include "ResultCodes.h"
 #include "TextCodec.h"
 #include "Trace.h"
+#include "platform/Registry.h"
 
 namespace qlhost {
 namespace {
@@ -305,7 +306,7 @@ RegistrySource ArrangeRegistry(const HostOptions& host) {
                     " view: the module's",
                 false};
     }
-    std::string how = "QUORVALINK_REGISTRY";
+    std::string how = ql::platform::kRegistryFileVariable;
     if (!host.registryFile.empty()) {
         UseRegistryFile(host.registryFile);
         how = "--registry";

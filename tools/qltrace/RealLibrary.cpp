@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "TextCodec.h"
 #include "TraceKeys.h"
 #include "codegen/RegistryRead.h"
 #include "platform/Platform.h"
+#include "platform/TextCodec.h"
 
 namespace qltrace {
 namespace {
@@ -37,7 +37,7 @@ Real& Loaded() {
         ql::codegen::ReadRegistryText(kTraceKey, label.c_str(), ql::codegen::ValueRead::Growing);
     if (!path) return real;
     real.path = *path;
-    real.utf8Path = qlhost::ToUtf8(*path);
+    real.utf8Path = ql::platform::Utf8FromWide(*path);
     real.handle = ql::platform::Current().loadLibrary(real.path);
     return real;
 }

@@ -11,7 +11,6 @@
 namespace qltrace {
 
 // The trace file, read from the environment; none when unset or empty.
-// Per OS: linux/ or win32/TraceFilePath.cpp.
 std::optional<std::filesystem::path> TraceFilePath();
 
 // Appends the line and a line end; does nothing without a trace file.

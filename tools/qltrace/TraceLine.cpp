@@ -5,8 +5,9 @@
 
 #include "RealLibrary.h"
 #include "ResultCodes.h"
-#include "TextCodec.h"
+#include "VisibleText.h"
 #include "TraceFile.h"
+#include "platform/TextCodec.h"
 
 namespace qltrace {
 namespace {
@@ -53,7 +54,8 @@ TraceLine& TraceLine::Hex(const char* name, uint64_t value, int digits) {
 
 TraceLine& TraceLine::Text(const char* name, const wchar_t* text) {
     text_ += std::string(" ") + name + "=";
-    text_ += text != nullptr ? "\"" + qlhost::Visible(qlhost::ToUtf8(text)) + "\"" : "null";
+    text_ +=
+        text != nullptr ? "\"" + qltools::Visible(ql::platform::Utf8FromWide(text)) + "\"" : "null";
     return *this;
 }
 
@@ -100,7 +102,7 @@ TraceLine& TraceLine::Entries(const uint16_t* const* entries, uint32_t count) {
 }
 
 TraceLine& TraceLine::Result(uint32_t result) {
-    text_ += " -> " + qlhost::ResultName(result) + " " + qlhost::ResultHex(result);
+    text_ += " -> " + qltools::ResultName(result) + " " + qltools::ResultHex(result);
     return *this;
 }
 

@@ -1,10 +1,11 @@
-// Linux: a registry file judged whole, for a host that explains why the
-// module finds nothing in it. The module itself reads any file it cannot
+// A registry file judged whole, for a host that explains why the module
+// finds nothing in it (Linux; on Windows the module reads the live
+// registry and no file is judged: platform/win32/RegistryFileCheck.cpp). The module itself reads any file it cannot
 // use as an empty registry (platform/linux/Registry.cpp) and skips the
 // lines that do not parse (platform/linux/RegistryFile.h); this says which
 // of those happened.
-#ifndef QLCPU_PLATFORM_LINUX_REGISTRYFILECHECK_H
-#define QLCPU_PLATFORM_LINUX_REGISTRYFILECHECK_H
+#ifndef QLCPU_PLATFORM_REGISTRYFILECHECK_H
+#define QLCPU_PLATFORM_REGISTRYFILECHECK_H
 
 #include <cstddef>
 #include <string>
@@ -34,7 +35,7 @@ struct RegistryFileReport {
 };
 
 // The header a registry file starts with.
-extern const char* const kRegistryFileHeader;
+inline constexpr char kRegistryFileHeader[] = "Windows Registry Editor Version 5.00";
 
 // Reads the file at `path` (UTF-8) and judges it.
 RegistryFileReport CheckRegistryFile(const std::string& path);

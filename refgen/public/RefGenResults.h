@@ -1,8 +1,9 @@
 // Result codes of the reference code generator's own. They pass the CPU
 // module's bridge unchanged; the module turns most of them into its own
-// codes.
-#ifndef QLCPU_REFGEN_REFGENRESULTS_H
-#define QLCPU_REFGEN_REFGENRESULTS_H
+// codes. The generator's one public header (target qlrefgen_results): a
+// host that names the codes it meets (qlhost, the tracer) includes it.
+#ifndef QLCPU_REFGEN_PUBLIC_REFGENRESULTS_H
+#define QLCPU_REFGEN_PUBLIC_REFGENRESULTS_H
 
 #include <cstdint>
 

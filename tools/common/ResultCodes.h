@@ -2,13 +2,13 @@
 // own, the code generator's "no range", and those of the reference code
 // generator, which reach the host unchanged where the module passes a code
 // generator's result on (the text conversion).
-#ifndef QLHOST_RESULTCODES_H
-#define QLHOST_RESULTCODES_H
+#ifndef QLTOOLS_RESULTCODES_H
+#define QLTOOLS_RESULTCODES_H
 
 #include <cstdint>
 #include <string>
 
-namespace qlhost {
+namespace qltools {
 
 // "OK" for 0, the code's name, or "UNKNOWN" for a code the host does not know.
 std::string ResultName(uint32_t result);
@@ -17,6 +17,6 @@ std::string ResultMessage(uint32_t result);
 // 0x01802001
 std::string ResultHex(uint32_t result);
 
-} // namespace qlhost
+} // namespace qltools
 
 #endif

@@ -1,9 +1,9 @@
-#include "TextCodec.h"
+#include "VisibleText.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace qlhost {
+namespace qltools {
 
 namespace {
 bool IsControl(char c) {
@@ -35,4 +35,4 @@ std::string Visible(const std::string& text) {
     return out;
 }
 
-} // namespace qlhost
+} // namespace qltools

@@ -1,29 +1,24 @@
-// Windows: the module's view is that of qlhost's own architecture.
-#include "RegistryView.h"
-
+// Windows: the module reads the live registry, in the view of its own
+// architecture (platform/win32/Registry.cpp); a test of the other view.
 #include "platform/win32/WindowsSupport.h"
 
-namespace qlhost {
-namespace {
+#include "platform/Host.h"
 
-constexpr RegistryView k64BitView = {"64-bit", "/reg:64", "win64"};
-constexpr RegistryView k32BitView = {"32-bit", "/reg:32", "win32"};
+namespace ql::platform {
+namespace {
 
 #if defined(_WIN64)
 constexpr REGSAM kOtherViewFlag = KEY_WOW64_32KEY;
+constexpr unsigned kViewBits = 64;
 #else
 constexpr REGSAM kOtherViewFlag = KEY_WOW64_64KEY;
+constexpr unsigned kViewBits = 32;
 #endif
 
 } // namespace
 
-#if defined(_WIN64)
-const RegistryView kModuleRegistryView = k64BitView;
-const RegistryView kOtherRegistryView = k32BitView;
-#else
-const RegistryView kModuleRegistryView = k32BitView;
-const RegistryView kOtherRegistryView = k64BitView;
-#endif
+const bool kRegistryIsFile = false;
+const unsigned kModuleRegistryViewBits = kViewBits;
 
 // On 32-bit Windows, with one view, the flag is ignored: the other view is
 // the module's own, which the caller has found without the key.
@@ -37,4 +32,4 @@ bool OtherRegistryViewHasKey(const std::wstring& key) {
     return true;
 }
 
-} // namespace qlhost
+} // namespace ql::platform

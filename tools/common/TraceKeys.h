@@ -8,8 +8,8 @@
 // real library. The calls are recorded, one line each, appended to the file
 // that the environment variable kTraceFileVariable names; without it the
 // tracer only forwards.
-#ifndef QLTRACE_TRACEKEYS_H
-#define QLTRACE_TRACEKEYS_H
+#ifndef QLTOOLS_TRACEKEYS_H
+#define QLTOOLS_TRACEKEYS_H
 
 namespace qltrace {
 

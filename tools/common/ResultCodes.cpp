@@ -5,9 +5,9 @@
 
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
-#include "refgen/RefGenResults.h"
+#include "RefGenResults.h"
 
-namespace qlhost {
+namespace qltools {
 namespace {
 
 struct KnownResult {
@@ -78,4 +78,4 @@ std::string ResultHex(uint32_t result) {
     return text;
 }
 
-} // namespace qlhost
+} // namespace qltools

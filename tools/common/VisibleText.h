@@ -1,0 +1,16 @@
+// The visible form of a text in one line of output: what qlhost's table
+// and the tracer's lines show of a designation.
+#ifndef QLTOOLS_VISIBLETEXT_H
+#define QLTOOLS_VISIBLETEXT_H
+
+#include <string>
+
+namespace qltools {
+
+// Control characters written as \t, \r, \n or \xNN, and backslashes kept:
+// the table stays one line per designation.
+std::string Visible(const std::string& text);
+
+} // namespace qltools
+
+#endif
