@@ -14,7 +14,6 @@
 #define QLHOST_COMMANDS_H
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,16 +36,54 @@ struct ConvertOptions {
     int32_t points = -1;
 };
 
-// The row of an item that cannot reach the module as it is (a NUL
-// character would cut its text short); none for an item that can.
-std::optional<Row> RefusedItem(const std::string& command, const std::string& item);
+// Fills `row` for an item that cannot reach the module as it is (a NUL
+// character would cut its text short) and answers true; false for an item
+// that can.
+bool RefuseItem(const char* command, const std::string& item, Row& row);
 
-Row RunCheck(const CpuSession& session, const CheckOptions& options, const std::string& item);
-Row RunConvert(const CpuSession& session, const ConvertOptions& options, const std::string& item);
-Row RunText(const CpuSession& session, const std::string& item);
-Row RunSize(const CpuSession& session, const std::string& item);
-Row RunRadix(const CpuSession& session, int32_t radix, const std::string& item);
-Row RunNop(const CpuSession& session);
+// Each runner keeps its request and its buffers from item to item: an item
+// costs no allocation once the buffers have grown to it.
+class CheckRunner {
+public:
+    explicit CheckRunner(const CheckOptions& options) : options_(options) {}
+    void Run(const CpuSession& session, const std::string& item, Row& row);
+
+private:
+    const CheckOptions options_;
+    std::wstring wide_;
+    qltext::CheckRequest request_;
+};
+
+class ConvertRunner {
+public:
+    explicit ConvertRunner(const ConvertOptions& options) : options_(options) {}
+    ConvertRunner(const ConvertRunner&) = delete;
+    ConvertRunner& operator=(const ConvertRunner&) = delete;
+    void Run(const CpuSession& session, const std::string& item, Row& row);
+
+private:
+    const ConvertOptions options_;
+    std::wstring wide_;
+    qltext::Text text_;
+    EdevCode record_{};
+    int32_t points_ = -1;
+    uint32_t unit_ = 0;
+    uint32_t address_ = 0;
+    qltext::ConvertCall request_{options_.type, text_.get(), &record_, &points_, &unit_, &address_};
+};
+
+class SizeRunner {
+public:
+    void Run(const CpuSession& session, const std::string& item, Row& row);
+
+private:
+    std::wstring wide_;
+    qltext::Text text_;
+};
+
+void RunText(const CpuSession& session, const std::string& item, Row& row);
+void RunRadix(const CpuSession& session, int32_t radix, const std::string& item, Row& row);
+void RunNop(const CpuSession& session, Row& row);
 
 } // namespace qlhost
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "ResultCodes.h"
 #include "TextCodec.h"
@@ -13,14 +16,19 @@
 
 namespace qlhost {
 
-Field NumberField(const std::string& name, int64_t value) {
-    return Field{name, value, std::to_string(value)};
+namespace {
+
+void AppendDecimal(std::string& out, int64_t value) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end.ptr);
 }
 
-Field HexField(const std::string& name, uint32_t value, int digits) {
+// 0x and at least `digits` hexadecimal digits (upper case), as many as the
+// value needs.
+void AppendHex(std::string& out, uint32_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    // At most 8 digits of a 32-bit value, or as many as asked for: written
-    // from the last one back.
+    // Written from the last digit back.
     char hex[2 + 32];
     char* const end = hex + sizeof hex;
     char* first = end;
@@ -30,12 +38,27 @@ Field HexField(const std::string& name, uint32_t value, int digits) {
     }
     *--first = 'x';
     *--first = '0';
-    return Field{name, value, std::string(first, end)};
+    out.append(first, end);
 }
 
-Field TextField(const std::string& name, const std::string& text) {
-    return Field{name, text, Visible(text)};
+// The field's form in the table.
+void AppendShown(std::string& out, const Row& row, const Field& field) {
+    switch (field.kind) {
+    case Field::Kind::kNumber: AppendDecimal(out, field.number); break;
+    case Field::Kind::kHex:
+        AppendHex(out, static_cast<uint32_t>(field.number), field.digits);
+        break;
+    case Field::Kind::kText: AppendVisible(out, row.TextOf(field)); break;
+    }
 }
+
+const Field* FieldNamed(const Row& row, std::string_view name) {
+    auto field = std::find_if(row.fields.begin(), row.fields.end(),
+                              [&](const Field& f) { return f.name == name; });
+    return field != row.fields.end() ? &*field : nullptr;
+}
+
+} // namespace
 
 namespace {
 
@@ -57,27 +80,44 @@ void FlushOrThrow(std::ostream& out) {
 
 namespace {
 
-// Writes a line into the stream's buffer, which writes itself out when
-// full; reports a failed write.
-void WriteOrThrow(std::ostream& out, const std::string& line) {
+// Writes a line (its line end included) into the stream's buffer, which
+// writes itself out when full; reports a failed write.
+void WriteOrThrow(std::ostream& out, std::string_view line) {
     errno = 0;
-    out.write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
     ThrowIfFailed(out, errno);
 }
 
-std::string ResultColumn(const Row& row) {
-    if (!row.result) return "-";
-    if (*row.result == 0) return "OK";
-    return ResultName(*row.result) + " " + ResultHex(*row.result);
+void WriteLineOrThrow(std::ostream& out, std::string& line) {
+    line += '\n';
+    WriteOrThrow(out, line);
 }
 
-std::string MessageOf(const Row& row) {
-    if (!row.environmentFault.empty()) {
-        return "the environment cannot serve the CPU code: " + row.environmentFault +
-               " (run qlhost doctor)";
+// "OK", or the result's name and value; "-" when there is none.
+void AppendResultColumn(std::string& out, const Row& row) {
+    if (!row.result) {
+        out += '-';
+    } else if (*row.result == 0) {
+        out += "OK";
+    } else {
+        out += ResultNameView(*row.result);
+        out += ' ';
+        AppendResultHex(out, *row.result);
     }
-    if (!row.message.empty()) return row.message;
-    return row.result ? ResultMessage(*row.result) : row.hostError;
+}
+
+void AppendMessage(std::string& out, const Row& row) {
+    if (!row.environmentFault.empty()) {
+        out += "the environment cannot serve the CPU code: ";
+        out += row.environmentFault;
+        out += " (run qlhost doctor)";
+    } else if (!row.message.empty()) {
+        out += row.message;
+    } else if (row.result) {
+        out += ResultMessageView(*row.result);
+    } else {
+        out += row.hostError;
+    }
 }
 
 constexpr const char* kInputColumn = "input";
@@ -86,12 +126,17 @@ constexpr const char* kMessageColumn = "message";
 constexpr std::size_t kColumnGap = 2;
 
 std::string CellOf(const Row& row, const std::string& column) {
-    if (column == kInputColumn) return row.input ? Visible(*row.input) : "";
-    if (column == kResultColumn) return ResultColumn(row);
-    if (column == kMessageColumn) return row.HasMessage() ? MessageOf(row) : "";
-    auto field = std::find_if(row.fields.begin(), row.fields.end(),
-                              [&](const Field& f) { return f.name == column; });
-    return field != row.fields.end() ? field->shown : "";
+    std::string cell;
+    if (column == kInputColumn) {
+        if (row.input) AppendVisible(cell, *row.input);
+    } else if (column == kResultColumn) {
+        AppendResultColumn(cell, row);
+    } else if (column == kMessageColumn) {
+        if (row.HasMessage()) AppendMessage(cell, row);
+    } else if (const Field* field = FieldNamed(row, column)) {
+        AppendShown(cell, row, *field);
+    }
+    return cell;
 }
 
 // One table line: cells padded to their column's width, two blanks apart,
@@ -163,10 +208,8 @@ private:
             columns.push_back(kInputColumn);
         columns.push_back(kResultColumn);
         for (const std::string& name : fieldColumns_) {
-            const bool filled = anyRow([&](const Row& r) {
-                return std::any_of(r.fields.begin(), r.fields.end(),
-                                   [&](const Field& f) { return f.name == name; });
-            });
+            const bool filled =
+                anyRow([&](const Row& r) { return FieldNamed(r, name) != nullptr; });
             if (filled) columns.push_back(name);
         }
         if (anyRow([](const Row& r) { return r.HasMessage(); })) columns.push_back(kMessageColumn);
@@ -201,21 +244,15 @@ private:
         std::size_t pending = 0; // blanks owed before the next cell
         std::size_t nextField = 0;
         for (std::size_t i = 0; i < streamColumns_.size(); ++i) {
-            const std::string* cell = &scratch_;
-            switch (streamKinds_[i]) {
-            case ColumnKind::kInput:
-                scratch_ = row.input ? Visible(*row.input) : std::string();
-                break;
-            case ColumnKind::kResult: scratch_ = ResultColumn(row); break;
-            case ColumnKind::kMessage:
-                scratch_ = row.HasMessage() ? MessageOf(row) : std::string();
-                break;
-            case ColumnKind::kField: cell = FieldCell(row, streamColumns_[i], nextField); break;
-            }
-            const std::size_t width = CharacterCount(*cell);
-            if (!cell->empty()) {
-                line_.append(pending, ' ');
-                line_ += *cell;
+            const std::size_t before = line_.size();
+            line_.append(pending, ' ');
+            const std::size_t start = line_.size();
+            AppendStreamedCell(row, i, nextField);
+            std::size_t width = 0;
+            if (line_.size() == start) {
+                line_.resize(before); // an empty cell: its blanks wait too
+            } else {
+                width = CharacterCount(std::string_view(line_).substr(start));
                 pending = 0;
             }
             streamWidths_[i] = std::max(streamWidths_[i], width);
@@ -223,23 +260,38 @@ private:
         }
         // No trailing blanks, those of the last cell included (as LineOf).
         line_.erase(line_.find_last_not_of(' ') + 1);
-        WriteOrThrow(out_, line_);
+        WriteLineOrThrow(out_, line_);
     }
 
-    const std::string* FieldCell(const Row& row, const std::string& column,
-                                 std::size_t& nextField) {
-        if (nextField < row.fields.size() && row.fields[nextField].name == column) {
-            return &row.fields[nextField++].shown;
+    void AppendStreamedCell(const Row& row, std::size_t column, std::size_t& nextField) {
+        switch (streamKinds_[column]) {
+        case ColumnKind::kInput:
+            if (row.input) AppendVisible(line_, *row.input);
+            break;
+        case ColumnKind::kResult: AppendResultColumn(line_, row); break;
+        case ColumnKind::kMessage:
+            if (row.HasMessage()) AppendMessage(line_, row);
+            break;
+        case ColumnKind::kField:
+            if (const Field* field = FieldOfColumn(row, streamColumns_[column], nextField))
+                AppendShown(line_, row, *field);
+            break;
         }
-        auto field = std::find_if(row.fields.begin(), row.fields.end(),
-                                  [&](const Field& f) { return f.name == column; });
-        if (field == row.fields.end()) return &empty_;
-        nextField = static_cast<std::size_t>(field - row.fields.begin()) + 1;
-        return &field->shown;
+    }
+
+    static const Field* FieldOfColumn(const Row& row, const std::string& column,
+                                      std::size_t& nextField) {
+        if (nextField < row.fields.size() && row.fields[nextField].name == column) {
+            return &row.fields[nextField++];
+        }
+        const Field* field = FieldNamed(row, column);
+        if (field != nullptr) nextField = static_cast<std::size_t>(field - row.fields.data()) + 1;
+        return field;
     }
 
     void Write(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {
-        WriteOrThrow(out_, LineOf(cells, widths));
+        std::string line = LineOf(cells, widths);
+        WriteLineOrThrow(out_, line);
     }
 
     std::ostream& out_;
@@ -252,8 +304,6 @@ private:
     enum class ColumnKind { kInput, kResult, kMessage, kField };
     std::vector<ColumnKind> streamKinds_;
     std::string line_;
-    std::string scratch_;
-    const std::string empty_;
 };
 
 class JsonLinesOutput : public Output {
@@ -267,24 +317,34 @@ public:
     // object instead.
     void Add(const Row& row) override {
         if (RepeatsKey(row)) {
-            WriteOrThrow(out_, Dump(ObjectOf(row)));
+            std::string line = Dump(ObjectOf(row));
+            WriteLineOrThrow(out_, line);
             return;
         }
         line_.clear();
         Member("command", row.command);
         if (row.input) Member("input", *row.input);
         if (row.result) {
-            Member("result", *row.result);
-            Member("resultName", ResultName(*row.result));
-            Member("resultHex", ResultHex(*row.result));
+            Key("result");
+            AppendDecimal(line_, *row.result);
+            Member("resultName", ResultNameView(*row.result));
+            Key("resultHex");
+            line_ += '"';
+            AppendResultHex(line_, *row.result);
+            line_ += '"';
         } else {
-            Member("result", nullptr);
+            Key("result");
+            line_ += "null";
         }
-        for (const Field& field : row.fields) Member(field.name, field.value);
+        for (const Field& field : row.fields) FieldMember(row, field);
         if (!row.environmentFault.empty()) Member("environmentFault", row.environmentFault);
-        if (row.HasMessage()) Member("message", MessageOf(row));
+        if (row.HasMessage()) {
+            scratch_.clear();
+            AppendMessage(scratch_, row);
+            Member("message", scratch_);
+        }
         line_ += '}';
-        WriteOrThrow(out_, line_);
+        WriteLineOrThrow(out_, line_);
     }
 
     void Flush() override { FlushOrThrow(out_); }
@@ -295,46 +355,46 @@ private:
         return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
 
-    void Member(const char* key, const std::string& value) {
+    void Member(const char* key, std::string_view value) {
         Key(key);
         AppendString(line_, value);
     }
-    void Member(const char* key, uint32_t value) {
-        Key(key);
-        line_ += std::to_string(value);
-    }
-    void Member(const char* key, std::nullptr_t) {
-        Key(key);
-        line_ += "null";
-    }
-    void Member(const std::string& key, const nlohmann::ordered_json& value) {
-        Key(key);
-        if (value.is_string()) {
-            AppendString(line_, value.get_ref<const std::string&>());
-        } else if (value.is_number_unsigned()) {
-            line_ += std::to_string(value.get<uint64_t>());
-        } else if (value.is_number_integer()) {
-            line_ += std::to_string(value.get<int64_t>());
+
+    void FieldMember(const Row& row, const Field& field) {
+        Key(field.name);
+        if (field.kind == Field::Kind::kText) {
+            AppendString(line_, row.TextOf(field));
         } else {
-            line_ += Dump(value);
+            AppendDecimal(line_, field.number);
         }
     }
 
-    void Key(const std::string& key) {
+    void Key(const char* key) {
         line_ += line_.empty() ? '{' : ',';
         AppendString(line_, key);
         line_ += ':';
     }
 
+    static bool NeedsEscape(char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\';
+    }
+
     // A string as the JSON library writes it: ASCII text escaped here by
     // its rules (\" \\ \b \f \n \r \t, other characters below 0x20 as
     // \u00xx, DEL kept); any other byte left to the library, which also
-    // replaces malformed UTF-8.
-    static void AppendString(std::string& out, const std::string& text) {
+    // replaces malformed UTF-8. Text with nothing to escape is copied whole.
+    static void AppendString(std::string& out, std::string_view text) {
+        if (std::none_of(text.begin(), text.end(), NeedsEscape)) {
+            out += '"';
+            out += text;
+            out += '"';
+            return;
+        }
         const bool ascii = std::all_of(text.begin(), text.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (!ascii) {
-            out += Dump(nlohmann::ordered_json(text));
+            out += Dump(nlohmann::ordered_json(std::string(text)));
             return;
         }
         out += '"';
@@ -362,11 +422,11 @@ private:
     }
 
     static bool RepeatsKey(const Row& row) {
-        static const char* const kRowKeys[] = {
+        static constexpr std::string_view kRowKeys[] = {
             "command", "input", "result", "resultName", "resultHex", "environmentFault", "message"};
         for (std::size_t i = 0; i < row.fields.size(); ++i) {
-            const std::string& name = row.fields[i].name;
-            for (const char* key : kRowKeys) {
+            const std::string_view name = row.fields[i].name;
+            for (const std::string_view key : kRowKeys) {
                 if (name == key) return true;
             }
             for (std::size_t j = 0; j < i; ++j) {
@@ -374,6 +434,15 @@ private:
             }
         }
         return false;
+    }
+
+    static nlohmann::ordered_json ValueOf(const Row& row, const Field& field) {
+        switch (field.kind) {
+        case Field::Kind::kNumber: return field.number;
+        case Field::Kind::kHex: return static_cast<uint32_t>(field.number);
+        case Field::Kind::kText: return std::string(row.TextOf(field));
+        }
+        return nullptr;
     }
 
     static nlohmann::ordered_json ObjectOf(const Row& row) {
@@ -387,14 +456,15 @@ private:
         } else {
             line["result"] = nullptr;
         }
-        for (const Field& field : row.fields) line[field.name] = field.value;
+        for (const Field& field : row.fields) line[field.name] = ValueOf(row, field);
         if (!row.environmentFault.empty()) line["environmentFault"] = row.environmentFault;
-        if (row.HasMessage()) line["message"] = MessageOf(row);
+        if (row.HasMessage()) line["message"] = CellOf(row, kMessageColumn);
         return line;
     }
 
     std::ostream& out_;
     std::string line_;
+    std::string scratch_;
 };
 
 } // namespace

@@ -61,7 +61,8 @@ struct CommandLine {
     std::vector<std::string> items;
 };
 
-using RunItem = std::function<Row(const CpuSession&, const std::string&)>;
+// Fills the row of one item.
+using RunItem = std::function<void(const CpuSession&, const std::string&, Row&)>;
 
 const std::vector<std::pair<std::string, CheckVariant>> kVariants = {
     {"plain", CheckVariant::kPlain},
@@ -127,30 +128,38 @@ void CheckConvertType(const ConvertOptions& convert) {
     }
 }
 
-RunItem CheckRunner(const CommandLine& line) {
+RunItem CheckRunnerOf(const CommandLine& line) {
     CheckOptions options = line.check;
     options.variant = VariantOf(line.variant);
-    return [options](const CpuSession& s, const std::string& item) {
-        return RunCheck(s, options, item);
+    auto runner = std::make_shared<CheckRunner>(options);
+    return [runner](const CpuSession& s, const std::string& item, Row& row) {
+        runner->Run(s, item, row);
     };
 }
 
-RunItem ConvertRunner(const CommandLine& line) {
+RunItem ConvertRunnerOf(const CommandLine& line) {
     ConvertOptions options = line.convert;
     options.type = ConvertTypeOf(line.convertType);
     CheckConvertType(options);
-    return [options](const CpuSession& s, const std::string& item) {
-        return RunConvert(s, options, item);
+    auto runner = std::make_shared<ConvertRunner>(options);
+    return [runner](const CpuSession& s, const std::string& item, Row& row) {
+        runner->Run(s, item, row);
     };
 }
 
-RunItem TextRunner(const CommandLine&) { return RunText; }
-RunItem SizeRunner(const CommandLine&) { return RunSize; }
+RunItem TextRunnerOf(const CommandLine&) { return RunText; }
+RunItem SizeRunnerOf(const CommandLine&) {
+    auto runner = std::make_shared<SizeRunner>();
+    return [runner](const CpuSession& s, const std::string& item, Row& row) {
+        runner->Run(s, item, row);
+    };
+}
 
-RunItem RadixRunner(const CommandLine& line) {
+RunItem RadixRunnerOf(const CommandLine& line) {
     const int32_t radix = line.radix;
-    return
-        [radix](const CpuSession& s, const std::string& item) { return RunRadix(s, radix, item); };
+    return [radix](const CpuSession& s, const std::string& item, Row& row) {
+        RunRadix(s, radix, item, row);
+    };
 }
 
 // What a command runs: a row for each item, one row, or the report of the
@@ -167,8 +176,8 @@ struct Command {
     std::vector<std::string> columns; // the fields of its rows, in the table's order
     bool needsCodeGenerator;          // false: runs alike when the environment cannot serve
     void (*defineOptions)(CLI::App& command, CommandLine& line);
-    RunItem (*runner)(const CommandLine& line); // kEachItem
-    Row (*runOnce)(const CpuSession& session);  // kOnce
+    RunItem (*runner)(const CommandLine& line);           // kEachItem
+    void (*runOnce)(const CpuSession& session, Row& row); // kOnce
 };
 
 const std::vector<std::string> kRecordColumns = {"deviceCode",      "extensionCode", "deviceNumber",
@@ -191,19 +200,19 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> kCommands = {
         {"check", "the check conversions", Runs::kEachItem, "designations",
          {"name", "radix", "unit", "address", "points"},
-         kNeedsCodeGenerator, &DefineCheckOptions, &CheckRunner, nullptr},
+         kNeedsCodeGenerator, &DefineCheckOptions, &CheckRunnerOf, nullptr},
         {"convert", "text to EdevCode (DeviceConvert)", Runs::kEachItem, "designations",
          Joined(kRecordColumns, {"unit", "address", "points", "record"}),
-         kNeedsCodeGenerator, &DefineConvertOptions, &ConvertRunner, nullptr},
+         kNeedsCodeGenerator, &DefineConvertOptions, &ConvertRunnerOf, nullptr},
         {"text", "EdevCode (32 hexadecimal digits) back to text", Runs::kEachItem, "records",
          {"text"},
-         kNeedsCodeGenerator, nullptr, &TextRunner, nullptr},
+         kNeedsCodeGenerator, nullptr, &TextRunnerOf, nullptr},
         {"size", "DeviceSizeCheckConvert", Runs::kEachItem, "designations",
          {"deviceCode", "extensionCode", "deviceNumber", "extensionNumber"},
-         kNeedsCodeGenerator, nullptr, &SizeRunner, nullptr},
+         kNeedsCodeGenerator, nullptr, &SizeRunnerOf, nullptr},
         {"radix", "RadixConvert", Runs::kEachItem, "texts",
          {"radix", "value"},
-         kAnswersAlone, &DefineRadixOptions, &RadixRunner, nullptr},
+         kAnswersAlone, &DefineRadixOptions, &RadixRunnerOf, nullptr},
         {"nop", "GetNopCodeData", Runs::kOnce, nullptr,
          {"nopCode"},
          kNeedsCodeGenerator, nullptr, nullptr, &RunNop},
@@ -385,7 +394,8 @@ bool WriteRows(const Command& command, const CommandLine& line, const CpuSession
                TraceSession* trace) {
     std::unique_ptr<Output> output = OutputFor(command, line);
     bool allConverted = true;
-    auto add = [&](Row row) {
+    Row row;
+    auto add = [&] {
         allConverted = allConverted && row.Succeeded();
         if (!servable) row.environmentFault = environment.fault;
         output->Add(row);
@@ -397,13 +407,14 @@ bool WriteRows(const Command& command, const CommandLine& line, const CpuSession
         }
     };
     if (command.runs == Runs::kOnce) {
-        add(command.runOnce(session));
+        command.runOnce(session, row);
+        add();
     } else {
         ForEachItem(
             line.items,
             [&](const std::string& item) {
-                const std::optional<Row> refused = RefusedItem(command.name, item);
-                add(refused ? *refused : run(session, item));
+                if (!RefuseItem(command.name, item, row)) run(session, item, row);
+                add();
             },
             [&] { output->Flush(); });
     }
