@@ -13,6 +13,7 @@
 #include "ResultCodes.h"
 #include "TextCodec.h"
 #include "TextWidth.h"
+#include "WordScan.h"
 
 namespace qlhost {
 
@@ -379,13 +380,22 @@ private:
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\';
     }
+    static bool AnyNeedsEscape(std::string_view text) {
+        using namespace wordscan;
+        return Any(
+            text,
+            [](uint64_t word) {
+                return Below(word, 0x20) | NotAscii(word) | Equal(word, '"') | Equal(word, '\\');
+            },
+            NeedsEscape);
+    }
 
     // A string as the JSON library writes it: ASCII text escaped here by
     // its rules (\" \\ \b \f \n \r \t, other characters below 0x20 as
     // \u00xx, DEL kept); any other byte left to the library, which also
     // replaces malformed UTF-8. Text with nothing to escape is copied whole.
     static void AppendString(std::string& out, std::string_view text) {
-        if (std::none_of(text.begin(), text.end(), NeedsEscape)) {
+        if (!AnyNeedsEscape(text)) {
             out += '"';
             out += text;
             out += '"';

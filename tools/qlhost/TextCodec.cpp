@@ -5,12 +5,20 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "WordScan.h"
+
 namespace qlhost {
 
 namespace {
 bool IsControl(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
+}
+
+bool HasControl(std::string_view text) {
+    using namespace wordscan;
+    return Any(
+        text, [](uint64_t word) { return Below(word, 0x20) | Equal(word, 0x7F); }, IsControl);
 }
 
 template <typename Char>
@@ -20,7 +28,7 @@ bool IsAscii(Char c) {
 } // namespace
 
 void AssignWideFromUtf8(std::wstring& out, std::string_view text) {
-    if (!std::all_of(text.begin(), text.end(), IsAscii<char>)) {
+    if (wordscan::Any(text, wordscan::NotAscii, [](char c) { return !IsAscii(c); })) {
         out = ql::platform::WideFromUtf8(text);
         return;
     }
@@ -42,14 +50,14 @@ void AppendUtf8FromWide(std::string& out, std::wstring_view text) {
 
 std::string Visible(const std::string& text) {
     // Most texts have nothing to escape: they are the text itself.
-    if (std::none_of(text.begin(), text.end(), IsControl)) return text;
+    if (!HasControl(text)) return text;
     std::string out;
     AppendVisible(out, text);
     return out;
 }
 
 void AppendVisible(std::string& out, std::string_view text) {
-    if (std::none_of(text.begin(), text.end(), IsControl)) {
+    if (!HasControl(text)) {
         out += text;
         return;
     }
