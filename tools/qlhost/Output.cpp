@@ -317,7 +317,7 @@ public:
     // (a later one takes the earlier one's place) goes through a JSON
     // object instead.
     void Add(const Row& row) override {
-        if (RepeatsKey(row)) {
+        if (RepeatsKeyCached(row)) {
             std::string line = Dump(ObjectOf(row));
             WriteLineOrThrow(out_, line);
             return;
@@ -370,24 +370,19 @@ private:
         }
     }
 
+    // The keys are names of ASCII letters: they are written as they are.
     void Key(const char* key) {
         line_ += line_.empty() ? '{' : ',';
-        AppendString(line_, key);
-        line_ += ':';
+        line_ += '"';
+        line_ += key;
+        line_ += "\":";
     }
 
-    static bool NeedsEscape(char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\';
-    }
     static bool AnyNeedsEscape(std::string_view text) {
         using namespace wordscan;
-        return Any(
-            text,
-            [](uint64_t word) {
-                return Below(word, 0x20) | NotAscii(word) | Equal(word, '"') | Equal(word, '\\');
-            },
-            NeedsEscape);
+        return Any(text, [](uint64_t word) {
+            return Below(word, 0x20) | NotAscii(word) | Equal(word, '"') | Equal(word, '\\');
+        });
     }
 
     // A string as the JSON library writes it: ASCII text escaped here by
@@ -429,6 +424,20 @@ private:
             }
         }
         out += '"';
+    }
+
+    // Rows of a command name the same fields from row to row: the answer
+    // for the names of the last row is kept.
+    bool RepeatsKeyCached(const Row& row) {
+        const bool sameNames = std::equal(
+            row.fields.begin(), row.fields.end(), checkedNames_.begin(), checkedNames_.end(),
+            [](const Field& field, const char* name) { return field.name == name; });
+        if (!sameNames) {
+            checkedNames_.clear();
+            for (const Field& field : row.fields) checkedNames_.push_back(field.name);
+            repeats_ = RepeatsKey(row);
+        }
+        return repeats_;
     }
 
     static bool RepeatsKey(const Row& row) {
@@ -475,6 +484,8 @@ private:
     std::ostream& out_;
     std::string line_;
     std::string scratch_;
+    std::vector<const char*> checkedNames_;
+    bool repeats_ = false;
 };
 
 } // namespace

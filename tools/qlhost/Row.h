@@ -13,8 +13,8 @@
 
 namespace qlhost {
 
-// A field: its name (the table's column and the JSON key, a text that lasts
-// as long as the program) and its value. A number is a number in JSON and
+// A field: its name (the table's column and the JSON key: ASCII letters, a
+// text that lasts as long as the program) and its value. A number is a number in JSON and
 // in the table; a hexadecimal field is a number in JSON and at least
 // `digits` hexadecimal digits after 0x in the table; a text is a string.
 struct Field {

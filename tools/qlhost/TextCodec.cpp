@@ -17,8 +17,7 @@ bool IsControl(char c) {
 
 bool HasControl(std::string_view text) {
     using namespace wordscan;
-    return Any(
-        text, [](uint64_t word) { return Below(word, 0x20) | Equal(word, 0x7F); }, IsControl);
+    return Any(text, [](uint64_t word) { return Below(word, 0x20) | Equal(word, 0x7F); });
 }
 
 template <typename Char>
@@ -28,7 +27,7 @@ bool IsAscii(Char c) {
 } // namespace
 
 void AssignWideFromUtf8(std::wstring& out, std::string_view text) {
-    if (wordscan::Any(text, wordscan::NotAscii, [](char c) { return !IsAscii(c); })) {
+    if (wordscan::Any(text, wordscan::NotAscii)) {
         out = ql::platform::WideFromUtf8(text);
         return;
     }

@@ -15,14 +15,14 @@ bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 std::size_t CharacterCount(std::string_view utf8) {
     using namespace wordscan;
     std::size_t continuations = 0;
-    std::size_t i = 0;
-    for (; i + kWordBytes <= utf8.size(); i += kWordBytes) {
-        if (NotAscii(Load(utf8.data() + i)) == 0) continue;
+    for (std::size_t i = 0; i < utf8.size(); i += kWordBytes) {
+        const std::size_t count = std::min(kWordBytes, utf8.size() - i);
+        const uint64_t word = count == kWordBytes ? Load(utf8.data() + i)
+                                                  : LoadLast(utf8.data() + i, count, kPlainByte);
+        if (NotAscii(word) == 0) continue;
         continuations += static_cast<std::size_t>(
-            std::count_if(utf8.begin() + i, utf8.begin() + i + kWordBytes, IsContinuation));
+            std::count_if(utf8.begin() + i, utf8.begin() + i + count, IsContinuation));
     }
-    continuations +=
-        static_cast<std::size_t>(std::count_if(utf8.begin() + i, utf8.end(), IsContinuation));
     return utf8.size() - continuations;
 }
 

@@ -1,5 +1,5 @@
 // Tests over the bytes of a text eight at a time: a 64-bit word of bytes
-// tested at once, the bytes after the last whole word one by one. Each
+// tested at once, the bytes after the last whole word padded to one. Each
 // word test gives the high bit of every byte it marks (a byte above a
 // marked one may be marked too: the tests answer only whether any is).
 #ifndef QLHOST_WORDSCAN_H
@@ -29,18 +29,26 @@ constexpr uint64_t Below(uint64_t word, uint8_t bound) {
 constexpr uint64_t Equal(uint64_t word, uint8_t value) { return Below(word ^ (kOnes * value), 1); }
 constexpr uint64_t NotAscii(uint64_t word) { return word & kHighBits; }
 
-// Whether a byte of `text` is marked: `wordTest` on whole words, `byteTest`
-// on the rest.
-template <typename WordTest, typename ByteTest>
-bool Any(std::string_view text, WordTest wordTest, ByteTest byteTest) {
+// The last bytes of a text after its whole words (fewer than eight) as a
+// word, the bytes past its end `pad`.
+inline uint64_t LoadLast(const char* bytes, std::size_t count, char pad) {
+    char word[kWordBytes];
+    std::memset(word, pad, sizeof word);
+    std::memcpy(word, bytes, count);
+    return Load(word);
+}
+
+// A byte that no test marks, to pad the last word with.
+constexpr char kPlainByte = 'A';
+
+// Whether `wordTest` marks a byte of `text`.
+template <typename WordTest>
+bool Any(std::string_view text, WordTest wordTest) {
     std::size_t i = 0;
     for (; i + kWordBytes <= text.size(); i += kWordBytes) {
         if (wordTest(Load(text.data() + i)) != 0) return true;
     }
-    for (; i < text.size(); ++i) {
-        if (byteTest(text[i])) return true;
-    }
-    return false;
+    return i < text.size() && wordTest(LoadLast(text.data() + i, text.size() - i, kPlainByte)) != 0;
 }
 
 } // namespace qlhost::wordscan
