@@ -231,6 +231,7 @@ private:
                                    : column == kMessageColumn ? ColumnKind::kMessage
                                                               : ColumnKind::kField);
         }
+        columnFieldNames_.assign(streamColumns_.size(), nullptr);
         headerWritten_ = true;
         Write(streamColumns_, streamWidths_);
     }
@@ -245,16 +246,20 @@ private:
         std::size_t pending = 0; // blanks owed before the next cell
         std::size_t nextField = 0;
         for (std::size_t i = 0; i < streamColumns_.size(); ++i) {
-            const std::size_t before = line_.size();
-            line_.append(pending, ' ');
-            const std::size_t start = line_.size();
-            AppendStreamedCell(row, i, nextField);
+            const StreamedCell cell = StreamedCellOf(row, i, nextField);
             std::size_t width = 0;
-            if (line_.size() == start) {
-                line_.resize(before); // an empty cell: its blanks wait too
-            } else {
-                width = CharacterCount(std::string_view(line_).substr(start));
-                pending = 0;
+            if (cell.kind != StreamedCell::Kind::kNone) {
+                const std::size_t before = line_.size();
+                line_.append(pending, ' ');
+                const std::size_t start = line_.size();
+                AppendStreamedCell(row, cell);
+                if (line_.size() == start) {
+                    line_.resize(before); // an empty cell: its blanks wait too
+                } else {
+                    const std::string_view text = std::string_view(line_).substr(start);
+                    width = cell.ascii ? text.size() : CharacterCount(text);
+                    pending = 0;
+                }
             }
             streamWidths_[i] = std::max(streamWidths_[i], width);
             pending += streamWidths_[i] - width + kColumnGap;
@@ -264,29 +269,56 @@ private:
         WriteLineOrThrow(out_, line_);
     }
 
-    void AppendStreamedCell(const Row& row, std::size_t column, std::size_t& nextField) {
+    // What a streamed cell shows, and whether it is ASCII, so that its width
+    // is its length.
+    struct StreamedCell {
+        enum class Kind { kNone, kInput, kResult, kMessage, kField };
+        Kind kind;
+        bool ascii;
+        const Field* field;
+    };
+
+    StreamedCell StreamedCellOf(const Row& row, std::size_t column, std::size_t& nextField) {
+        using Kind = StreamedCell::Kind;
         switch (streamKinds_[column]) {
-        case ColumnKind::kInput:
-            if (row.input) AppendVisible(line_, *row.input);
-            break;
-        case ColumnKind::kResult: AppendResultColumn(line_, row); break;
+        case ColumnKind::kInput: return {row.input ? Kind::kInput : Kind::kNone, false, nullptr};
+        case ColumnKind::kResult: return {Kind::kResult, true, nullptr};
         case ColumnKind::kMessage:
-            if (row.HasMessage()) AppendMessage(line_, row);
-            break;
-        case ColumnKind::kField:
-            if (const Field* field = FieldOfColumn(row, streamColumns_[column], nextField))
-                AppendShown(line_, row, *field);
-            break;
+            return {row.HasMessage() ? Kind::kMessage : Kind::kNone, false, nullptr};
+        case ColumnKind::kField: break;
+        }
+        const Field* field = FieldOfColumn(row, column, nextField);
+        if (field == nullptr) return {Kind::kNone, true, nullptr};
+        return {Kind::kField, field->kind != Field::Kind::kText, field};
+    }
+
+    void AppendStreamedCell(const Row& row, const StreamedCell& cell) {
+        switch (cell.kind) {
+        case StreamedCell::Kind::kNone: break;
+        case StreamedCell::Kind::kInput: AppendVisible(line_, *row.input); break;
+        case StreamedCell::Kind::kResult: AppendResultColumn(line_, row); break;
+        case StreamedCell::Kind::kMessage: AppendMessage(line_, row); break;
+        case StreamedCell::Kind::kField: AppendShown(line_, row, *cell.field); break;
         }
     }
 
-    static const Field* FieldOfColumn(const Row& row, const std::string& column,
-                                      std::size_t& nextField) {
-        if (nextField < row.fields.size() && row.fields[nextField].name == column) {
-            return &row.fields[nextField++];
+    // The next field first; the name of the field last found for the column
+    // is compared before its text.
+    const Field* FieldOfColumn(const Row& row, std::size_t column, std::size_t& nextField) {
+        const std::string& name = streamColumns_[column];
+        const char*& known = columnFieldNames_[column];
+        if (nextField < row.fields.size()) {
+            const Field& next = row.fields[nextField];
+            if (next.name == known || next.name == name) {
+                known = next.name;
+                ++nextField;
+                return &next;
+            }
         }
-        const Field* field = FieldNamed(row, column);
-        if (field != nullptr) nextField = static_cast<std::size_t>(field - row.fields.data()) + 1;
+        const Field* field = FieldNamed(row, name);
+        if (field == nullptr) return nullptr;
+        known = field->name;
+        nextField = static_cast<std::size_t>(field - row.fields.data()) + 1;
         return field;
     }
 
@@ -304,6 +336,7 @@ private:
     std::vector<std::size_t> streamWidths_;
     enum class ColumnKind { kInput, kResult, kMessage, kField };
     std::vector<ColumnKind> streamKinds_;
+    std::vector<const char*> columnFieldNames_;
     std::string line_;
 };
 
