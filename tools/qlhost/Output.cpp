@@ -81,18 +81,48 @@ void FlushOrThrow(std::ostream& out) {
 
 namespace {
 
-// Writes a line (its line end included) into the stream's buffer, which
-// writes itself out when full; reports a failed write.
-void WriteOrThrow(std::ostream& out, std::string_view line) {
-    errno = 0;
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
-    ThrowIfFailed(out, errno);
-}
+// Lines gathered into blocks, each written to the stream at once (one
+// write of the stream for many lines); Flush writes what is gathered and
+// flushes the stream. A failed write throws WriteError.
+class LineSink {
+public:
+    explicit LineSink(std::ostream& out) : out_(out) {}
+    LineSink(const LineSink&) = delete;
+    LineSink& operator=(const LineSink&) = delete;
+    // What is left after a failure elsewhere still reaches the stream.
+    ~LineSink() {
+        if (!block_.empty() && out_) out_.write(block_.data(), Size(block_));
+    }
 
-void WriteLineOrThrow(std::ostream& out, std::string& line) {
-    line += '\n';
-    WriteOrThrow(out, line);
-}
+    void Write(std::string_view line) {
+        block_ += line;
+        block_ += '\n';
+        if (block_.size() >= kBlockBytes) WriteBlock();
+    }
+
+    void Flush() {
+        WriteBlock();
+        FlushOrThrow(out_);
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    static std::streamsize Size(const std::string& text) {
+        return static_cast<std::streamsize>(text.size());
+    }
+
+    void WriteBlock() {
+        if (block_.empty()) return;
+        errno = 0;
+        out_.write(block_.data(), Size(block_));
+        block_.clear();
+        ThrowIfFailed(out_, errno);
+    }
+
+    std::ostream& out_;
+    std::string block_;
+};
 
 // "OK", or the result's name and value; "-" when there is none.
 void AppendResultColumn(std::string& out, const Row& row) {
@@ -157,7 +187,7 @@ std::string LineOf(const std::vector<std::string>& cells, const std::vector<std:
 class TableOutput : public Output {
 public:
     TableOutput(std::ostream& out, std::vector<std::string> fieldColumns, TableLayout layout)
-            : out_(out), fieldColumns_(std::move(fieldColumns)), layout_(layout) {}
+            : sink_(out), fieldColumns_(std::move(fieldColumns)), layout_(layout) {}
 
     void Add(const Row& row) override {
         if (layout_ == TableLayout::kAligned) {
@@ -169,12 +199,12 @@ public:
     }
 
     void Flush() override {
-        if (layout_ == TableLayout::kStreamed) FlushOrThrow(out_);
+        if (layout_ == TableLayout::kStreamed) sink_.Flush();
     }
 
     void Finish() override {
         if (layout_ == TableLayout::kStreamed || rows_.empty()) {
-            FlushOrThrow(out_);
+            sink_.Flush();
             return;
         }
         const std::vector<std::string> columns = AlignedColumns();
@@ -187,7 +217,7 @@ public:
             }
         }
         for (const auto& line : lines) Write(line, widths);
-        FlushOrThrow(out_);
+        sink_.Flush();
     }
 
 private:
@@ -266,7 +296,7 @@ private:
         }
         // No trailing blanks, those of the last cell included (as LineOf).
         line_.erase(line_.find_last_not_of(' ') + 1);
-        WriteLineOrThrow(out_, line_);
+        sink_.Write(line_);
     }
 
     // What a streamed cell shows, and whether it is ASCII, so that its width
@@ -323,11 +353,10 @@ private:
     }
 
     void Write(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {
-        std::string line = LineOf(cells, widths);
-        WriteLineOrThrow(out_, line);
+        sink_.Write(LineOf(cells, widths));
     }
 
-    std::ostream& out_;
+    LineSink sink_;
     const std::vector<std::string> fieldColumns_;
     const TableLayout layout_;
     std::vector<Row> rows_;
@@ -342,7 +371,7 @@ private:
 
 class JsonLinesOutput : public Output {
 public:
-    explicit JsonLinesOutput(std::ostream& out) : out_(out) {}
+    explicit JsonLinesOutput(std::ostream& out) : sink_(out) {}
 
     // The members in order: command, input, result (resultName, resultHex),
     // the fields, message. Written member by member into one reused line,
@@ -351,8 +380,7 @@ public:
     // object instead.
     void Add(const Row& row) override {
         if (RepeatsKeyCached(row)) {
-            std::string line = Dump(ObjectOf(row));
-            WriteLineOrThrow(out_, line);
+            sink_.Write(Dump(ObjectOf(row)));
             return;
         }
         line_.clear();
@@ -378,11 +406,11 @@ public:
             Member("message", scratch_);
         }
         line_ += '}';
-        WriteLineOrThrow(out_, line_);
+        sink_.Write(line_);
     }
 
-    void Flush() override { FlushOrThrow(out_); }
-    void Finish() override { FlushOrThrow(out_); }
+    void Flush() override { sink_.Flush(); }
+    void Finish() override { sink_.Flush(); }
 
 private:
     static std::string Dump(const nlohmann::ordered_json& value) {
@@ -514,7 +542,7 @@ private:
         return line;
     }
 
-    std::ostream& out_;
+    LineSink sink_;
     std::string line_;
     std::string scratch_;
     std::vector<const char*> checkedNames_;
