@@ -8,18 +8,6 @@
 namespace qlhost {
 namespace {
 
-using CheckExport = uint32_t (*)(QLCommunicationCPU*, CheckConvertRequest*);
-
-CheckExport CheckExportOf(const ModuleApi& api, CheckVariant variant) {
-    switch (variant) {
-    case CheckVariant::kEx: return api.DeviceCheckConvertEX;
-    case CheckVariant::kNoRangeCheck: return api.DeviceCheckConvertNoRangeCheck;
-    case CheckVariant::kNoRangeCheckEx: return api.DeviceCheckConvertNoRangeCheckEX;
-    case CheckVariant::kPlain: break;
-    }
-    return api.DeviceCheckConvert;
-}
-
 // A designation of kDeviceTextBufferChars characters or more does not fit
 // the code generators' text buffer.
 constexpr std::size_t kLongestDesignation = kDeviceTextBufferChars - 1;
@@ -49,26 +37,39 @@ std::string RadixMessage(uint32_t result, int32_t radix) {
 
 // After ERR_DEVICE_POINTS the point count holds the points that fit.
 void AddPointsOnFailure(Row& row, int32_t points) {
-    if (row.result && *row.result == ERR_DEVICE_POINTS) row.AddNumber("points", points);
+    if (row.result && *row.result == ERR_DEVICE_POINTS) row.AddNumber(column::kPoints, points);
+}
+
+// The fields the two records share, then those of an EdevCode alone.
+template <typename Record>
+void AddDevCodeFields(Row& row, const Record& record) {
+    row.AddHex(column::kDeviceCode, record.DeviceCode, 2);
+    row.AddHex(column::kExtensionCode, record.ExtensionCode, 2);
+    row.AddNumber(column::kDeviceNumber, record.DeviceNumber);
+    row.AddNumber(column::kExtensionNumber, record.ExtensionNumber);
 }
 
 void AddRecordFields(Row& row, const EdevCode& record) {
-    row.AddHex("deviceCode", record.DeviceCode, 2);
-    row.AddHex("extensionCode", record.ExtensionCode, 2);
-    row.AddNumber("deviceNumber", record.DeviceNumber);
-    row.AddNumber("extensionNumber", record.ExtensionNumber);
-    row.AddHex("flags", record.Flags, 4);
-    row.AddHex("auxWord", record.AuxWord, 4);
-    row.AddHex("optionByte", record.OptionByte, 2);
-    row.AddHex("lastByte", record.LastByte, 2);
+    AddDevCodeFields(row, record);
+    row.AddHex(column::kFlags, record.Flags, 4);
+    row.AddHex(column::kAuxWord, record.AuxWord, 4);
+    row.AddHex(column::kOptionByte, record.OptionByte, 2);
+    row.AddHex(column::kLastByte, record.LastByte, 2);
 }
 
 } // namespace
 
-bool RefuseItem(const char* command, const std::string& item, Row& row) {
+std::vector<std::string> ConvertColumns() {
+    std::vector<std::string> columns = kSizeColumns;
+    columns.insert(columns.end(),
+                   {column::kFlags, column::kAuxWord, column::kOptionByte, column::kLastByte,
+                    column::kUnit, column::kAddress, column::kPoints, column::kRecord});
+    return columns;
+}
+
+bool RefuseItem(const std::string& item, Row& row) {
     const std::size_t nul = item.find('\0');
     if (nul == std::string::npos) return false;
-    row.Start(command, item);
     row.hostError = "refused: a NUL character at character " +
                     std::to_string(CharacterCount(std::string_view(item).substr(0, nul)) + 1) +
                     "; an item cannot hold one";
@@ -76,29 +77,27 @@ bool RefuseItem(const char* command, const std::string& item, Row& row) {
 }
 
 void CheckRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
-    row.Start("check", item);
     AssignWideFromUtf8(wide_, item);
     request_.setDeviceText(wide_);
     CheckConvertRequest& request = request_.request();
     request.Points = options_.points;
     request.Detail = options_.detail;
-    row.result = CheckExportOf(session.Api(), options_.variant)(session.Cpu(), &request);
+    row.result = (session.Api().*options_.variant->exportOf)(session.Cpu(), &request);
     ExplainLength(row, item);
     if (!row.Succeeded()) {
         AddPointsOnFailure(row, request.Points);
         return;
     }
-    row.AddText("name", [&](std::string& out) {
+    row.AddText(column::kName, [&](std::string& out) {
         AppendUtf8FromWide(out, qltext::View(request.NormalizedName));
     });
-    row.AddNumber("radix", request.Radix);
-    row.AddNumber("unit", request.DeviceUnit);
-    row.AddNumber("address", request.DeviceAddress);
-    row.AddNumber("points", request.Points);
+    row.AddNumber(column::kRadix, request.Radix);
+    row.AddNumber(column::kUnit, request.DeviceUnit);
+    row.AddNumber(column::kAddress, request.DeviceAddress);
+    row.AddNumber(column::kPoints, request.Points);
 }
 
 void ConvertRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
-    row.Start("convert", item);
     AssignWideFromUtf8(wide_, item);
     text_.assign(wide_);
     record_ = EdevCode{};
@@ -114,14 +113,13 @@ void ConvertRunner::Run(const CpuSession& session, const std::string& item, Row&
         return;
     }
     AddRecordFields(row, record_);
-    row.AddNumber("unit", unit_);
-    row.AddNumber("address", address_);
-    row.AddNumber("points", points_);
-    row.AddText("record", [&](std::string& out) { AppendRecordHex(out, record_); });
+    row.AddNumber(column::kUnit, unit_);
+    row.AddNumber(column::kAddress, address_);
+    row.AddNumber(column::kPoints, points_);
+    row.AddText(column::kRecord, [&](std::string& out) { AppendRecordHex(out, record_); });
 }
 
 void RunText(const CpuSession& session, const std::string& item, Row& row) {
-    row.Start("text", item);
     std::optional<EdevCode> record = ParseRecordHex(item);
     if (!record) {
         row.hostError = "not a record: give its 16 bytes as 32 hexadecimal digits";
@@ -131,40 +129,34 @@ void RunText(const CpuSession& session, const std::string& item, Row& row) {
     qltext::ConvertCall request(kConvertEdevcodeToText, text.get(), &*record);
     row.result = session.Api().DeviceConvert(session.Cpu(), request.get());
     if (row.Succeeded()) {
-        row.AddText("text", [&](std::string& out) { AppendUtf8FromWide(out, text.view()); });
+        row.AddText(column::kText, [&](std::string& out) { AppendUtf8FromWide(out, text.view()); });
     }
 }
 
 void SizeRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
-    row.Start("size", item);
     AssignWideFromUtf8(wide_, item);
     text_.assign(wide_);
     DevCode record{};
     row.result = session.Api().DeviceSizeCheckConvert(session.Cpu(), text_.get(), &record);
     ExplainLength(row, item);
     if (!row.Succeeded()) return;
-    row.AddHex("deviceCode", record.DeviceCode, 2);
-    row.AddHex("extensionCode", record.ExtensionCode, 2);
-    row.AddNumber("deviceNumber", record.DeviceNumber);
-    row.AddNumber("extensionNumber", record.ExtensionNumber);
+    AddDevCodeFields(row, record);
 }
 
 void RunRadix(const CpuSession& session, int32_t radix, const std::string& item, Row& row) {
-    row.Start("radix", item);
     int32_t value = 0;
     const qltext::Text text(FromUtf8(item));
     row.result = session.Api().RadixConvert(session.Cpu(), text.raw(), radix, &value);
     row.message = RadixMessage(*row.result, radix);
     if (row.Succeeded()) {
-        row.AddNumber("radix", radix);
-        row.AddNumber("value", value);
+        row.AddNumber(column::kRadix, radix);
+        row.AddNumber(column::kValue, value);
     }
 }
 
 void RunNop(const CpuSession& session, Row& row) {
-    row.Start("nop");
     row.result = 0;
-    row.AddHex("nopCode", session.Api().GetNopCodeData(session.Cpu()), 4);
+    row.AddHex(column::kNopCode, session.Api().GetNopCodeData(session.Cpu()), 4);
 }
 
 } // namespace qlhost
