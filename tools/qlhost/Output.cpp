@@ -22,7 +22,7 @@ namespace {
 void AppendDecimal(std::string& out, int64_t value) {
     char digits[24];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, end.ptr);
+    out.append(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 // 0x and at least `digits` hexadecimal digits (upper case), as many as the
@@ -39,7 +39,7 @@ void AppendHex(std::string& out, uint32_t value, int digits) {
     }
     *--first = 'x';
     *--first = '0';
-    out.append(first, end);
+    out.append(first, static_cast<std::size_t>(end - first));
 }
 
 // The field's form in the table.
