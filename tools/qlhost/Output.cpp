@@ -106,7 +106,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
 
     static std::streamsize Size(const std::string& text) {
         return static_cast<std::streamsize>(text.size());

@@ -370,8 +370,9 @@ std::unique_ptr<Output> OutputFor(const Command& command, const CommandLine& lin
 std::string CommandNames(const CLI::App& app) {
     const std::vector<const CLI::App*> commands =
         app.get_subcommands([](const CLI::App*) { return true; });
-    std::vector<std::string> names;
-    for (const CLI::App* command : commands) names.push_back(command->get_name());
+    std::vector<std::string> names(commands.size());
+    std::transform(commands.begin(), commands.end(), names.begin(),
+                   [](const CLI::App* command) { return command->get_name(); });
     return JoinedWords(names, " and ");
 }
 
