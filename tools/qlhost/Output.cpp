@@ -54,6 +54,7 @@ void AppendShown(std::string& out, const Row& row, const Field& field) {
 }
 
 const Field* FieldNamed(const Row& row, std::string_view name) {
+    if (row.fields.empty()) return nullptr; // a failure's row, most often
     auto field = std::find_if(row.fields.begin(), row.fields.end(),
                               [&](const Field& f) { return f.name == name; });
     return field != row.fields.end() ? &*field : nullptr;
