@@ -1,6 +1,5 @@
 #include "ResultCodes.h"
 
-#include <cstdio>
 #include <iterator>
 
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
@@ -62,19 +61,33 @@ const KnownResult* Find(uint32_t result) {
 
 } // namespace
 
-std::string ResultName(uint32_t result) {
+std::string_view ResultNameView(uint32_t result) {
     const KnownResult* known = Find(result);
     return known != nullptr ? known->name : "UNKNOWN";
 }
 
-std::string ResultMessage(uint32_t result) {
+std::string_view ResultMessageView(uint32_t result) {
     const KnownResult* known = Find(result);
     return known != nullptr ? known->message : "a result code the host does not know";
 }
 
+void AppendResultHex(std::string& out, uint32_t result) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    constexpr int kDigitCount = 8;
+    char text[2 + kDigitCount] = {'0', 'x'};
+    for (int i = 0; i < kDigitCount; ++i) {
+        text[2 + i] = kDigits[(result >> (4 * (kDigitCount - 1 - i))) & 0xF];
+    }
+    out.append(text, sizeof text);
+}
+
+std::string ResultName(uint32_t result) { return std::string(ResultNameView(result)); }
+
+std::string ResultMessage(uint32_t result) { return std::string(ResultMessageView(result)); }
+
 std::string ResultHex(uint32_t result) {
-    char text[11];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(result));
+    std::string text;
+    AppendResultHex(text, result);
     return text;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qltools {
 
@@ -16,6 +17,12 @@ std::string ResultName(uint32_t result);
 std::string ResultMessage(uint32_t result);
 // 0x01802001
 std::string ResultHex(uint32_t result);
+
+// The name and the message without a copy: texts that last as long as the
+// program. The hexadecimal form appended to `out`.
+std::string_view ResultNameView(uint32_t result);
+std::string_view ResultMessageView(uint32_t result);
+void AppendResultHex(std::string& out, uint32_t result);
 
 } // namespace qltools
 

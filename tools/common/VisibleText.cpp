@@ -1,7 +1,9 @@
 #include "VisibleText.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+
+#include "WordScan.h"
 
 namespace qltools {
 
@@ -10,12 +12,26 @@ bool IsControl(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
 }
+
+bool HasControl(std::string_view text) {
+    using namespace wordscan;
+    return Any(text, [](uint64_t word) { return Below(word, 0x20) | Equal(word, 0x7F); });
+}
 } // namespace
 
 std::string Visible(const std::string& text) {
     // Most texts have nothing to escape: they are the text itself.
-    if (std::none_of(text.begin(), text.end(), IsControl)) return text;
+    if (!HasControl(text)) return text;
     std::string out;
+    AppendVisible(out, text);
+    return out;
+}
+
+void AppendVisible(std::string& out, std::string_view text) {
+    if (!HasControl(text)) {
+        out += text;
+        return;
+    }
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\t') {
@@ -32,7 +48,6 @@ std::string Visible(const std::string& text) {
             out.push_back(c);
         }
     }
-    return out;
 }
 
 } // namespace qltools

@@ -4,12 +4,15 @@
 #define QLTOOLS_VISIBLETEXT_H
 
 #include <string>
+#include <string_view>
 
 namespace qltools {
 
 // Control characters written as \t, \r, \n or \xNN, and backslashes kept:
 // the table stays one line per designation.
 std::string Visible(const std::string& text);
+// The visible form appended to `out`.
+void AppendVisible(std::string& out, std::string_view text);
 
 } // namespace qltools
 

@@ -8,26 +8,16 @@
 namespace qlhost {
 namespace {
 
-using CheckExport = uint32_t (*)(QLCommunicationCPU*, CheckConvertRequest*);
-
-CheckExport CheckExportOf(const ModuleApi& api, CheckVariant variant) {
-    switch (variant) {
-    case CheckVariant::kEx: return api.DeviceCheckConvertEX;
-    case CheckVariant::kNoRangeCheck: return api.DeviceCheckConvertNoRangeCheck;
-    case CheckVariant::kNoRangeCheckEx: return api.DeviceCheckConvertNoRangeCheckEX;
-    case CheckVariant::kPlain: break;
-    }
-    return api.DeviceCheckConvert;
-}
-
 // A designation of kDeviceTextBufferChars characters or more does not fit
 // the code generators' text buffer.
 constexpr std::size_t kLongestDesignation = kDeviceTextBufferChars - 1;
 
-// The failure of a designation that is too long says so.
+// The failure of a designation that is too long says so. A text of no
+// more bytes than that has no more characters either.
 void ExplainLength(Row& row, const std::string& item) {
+    if (row.Succeeded() || item.size() <= kLongestDesignation) return;
     const std::size_t length = CharacterCount(item);
-    if (row.Succeeded() || length <= kLongestDesignation) return;
+    if (length <= kLongestDesignation) return;
     row.message = "the designation is too long: " + std::to_string(length) +
                   " characters, at most " + std::to_string(kLongestDesignation);
 }
@@ -45,131 +35,128 @@ std::string RadixMessage(uint32_t result, int32_t radix) {
     return "";
 }
 
-Row StartRow(const std::string& command, const std::string& item) {
-    Row row;
-    row.command = command;
-    row.input = item;
-    return row;
-}
-
 // After ERR_DEVICE_POINTS the point count holds the points that fit.
 void AddPointsOnFailure(Row& row, int32_t points) {
-    if (row.result && *row.result == ERR_DEVICE_POINTS)
-        row.fields.push_back(NumberField("points", points));
+    if (row.result && *row.result == ERR_DEVICE_POINTS) row.AddNumber(column::kPoints, points);
+}
+
+// The fields the two records share, then those of an EdevCode alone.
+template <typename Record>
+void AddDevCodeFields(Row& row, const Record& record) {
+    row.AddHex(column::kDeviceCode, record.DeviceCode, 2);
+    row.AddHex(column::kExtensionCode, record.ExtensionCode, 2);
+    row.AddNumber(column::kDeviceNumber, record.DeviceNumber);
+    row.AddNumber(column::kExtensionNumber, record.ExtensionNumber);
 }
 
 void AddRecordFields(Row& row, const EdevCode& record) {
-    row.fields.push_back(HexField("deviceCode", record.DeviceCode, 2));
-    row.fields.push_back(HexField("extensionCode", record.ExtensionCode, 2));
-    row.fields.push_back(NumberField("deviceNumber", record.DeviceNumber));
-    row.fields.push_back(NumberField("extensionNumber", record.ExtensionNumber));
-    row.fields.push_back(HexField("flags", record.Flags, 4));
-    row.fields.push_back(HexField("auxWord", record.AuxWord, 4));
-    row.fields.push_back(HexField("optionByte", record.OptionByte, 2));
-    row.fields.push_back(HexField("lastByte", record.LastByte, 2));
+    AddDevCodeFields(row, record);
+    row.AddHex(column::kFlags, record.Flags, 4);
+    row.AddHex(column::kAuxWord, record.AuxWord, 4);
+    row.AddHex(column::kOptionByte, record.OptionByte, 2);
+    row.AddHex(column::kLastByte, record.LastByte, 2);
 }
 
 } // namespace
 
-std::optional<Row> RefusedItem(const std::string& command, const std::string& item) {
-    const std::size_t nul = item.find('\0');
-    if (nul == std::string::npos) return std::nullopt;
-    Row row = StartRow(command, item);
-    row.hostError = "refused: a NUL character at character " +
-                    std::to_string(CharacterCount(item.substr(0, nul)) + 1) +
-                    "; an item cannot hold one";
-    return row;
+std::vector<std::string> ConvertColumns() {
+    std::vector<std::string> columns = kSizeColumns;
+    columns.insert(columns.end(),
+                   {column::kFlags, column::kAuxWord, column::kOptionByte, column::kLastByte,
+                    column::kUnit, column::kAddress, column::kPoints, column::kRecord});
+    return columns;
 }
 
-Row RunCheck(const CpuSession& session, const CheckOptions& options, const std::string& item) {
-    Row row = StartRow("check", item);
-    qltext::CheckRequest checkRequest(FromUtf8(item), options.points, options.detail);
-    CheckConvertRequest& request = checkRequest.request();
-    row.result = CheckExportOf(session.Api(), options.variant)(session.Cpu(), &request);
+bool RefuseItem(const std::string& item, Row& row) {
+    const std::size_t nul = item.find('\0');
+    if (nul == std::string::npos) return false;
+    row.hostError = "refused: a NUL character at character " +
+                    std::to_string(CharacterCount(std::string_view(item).substr(0, nul)) + 1) +
+                    "; an item cannot hold one";
+    return true;
+}
+
+void CheckRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
+    AssignWideFromUtf8(wide_, item);
+    request_.setDeviceText(wide_);
+    CheckConvertRequest& request = request_.request();
+    request.Points = options_.points;
+    request.Detail = options_.detail;
+    row.result = (session.Api().*options_.variant->exportOf)(session.Cpu(), &request);
     ExplainLength(row, item);
     if (!row.Succeeded()) {
         AddPointsOnFailure(row, request.Points);
-        return row;
+        return;
     }
-    row.fields.push_back(TextField("name", ToUtf8(qltext::ToWString(request.NormalizedName))));
-    row.fields.push_back(NumberField("radix", request.Radix));
-    row.fields.push_back(NumberField("unit", request.DeviceUnit));
-    row.fields.push_back(NumberField("address", request.DeviceAddress));
-    row.fields.push_back(NumberField("points", request.Points));
-    return row;
+    row.AddText(column::kName, [&](std::string& out) {
+        AppendUtf8FromWide(out, qltext::View(request.NormalizedName));
+    });
+    row.AddNumber(column::kRadix, request.Radix);
+    row.AddNumber(column::kUnit, request.DeviceUnit);
+    row.AddNumber(column::kAddress, request.DeviceAddress);
+    row.AddNumber(column::kPoints, request.Points);
 }
 
-Row RunConvert(const CpuSession& session, const ConvertOptions& options, const std::string& item) {
-    Row row = StartRow("convert", item);
-    qltext::Text text(FromUtf8(item));
-    EdevCode record{};
-    int32_t points = options.points;
-    uint32_t unit = 0;
-    uint32_t address = 0;
-    qltext::ConvertCall request(options.type, text.get(), &record, &points, &unit, &address);
+void ConvertRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
+    AssignWideFromUtf8(wide_, item);
+    text_.assign(wide_);
+    record_ = EdevCode{};
+    points_ = options_.points;
+    unit_ = 0;
+    address_ = 0;
     const ModuleApi& api = session.Api();
-    row.result = options.ex ? api.DeviceConvertEX(session.Cpu(), request.get())
-                            : api.DeviceConvert(session.Cpu(), request.get());
+    row.result = options_.ex ? api.DeviceConvertEX(session.Cpu(), request_.get())
+                             : api.DeviceConvert(session.Cpu(), request_.get());
     ExplainLength(row, item);
     if (!row.Succeeded()) {
-        AddPointsOnFailure(row, points);
-        return row;
+        AddPointsOnFailure(row, points_);
+        return;
     }
-    AddRecordFields(row, record);
-    row.fields.push_back(NumberField("unit", unit));
-    row.fields.push_back(NumberField("address", address));
-    row.fields.push_back(NumberField("points", points));
-    row.fields.push_back(TextField("record", RecordHex(record)));
-    return row;
+    AddRecordFields(row, record_);
+    row.AddNumber(column::kUnit, unit_);
+    row.AddNumber(column::kAddress, address_);
+    row.AddNumber(column::kPoints, points_);
+    row.AddText(column::kRecord, [&](std::string& out) { AppendRecordHex(out, record_); });
 }
 
-Row RunText(const CpuSession& session, const std::string& item) {
-    Row row = StartRow("text", item);
+void RunText(const CpuSession& session, const std::string& item, Row& row) {
     std::optional<EdevCode> record = ParseRecordHex(item);
     if (!record) {
         row.hostError = "not a record: give its 16 bytes as 32 hexadecimal digits";
-        return row;
+        return;
     }
     qltext::Text text;
     qltext::ConvertCall request(kConvertEdevcodeToText, text.get(), &*record);
     row.result = session.Api().DeviceConvert(session.Cpu(), request.get());
-    if (row.Succeeded()) row.fields.push_back(TextField("text", ToUtf8(text.str())));
-    return row;
+    if (row.Succeeded()) {
+        row.AddText(column::kText, [&](std::string& out) { AppendUtf8FromWide(out, text.view()); });
+    }
 }
 
-Row RunSize(const CpuSession& session, const std::string& item) {
-    Row row = StartRow("size", item);
-    const qltext::Text text(FromUtf8(item));
+void SizeRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
+    AssignWideFromUtf8(wide_, item);
+    text_.assign(wide_);
     DevCode record{};
-    row.result = session.Api().DeviceSizeCheckConvert(session.Cpu(), text.get(), &record);
+    row.result = session.Api().DeviceSizeCheckConvert(session.Cpu(), text_.get(), &record);
     ExplainLength(row, item);
-    if (!row.Succeeded()) return row;
-    row.fields.push_back(HexField("deviceCode", record.DeviceCode, 2));
-    row.fields.push_back(HexField("extensionCode", record.ExtensionCode, 2));
-    row.fields.push_back(NumberField("deviceNumber", record.DeviceNumber));
-    row.fields.push_back(NumberField("extensionNumber", record.ExtensionNumber));
-    return row;
+    if (!row.Succeeded()) return;
+    AddDevCodeFields(row, record);
 }
 
-Row RunRadix(const CpuSession& session, int32_t radix, const std::string& item) {
-    Row row = StartRow("radix", item);
+void RunRadix(const CpuSession& session, int32_t radix, const std::string& item, Row& row) {
     int32_t value = 0;
     const qltext::Text text(FromUtf8(item));
     row.result = session.Api().RadixConvert(session.Cpu(), text.raw(), radix, &value);
     row.message = RadixMessage(*row.result, radix);
     if (row.Succeeded()) {
-        row.fields.push_back(NumberField("radix", radix));
-        row.fields.push_back(NumberField("value", value));
+        row.AddNumber(column::kRadix, radix);
+        row.AddNumber(column::kValue, value);
     }
-    return row;
 }
 
-Row RunNop(const CpuSession& session) {
-    Row row;
-    row.command = "nop";
+void RunNop(const CpuSession& session, Row& row) {
     row.result = 0;
-    row.fields.push_back(HexField("nopCode", session.Api().GetNopCodeData(session.Cpu()), 4));
-    return row;
+    row.AddHex(column::kNopCode, session.Api().GetNopCodeData(session.Cpu()), 4);
 }
 
 } // namespace qlhost

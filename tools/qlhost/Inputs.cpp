@@ -99,16 +99,16 @@ std::optional<EdevCode> ParseRecordHex(const std::string& text) {
     return record;
 }
 
-std::string RecordHex(const EdevCode& record) {
+void AppendRecordHex(std::string& out, const EdevCode& record) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     uint8_t bytes[sizeof(EdevCode)];
     std::memcpy(bytes, &record, sizeof bytes);
-    std::string text;
-    for (uint8_t byte : bytes) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 0xF]);
+    char text[2 * sizeof bytes];
+    for (std::size_t i = 0; i < sizeof bytes; ++i) {
+        text[2 * i] = kDigits[bytes[i] >> 4];
+        text[2 * i + 1] = kDigits[bytes[i] & 0xF];
     }
-    return text;
+    out.append(text, sizeof text);
 }
 
 } // namespace qlhost

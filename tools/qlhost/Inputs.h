@@ -25,7 +25,7 @@ std::vector<uint8_t> BuildParameterList(const std::vector<std::vector<uint16_t>>
 // An EdevCode as its 16 bytes in memory order, 32 hexadecimal digits
 // (blanks between them are ignored); the form the convert command prints.
 std::optional<EdevCode> ParseRecordHex(const std::string& text);
-std::string RecordHex(const EdevCode& record);
+void AppendRecordHex(std::string& out, const EdevCode& record);
 
 } // namespace qlhost
 

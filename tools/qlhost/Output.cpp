@@ -2,25 +2,34 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ResultCodes.h"
 #include "TextCodec.h"
 #include "TextWidth.h"
+#include "WordScan.h"
 
 namespace qlhost {
 
-Field NumberField(const std::string& name, int64_t value) {
-    return Field{name, value, std::to_string(value)};
+namespace {
+
+void AppendDecimal(std::string& out, int64_t value) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
-Field HexField(const std::string& name, uint32_t value, int digits) {
+// 0x and at least `digits` hexadecimal digits (upper case), as many as the
+// value needs.
+void AppendHex(std::string& out, uint32_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    // At most 8 digits of a 32-bit value, or as many as asked for: written
-    // from the last one back.
+    // Written from the last digit back.
     char hex[2 + 32];
     char* const end = hex + sizeof hex;
     char* first = end;
@@ -30,12 +39,28 @@ Field HexField(const std::string& name, uint32_t value, int digits) {
     }
     *--first = 'x';
     *--first = '0';
-    return Field{name, value, std::string(first, end)};
+    out.append(first, static_cast<std::size_t>(end - first));
 }
 
-Field TextField(const std::string& name, const std::string& text) {
-    return Field{name, text, Visible(text)};
+// The field's form in the table.
+void AppendShown(std::string& out, const Row& row, const Field& field) {
+    switch (field.kind) {
+    case Field::Kind::kNumber: AppendDecimal(out, field.number); break;
+    case Field::Kind::kHex:
+        AppendHex(out, static_cast<uint32_t>(field.number), field.digits);
+        break;
+    case Field::Kind::kText: AppendVisible(out, row.TextOf(field)); break;
+    }
 }
+
+const Field* FieldNamed(const Row& row, std::string_view name) {
+    if (row.fields.empty()) return nullptr; // a failure's row, most often
+    auto field = std::find_if(row.fields.begin(), row.fields.end(),
+                              [&](const Field& f) { return f.name == name; });
+    return field != row.fields.end() ? &*field : nullptr;
+}
+
+} // namespace
 
 namespace {
 
@@ -57,27 +82,74 @@ void FlushOrThrow(std::ostream& out) {
 
 namespace {
 
-// Writes a line into the stream's buffer, which writes itself out when
-// full; reports a failed write.
-void WriteOrThrow(std::ostream& out, const std::string& line) {
-    errno = 0;
-    out.write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
-    ThrowIfFailed(out, errno);
-}
-
-std::string ResultColumn(const Row& row) {
-    if (!row.result) return "-";
-    if (*row.result == 0) return "OK";
-    return qltools::ResultName(*row.result) + " " + qltools::ResultHex(*row.result);
-}
-
-std::string MessageOf(const Row& row) {
-    if (!row.environmentFault.empty()) {
-        return "the environment cannot serve the CPU code: " + row.environmentFault +
-               " (run qlhost doctor)";
+// Lines gathered into blocks, each written to the stream at once (one
+// write of the stream for many lines); Flush writes what is gathered and
+// flushes the stream. A failed write throws WriteError.
+class LineSink {
+public:
+    explicit LineSink(std::ostream& out) : out_(out) {}
+    LineSink(const LineSink&) = delete;
+    LineSink& operator=(const LineSink&) = delete;
+    // What is left after a failure elsewhere still reaches the stream.
+    ~LineSink() {
+        if (!block_.empty() && out_) out_.write(block_.data(), Size(block_));
     }
-    if (!row.message.empty()) return row.message;
-    return row.result ? qltools::ResultMessage(*row.result) : row.hostError;
+
+    void Write(std::string_view line) {
+        block_ += line;
+        block_ += '\n';
+        if (block_.size() >= kBlockBytes) WriteBlock();
+    }
+
+    void Flush() {
+        WriteBlock();
+        FlushOrThrow(out_);
+    }
+
+private:
+    static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
+
+    static std::streamsize Size(const std::string& text) {
+        return static_cast<std::streamsize>(text.size());
+    }
+
+    void WriteBlock() {
+        if (block_.empty()) return;
+        errno = 0;
+        out_.write(block_.data(), Size(block_));
+        block_.clear();
+        ThrowIfFailed(out_, errno);
+    }
+
+    std::ostream& out_;
+    std::string block_;
+};
+
+// "OK", or the result's name and value; "-" when there is none.
+void AppendResultColumn(std::string& out, const Row& row) {
+    if (!row.result) {
+        out += '-';
+    } else if (*row.result == 0) {
+        out += "OK";
+    } else {
+        out += qltools::ResultNameView(*row.result);
+        out += ' ';
+        qltools::AppendResultHex(out, *row.result);
+    }
+}
+
+void AppendMessage(std::string& out, const Row& row) {
+    if (!row.environmentFault.empty()) {
+        out += "the environment cannot serve the CPU code: ";
+        out += row.environmentFault;
+        out += " (run qlhost doctor)";
+    } else if (!row.message.empty()) {
+        out += row.message;
+    } else if (row.result) {
+        out += qltools::ResultMessageView(*row.result);
+    } else {
+        out += row.hostError;
+    }
 }
 
 constexpr const char* kInputColumn = "input";
@@ -86,12 +158,17 @@ constexpr const char* kMessageColumn = "message";
 constexpr std::size_t kColumnGap = 2;
 
 std::string CellOf(const Row& row, const std::string& column) {
-    if (column == kInputColumn) return row.input ? Visible(*row.input) : "";
-    if (column == kResultColumn) return ResultColumn(row);
-    if (column == kMessageColumn) return row.HasMessage() ? MessageOf(row) : "";
-    auto field = std::find_if(row.fields.begin(), row.fields.end(),
-                              [&](const Field& f) { return f.name == column; });
-    return field != row.fields.end() ? field->shown : "";
+    std::string cell;
+    if (column == kInputColumn) {
+        if (row.input) AppendVisible(cell, *row.input);
+    } else if (column == kResultColumn) {
+        AppendResultColumn(cell, row);
+    } else if (column == kMessageColumn) {
+        if (row.HasMessage()) AppendMessage(cell, row);
+    } else if (const Field* field = FieldNamed(row, column)) {
+        AppendShown(cell, row, *field);
+    }
+    return cell;
 }
 
 // One table line: cells padded to their column's width, two blanks apart,
@@ -111,7 +188,7 @@ std::string LineOf(const std::vector<std::string>& cells, const std::vector<std:
 class TableOutput : public Output {
 public:
     TableOutput(std::ostream& out, std::vector<std::string> fieldColumns, TableLayout layout)
-            : out_(out), fieldColumns_(std::move(fieldColumns)), layout_(layout) {}
+            : sink_(out), fieldColumns_(std::move(fieldColumns)), layout_(layout) {}
 
     void Add(const Row& row) override {
         if (layout_ == TableLayout::kAligned) {
@@ -123,12 +200,12 @@ public:
     }
 
     void Flush() override {
-        if (layout_ == TableLayout::kStreamed) FlushOrThrow(out_);
+        if (layout_ == TableLayout::kStreamed) sink_.Flush();
     }
 
     void Finish() override {
         if (layout_ == TableLayout::kStreamed || rows_.empty()) {
-            FlushOrThrow(out_);
+            sink_.Flush();
             return;
         }
         const std::vector<std::string> columns = AlignedColumns();
@@ -141,7 +218,7 @@ public:
             }
         }
         for (const auto& line : lines) Write(line, widths);
-        FlushOrThrow(out_);
+        sink_.Flush();
     }
 
 private:
@@ -164,10 +241,8 @@ private:
             columns.push_back(kInputColumn);
         columns.push_back(kResultColumn);
         for (const std::string& name : fieldColumns_) {
-            const bool filled = anyRow([&](const Row& r) {
-                return std::any_of(r.fields.begin(), r.fields.end(),
-                                   [&](const Field& f) { return f.name == name; });
-            });
+            const bool filled =
+                anyRow([&](const Row& r) { return FieldNamed(r, name) != nullptr; });
             if (filled) columns.push_back(name);
         }
         if (anyRow([](const Row& r) { return r.HasMessage(); })) columns.push_back(kMessageColumn);
@@ -188,6 +263,7 @@ private:
                                    : column == kMessageColumn ? ColumnKind::kMessage
                                                               : ColumnKind::kField);
         }
+        columnFieldNames_.assign(streamColumns_.size(), nullptr);
         headerWritten_ = true;
         Write(streamColumns_, streamWidths_);
     }
@@ -202,48 +278,87 @@ private:
         std::size_t pending = 0; // blanks owed before the next cell
         std::size_t nextField = 0;
         for (std::size_t i = 0; i < streamColumns_.size(); ++i) {
-            const std::string* cell = &scratch_;
-            switch (streamKinds_[i]) {
-            case ColumnKind::kInput:
-                scratch_ = row.input ? Visible(*row.input) : std::string();
-                break;
-            case ColumnKind::kResult: scratch_ = ResultColumn(row); break;
-            case ColumnKind::kMessage:
-                scratch_ = row.HasMessage() ? MessageOf(row) : std::string();
-                break;
-            case ColumnKind::kField: cell = FieldCell(row, streamColumns_[i], nextField); break;
-            }
-            const std::size_t width = CharacterCount(*cell);
-            if (!cell->empty()) {
+            const StreamedCell cell = StreamedCellOf(row, i, nextField);
+            std::size_t width = 0;
+            if (cell.kind != StreamedCell::Kind::kNone) {
+                const std::size_t before = line_.size();
                 line_.append(pending, ' ');
-                line_ += *cell;
-                pending = 0;
+                const std::size_t start = line_.size();
+                AppendStreamedCell(row, cell);
+                if (line_.size() == start) {
+                    line_.resize(before); // an empty cell: its blanks wait too
+                } else {
+                    const std::string_view text = std::string_view(line_).substr(start);
+                    width = cell.ascii ? text.size() : CharacterCount(text);
+                    pending = 0;
+                }
             }
             streamWidths_[i] = std::max(streamWidths_[i], width);
             pending += streamWidths_[i] - width + kColumnGap;
         }
         // No trailing blanks, those of the last cell included (as LineOf).
         line_.erase(line_.find_last_not_of(' ') + 1);
-        WriteOrThrow(out_, line_);
+        sink_.Write(line_);
     }
 
-    const std::string* FieldCell(const Row& row, const std::string& column,
-                                 std::size_t& nextField) {
-        if (nextField < row.fields.size() && row.fields[nextField].name == column) {
-            return &row.fields[nextField++].shown;
+    // What a streamed cell shows, and whether it is ASCII, so that its width
+    // is its length.
+    struct StreamedCell {
+        enum class Kind { kNone, kInput, kResult, kMessage, kField };
+        Kind kind;
+        bool ascii;
+        const Field* field;
+    };
+
+    StreamedCell StreamedCellOf(const Row& row, std::size_t column, std::size_t& nextField) {
+        using Kind = StreamedCell::Kind;
+        switch (streamKinds_[column]) {
+        case ColumnKind::kInput: return {row.input ? Kind::kInput : Kind::kNone, false, nullptr};
+        case ColumnKind::kResult: return {Kind::kResult, true, nullptr};
+        case ColumnKind::kMessage:
+            return {row.HasMessage() ? Kind::kMessage : Kind::kNone, false, nullptr};
+        case ColumnKind::kField: break;
         }
-        auto field = std::find_if(row.fields.begin(), row.fields.end(),
-                                  [&](const Field& f) { return f.name == column; });
-        if (field == row.fields.end()) return &empty_;
-        nextField = static_cast<std::size_t>(field - row.fields.begin()) + 1;
-        return &field->shown;
+        const Field* field = FieldOfColumn(row, column, nextField);
+        if (field == nullptr) return {Kind::kNone, true, nullptr};
+        return {Kind::kField, field->kind != Field::Kind::kText, field};
+    }
+
+    void AppendStreamedCell(const Row& row, const StreamedCell& cell) {
+        switch (cell.kind) {
+        case StreamedCell::Kind::kNone: break;
+        case StreamedCell::Kind::kInput: AppendVisible(line_, *row.input); break;
+        case StreamedCell::Kind::kResult: AppendResultColumn(line_, row); break;
+        case StreamedCell::Kind::kMessage: AppendMessage(line_, row); break;
+        case StreamedCell::Kind::kField: AppendShown(line_, row, *cell.field); break;
+        }
+    }
+
+    // The next field first; the name of the field last found for the column
+    // is compared before its text.
+    const Field* FieldOfColumn(const Row& row, std::size_t column, std::size_t& nextField) {
+        const std::string& name = streamColumns_[column];
+        const char*& known = columnFieldNames_[column];
+        if (nextField < row.fields.size()) {
+            const Field& next = row.fields[nextField];
+            if (next.name == known || next.name == name) {
+                known = next.name;
+                ++nextField;
+                return &next;
+            }
+        }
+        const Field* field = FieldNamed(row, name);
+        if (field == nullptr) return nullptr;
+        known = field->name;
+        nextField = static_cast<std::size_t>(field - row.fields.data()) + 1;
+        return field;
     }
 
     void Write(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {
-        WriteOrThrow(out_, LineOf(cells, widths));
+        sink_.Write(LineOf(cells, widths));
     }
 
-    std::ostream& out_;
+    LineSink sink_;
     const std::vector<std::string> fieldColumns_;
     const TableLayout layout_;
     std::vector<Row> rows_;
@@ -252,14 +367,13 @@ private:
     std::vector<std::size_t> streamWidths_;
     enum class ColumnKind { kInput, kResult, kMessage, kField };
     std::vector<ColumnKind> streamKinds_;
+    std::vector<const char*> columnFieldNames_;
     std::string line_;
-    std::string scratch_;
-    const std::string empty_;
 };
 
 class JsonLinesOutput : public Output {
 public:
-    explicit JsonLinesOutput(std::ostream& out) : out_(out) {}
+    explicit JsonLinesOutput(std::ostream& out) : sink_(out) {}
 
     // The members in order: command, input, result (resultName, resultHex),
     // the fields, message. Written member by member into one reused line,
@@ -267,75 +381,88 @@ public:
     // (a later one takes the earlier one's place) goes through a JSON
     // object instead.
     void Add(const Row& row) override {
-        if (RepeatsKey(row)) {
-            WriteOrThrow(out_, Dump(ObjectOf(row)));
+        if (RepeatsKeyCached(row)) {
+            sink_.Write(Dump(ObjectOf(row)));
             return;
         }
         line_.clear();
         Member("command", row.command);
         if (row.input) Member("input", *row.input);
         if (row.result) {
-            Member("result", *row.result);
-            Member("resultName", qltools::ResultName(*row.result));
-            Member("resultHex", qltools::ResultHex(*row.result));
+            Key("result");
+            AppendDecimal(line_, *row.result);
+            Member("resultName", qltools::ResultNameView(*row.result));
+            Key("resultHex");
+            line_ += '"';
+            qltools::AppendResultHex(line_, *row.result);
+            line_ += '"';
         } else {
-            Member("result", nullptr);
+            Key("result");
+            line_ += "null";
         }
-        for (const Field& field : row.fields) Member(field.name, field.value);
+        for (const Field& field : row.fields) FieldMember(row, field);
         if (!row.environmentFault.empty()) Member("environmentFault", row.environmentFault);
-        if (row.HasMessage()) Member("message", MessageOf(row));
+        if (row.HasMessage()) {
+            scratch_.clear();
+            AppendMessage(scratch_, row);
+            Member("message", scratch_);
+        }
         line_ += '}';
-        WriteOrThrow(out_, line_);
+        sink_.Write(line_);
     }
 
-    void Flush() override { FlushOrThrow(out_); }
-    void Finish() override { FlushOrThrow(out_); }
+    void Flush() override { sink_.Flush(); }
+    void Finish() override { sink_.Flush(); }
 
 private:
     static std::string Dump(const nlohmann::ordered_json& value) {
         return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
 
-    void Member(const char* key, const std::string& value) {
+    void Member(const char* key, std::string_view value) {
         Key(key);
         AppendString(line_, value);
     }
-    void Member(const char* key, uint32_t value) {
-        Key(key);
-        line_ += std::to_string(value);
-    }
-    void Member(const char* key, std::nullptr_t) {
-        Key(key);
-        line_ += "null";
-    }
-    void Member(const std::string& key, const nlohmann::ordered_json& value) {
-        Key(key);
-        if (value.is_string()) {
-            AppendString(line_, value.get_ref<const std::string&>());
-        } else if (value.is_number_unsigned()) {
-            line_ += std::to_string(value.get<uint64_t>());
-        } else if (value.is_number_integer()) {
-            line_ += std::to_string(value.get<int64_t>());
+
+    void FieldMember(const Row& row, const Field& field) {
+        Key(field.name);
+        if (field.kind == Field::Kind::kText) {
+            AppendString(line_, row.TextOf(field));
         } else {
-            line_ += Dump(value);
+            AppendDecimal(line_, field.number);
         }
     }
 
-    void Key(const std::string& key) {
+    // The keys are names of ASCII letters: they are written as they are.
+    void Key(const char* key) {
         line_ += line_.empty() ? '{' : ',';
-        AppendString(line_, key);
-        line_ += ':';
+        line_ += '"';
+        line_ += key;
+        line_ += "\":";
+    }
+
+    static bool AnyNeedsEscape(std::string_view text) {
+        using namespace qltools::wordscan;
+        return Any(text, [](uint64_t word) {
+            return Below(word, 0x20) | NotAscii(word) | Equal(word, '"') | Equal(word, '\\');
+        });
     }
 
     // A string as the JSON library writes it: ASCII text escaped here by
     // its rules (\" \\ \b \f \n \r \t, other characters below 0x20 as
     // \u00xx, DEL kept); any other byte left to the library, which also
-    // replaces malformed UTF-8.
-    static void AppendString(std::string& out, const std::string& text) {
+    // replaces malformed UTF-8. Text with nothing to escape is copied whole.
+    static void AppendString(std::string& out, std::string_view text) {
+        if (!AnyNeedsEscape(text)) {
+            out += '"';
+            out += text;
+            out += '"';
+            return;
+        }
         const bool ascii = std::all_of(text.begin(), text.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         if (!ascii) {
-            out += Dump(nlohmann::ordered_json(text));
+            out += Dump(nlohmann::ordered_json(std::string(text)));
             return;
         }
         out += '"';
@@ -362,12 +489,26 @@ private:
         out += '"';
     }
 
+    // Rows of a command name the same fields from row to row: the answer
+    // for the names of the last row is kept.
+    bool RepeatsKeyCached(const Row& row) {
+        const bool sameNames = std::equal(
+            row.fields.begin(), row.fields.end(), checkedNames_.begin(), checkedNames_.end(),
+            [](const Field& field, const char* name) { return field.name == name; });
+        if (!sameNames) {
+            checkedNames_.clear();
+            for (const Field& field : row.fields) checkedNames_.push_back(field.name);
+            repeats_ = RepeatsKey(row);
+        }
+        return repeats_;
+    }
+
     static bool RepeatsKey(const Row& row) {
-        static const char* const kRowKeys[] = {
+        static constexpr std::string_view kRowKeys[] = {
             "command", "input", "result", "resultName", "resultHex", "environmentFault", "message"};
         for (std::size_t i = 0; i < row.fields.size(); ++i) {
-            const std::string& name = row.fields[i].name;
-            for (const char* key : kRowKeys) {
+            const std::string_view name = row.fields[i].name;
+            for (const std::string_view key : kRowKeys) {
                 if (name == key) return true;
             }
             for (std::size_t j = 0; j < i; ++j) {
@@ -375,6 +516,15 @@ private:
             }
         }
         return false;
+    }
+
+    static nlohmann::ordered_json ValueOf(const Row& row, const Field& field) {
+        switch (field.kind) {
+        case Field::Kind::kNumber: return field.number;
+        case Field::Kind::kHex: return static_cast<uint32_t>(field.number);
+        case Field::Kind::kText: return std::string(row.TextOf(field));
+        }
+        return nullptr;
     }
 
     static nlohmann::ordered_json ObjectOf(const Row& row) {
@@ -388,14 +538,17 @@ private:
         } else {
             line["result"] = nullptr;
         }
-        for (const Field& field : row.fields) line[field.name] = field.value;
+        for (const Field& field : row.fields) line[field.name] = ValueOf(row, field);
         if (!row.environmentFault.empty()) line["environmentFault"] = row.environmentFault;
-        if (row.HasMessage()) line["message"] = MessageOf(row);
+        if (row.HasMessage()) line["message"] = CellOf(row, kMessageColumn);
         return line;
     }
 
-    std::ostream& out_;
+    LineSink sink_;
     std::string line_;
+    std::string scratch_;
+    std::vector<const char*> checkedNames_;
+    bool repeats_ = false;
 };
 
 } // namespace

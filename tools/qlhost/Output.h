@@ -14,10 +14,10 @@
 // code, every row has "environmentFault" (what keeps it from serving) and
 // a message that says so, in both formats and whatever its result.
 //
-// Rows are written to the stream as they come and reach the output when
-// the stream is flushed: by Flush, which the host calls whenever it would
-// otherwise wait (for input, or after each row when nothing is read ahead),
-// and by Finish. A failed write throws WriteError.
+// Rows are gathered as they come, written to the stream in blocks of many
+// rows, and all reach the output when flushed: by Flush, which the host
+// calls whenever it would otherwise wait (for input, or after each row when
+// nothing is read ahead), and by Finish. A failed write throws WriteError.
 #ifndef QLHOST_OUTPUT_H
 #define QLHOST_OUTPUT_H
 

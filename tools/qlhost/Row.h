@@ -1,29 +1,31 @@
 // One line of output: what was converted, the result, and the fields the
-// operation gave back, in order.
+// operation gave back, in order. A row is reused from item to item: Start
+// empties it and keeps what it has allocated.
 #ifndef QLHOST_ROW_H
 #define QLHOST_ROW_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace qlhost {
 
-// A field: its name (the table's column and the JSON key), its JSON value
-// and its form in the table.
+// A field: its name (the table's column and the JSON key: ASCII letters, a
+// text that lasts as long as the program) and its value. A number is a number in JSON and
+// in the table; a hexadecimal field is a number in JSON and at least
+// `digits` hexadecimal digits after 0x in the table; a text is a string.
 struct Field {
-    std::string name;
-    nlohmann::ordered_json value;
-    std::string shown;
+    enum class Kind : uint8_t { kNumber, kHex, kText };
+    const char* name;
+    Kind kind;
+    int digits;            // kHex
+    int64_t number;        // kNumber, kHex
+    std::size_t textBegin; // kText: its characters in the row's texts
+    std::size_t textLength;
 };
-
-Field NumberField(const std::string& name, int64_t value);
-// At least `digits` hexadecimal digits in the table; a number in JSON.
-Field HexField(const std::string& name, uint32_t value, int digits);
-Field TextField(const std::string& name, const std::string& text);
 
 struct Row {
     std::string command;
@@ -36,6 +38,8 @@ struct Row {
     // general message; empty for the general one.
     std::string message;
     std::vector<Field> fields;
+    // The characters of the text fields, one after another (UTF-8).
+    std::string texts;
     // When the environment cannot serve the CPU code: what keeps it from
     // serving (doctor's first thing to fix). The row's message then says
     // so in place of the result's, whatever the result.
@@ -43,6 +47,48 @@ struct Row {
 
     bool Succeeded() const { return result.has_value() && *result == 0; }
     bool HasMessage() const { return !Succeeded() || !environmentFault.empty(); }
+
+    // Empties the row for the command's next item.
+    void Start(const char* commandName, std::string_view item) {
+        Start(commandName);
+        if (input) {
+            input->assign(item);
+        } else {
+            input.emplace(item);
+        }
+    }
+    // Empties the row for a command that takes no item.
+    void Start(const char* commandName) {
+        command.assign(commandName);
+        input.reset();
+        result.reset();
+        hostError.clear();
+        message.clear();
+        fields.clear();
+        texts.clear();
+        environmentFault.clear();
+    }
+
+    void AddNumber(const char* name, int64_t value) {
+        fields.push_back(Field{name, Field::Kind::kNumber, 0, value, 0, 0});
+    }
+    void AddHex(const char* name, uint32_t value, int digits) {
+        fields.push_back(Field{name, Field::Kind::kHex, digits, value, 0, 0});
+    }
+    void AddText(const char* name, std::string_view text) {
+        AddText(name, [&](std::string& out) { out += text; });
+    }
+    // A text field whose characters `write` appends to the string it is given.
+    template <typename Write>
+    void AddText(const char* name, Write write) {
+        const std::size_t begin = texts.size();
+        write(texts);
+        fields.push_back(Field{name, Field::Kind::kText, 0, 0, begin, texts.size() - begin});
+    }
+
+    std::string_view TextOf(const Field& field) const {
+        return std::string_view(texts).substr(field.textBegin, field.textLength);
+    }
 };
 
 } // namespace qlhost

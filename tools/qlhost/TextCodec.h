@@ -5,6 +5,7 @@
 #define QLHOST_TEXTCODEC_H
 
 #include <string>
+#include <string_view>
 
 #include "VisibleText.h"
 #include "platform/TextCodec.h"
@@ -16,6 +17,13 @@ namespace qlhost {
 inline std::wstring FromUtf8(const std::string& text) { return ql::platform::WideFromUtf8(text); }
 inline std::string ToUtf8(const std::wstring& text) { return ql::platform::Utf8FromWide(text); }
 
+// The same into a buffer the caller reuses: `out` becomes the wide text of
+// `text`, or the UTF-8 of `text` is appended to `out`. ASCII, the common
+// case, is copied character by character.
+void AssignWideFromUtf8(std::wstring& out, std::string_view text);
+void AppendUtf8FromWide(std::string& out, std::wstring_view text);
+
+using qltools::AppendVisible;
 using qltools::Visible;
 
 } // namespace qlhost

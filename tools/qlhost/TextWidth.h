@@ -4,11 +4,11 @@
 #define QLHOST_TEXTWIDTH_H
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace qlhost {
 
-std::size_t CharacterCount(const std::string& utf8);
+std::size_t CharacterCount(std::string_view utf8);
 
 } // namespace qlhost
 

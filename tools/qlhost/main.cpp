@@ -14,10 +14,12 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Commands.h"
+#include "ConversionAxes.h"
 #include "Doctor.h"
 #include "Environment.h"
 #include "ExitStatus.h"
@@ -54,34 +56,47 @@ struct HostOptions {
 
 struct CommandLine {
     HostOptions host;
-    std::string variant = "plain";
-    std::string convertType = "0";
+    std::string variant = kCheckVariants[0].name;
+    std::string convertType = std::to_string(kConvertTypes[0].type);
     CheckOptions check;
     ConvertOptions convert;
     int32_t radix = 10;
     std::vector<std::string> items;
 };
 
-using RunItem = std::function<Row(const CpuSession&, const std::string&)>;
+// Fills the row of one item.
+using RunItem = std::function<void(const CpuSession&, const std::string&, Row&)>;
 
-const std::vector<std::pair<std::string, CheckVariant>> kVariants = {
-    {"plain", CheckVariant::kPlain},
-    {"ex", CheckVariant::kEx},
-    {"norange", CheckVariant::kNoRangeCheck},
-    {"norange-ex", CheckVariant::kNoRangeCheckEx},
-};
+// "a, b, c<last>d": the words in order.
+std::string JoinedWords(const std::vector<std::string>& words, const char* last) {
+    std::string joined;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) joined += i + 1 < words.size() ? ", " : last;
+        joined += words[i];
+    }
+    return joined;
+}
 
 std::vector<std::string> VariantNames() {
     std::vector<std::string> names;
-    names.reserve(kVariants.size());
-    for (const auto& variant : kVariants) names.push_back(variant.first);
+    names.reserve(std::size(kCheckVariants));
+    for (const CheckVariant& variant : kCheckVariants) names.push_back(variant.name);
+    return names;
+}
+
+// The request types --type takes; with `exOnly` those DeviceConvertEX takes.
+std::vector<std::string> ConvertTypeNames(bool exOnly) {
+    std::vector<std::string> names;
+    for (const ConvertType& type : kConvertTypes) {
+        if (type.ex || !exOnly) names.push_back(std::to_string(type.type));
+    }
     return names;
 }
 
 void DefineCheckOptions(CLI::App& command, CommandLine& line) {
-    command.add_option("--variant", line.variant, "plain, ex, norange or norange-ex")
+    command.add_option("--variant", line.variant, JoinedWords(VariantNames(), " or "))
         ->check(CLI::IsMember(VariantNames()))
-        ->default_str("plain");
+        ->default_str(kCheckVariants[0].name);
     command.add_option("--points", line.check.points, "points to access; -1 for no points check")
         ->default_str("-1");
     command.add_option("--detail", line.check.detail, "0: plain conversion; other: detail")
@@ -90,8 +105,10 @@ void DefineCheckOptions(CLI::App& command, CommandLine& line) {
 
 void DefineConvertOptions(CLI::App& command, CommandLine& line) {
     command
-        .add_option("--type", line.convertType, "request type: 0, 1, 10 or 11 (0, 10 with --ex)")
-        ->default_str("0");
+        .add_option("--type", line.convertType,
+                    "request type: " + JoinedWords(ConvertTypeNames(false), " or ") + " (" +
+                        JoinedWords(ConvertTypeNames(true), ", ") + " with --ex)")
+        ->default_str(std::to_string(kConvertTypes[0].type));
     command.add_flag("--ex", line.convert.ex, "use DeviceConvertEX");
     command.add_option("--points", line.convert.points, "points to access; -1 for no points check")
         ->default_str("-1");
@@ -101,58 +118,68 @@ void DefineRadixOptions(CLI::App& command, CommandLine& line) {
     command.add_option("--radix", line.radix, "radix of the texts")->default_str("10");
 }
 
-CheckVariant VariantOf(const std::string& name) {
-    for (const auto& [variantName, variant] : kVariants) {
-        if (variantName == name) return variant;
+const CheckVariant& VariantOf(const std::string& name) {
+    for (const CheckVariant& variant : kCheckVariants) {
+        if (variant.name == name) return variant;
     }
     throw UsageError("--variant: unknown: " + name);
 }
 
-const std::vector<uint32_t> kConvertTypes = {kConvertTextToEdevcode, kConvertTextToEdevcodeDetail,
-                                             kConvertTextToEdevcodeNoRangeCheck,
-                                             kConvertTextToEdevcodeDetailNoRangeCheck};
-
-uint32_t ConvertTypeOf(const std::string& text) {
-    const std::optional<uint32_t> type = ParseNumber(text);
-    if (!type ||
-        std::find(kConvertTypes.begin(), kConvertTypes.end(), *type) == kConvertTypes.end()) {
-        throw UsageError("--type: unknown request type " + text +
-                         "; the types are 0, 1, 10 and 11 (0 and 10 with --ex)");
+const ConvertType* ConvertTypeNamed(const std::string& text) {
+    const std::optional<uint32_t> number = ParseNumber(text);
+    if (!number) return nullptr;
+    for (const ConvertType& type : kConvertTypes) {
+        if (type.type == *number) return &type;
     }
-    return *type;
+    return nullptr;
 }
 
-void CheckConvertType(const ConvertOptions& convert) {
-    if (convert.ex && convert.type != kConvertTextToEdevcode &&
-        convert.type != kConvertTextToEdevcodeNoRangeCheck) {
-        throw UsageError("--type: DeviceConvertEX takes the request types 0 and 10");
+// The request type of --type, which DeviceConvertEX must take with --ex.
+uint32_t ConvertTypeOf(const std::string& text, bool ex) {
+    const ConvertType* type = ConvertTypeNamed(text);
+    if (type == nullptr) {
+        throw UsageError("--type: unknown request type " + text + "; the types are " +
+                         JoinedWords(ConvertTypeNames(false), " and ") + " (" +
+                         JoinedWords(ConvertTypeNames(true), " and ") + " with --ex)");
     }
+    if (ex && !type->ex) {
+        throw UsageError("--type: DeviceConvertEX takes the request types " +
+                         JoinedWords(ConvertTypeNames(true), " and "));
+    }
+    return type->type;
 }
 
-RunItem CheckRunner(const CommandLine& line) {
+RunItem CheckRunnerOf(const CommandLine& line) {
     CheckOptions options = line.check;
-    options.variant = VariantOf(line.variant);
-    return [options](const CpuSession& s, const std::string& item) {
-        return RunCheck(s, options, item);
+    options.variant = &VariantOf(line.variant);
+    auto runner = std::make_shared<CheckRunner>(options);
+    return [runner](const CpuSession& s, const std::string& item, Row& row) {
+        runner->Run(s, item, row);
     };
 }
 
-RunItem ConvertRunner(const CommandLine& line) {
+RunItem ConvertRunnerOf(const CommandLine& line) {
     ConvertOptions options = line.convert;
-    options.type = ConvertTypeOf(line.convertType);
-    CheckConvertType(options);
-    return [options](const CpuSession& s, const std::string& item) {
-        return RunConvert(s, options, item);
+    options.type = ConvertTypeOf(line.convertType, options.ex);
+    auto runner = std::make_shared<ConvertRunner>(options);
+    return [runner](const CpuSession& s, const std::string& item, Row& row) {
+        runner->Run(s, item, row);
     };
 }
 
-RunItem TextRunner(const CommandLine&) { return RunText; }
-RunItem SizeRunner(const CommandLine&) { return RunSize; }
+RunItem TextRunnerOf(const CommandLine&) { return RunText; }
+RunItem SizeRunnerOf(const CommandLine&) {
+    auto runner = std::make_shared<SizeRunner>();
+    return [runner](const CpuSession& s, const std::string& item, Row& row) {
+        runner->Run(s, item, row);
+    };
+}
 
-RunItem RadixRunner(const CommandLine& line) {
+RunItem RadixRunnerOf(const CommandLine& line) {
     const int32_t radix = line.radix;
-    return
-        [radix](const CpuSession& s, const std::string& item) { return RunRadix(s, radix, item); };
+    return [radix](const CpuSession& s, const std::string& item, Row& row) {
+        RunRadix(s, radix, item, row);
+    };
 }
 
 // What a command runs: a row for each item, one row, or the report of the
@@ -169,19 +196,9 @@ struct Command {
     std::vector<std::string> columns; // the fields of its rows, in the table's order
     bool needsCodeGenerator;          // false: runs alike when the environment cannot serve
     void (*defineOptions)(CLI::App& command, CommandLine& line);
-    RunItem (*runner)(const CommandLine& line); // kEachItem
-    Row (*runOnce)(const CpuSession& session);  // kOnce
+    RunItem (*runner)(const CommandLine& line);           // kEachItem
+    void (*runOnce)(const CpuSession& session, Row& row); // kOnce
 };
-
-const std::vector<std::string> kRecordColumns = {"deviceCode",      "extensionCode", "deviceNumber",
-                                                 "extensionNumber", "flags",         "auxWord",
-                                                 "optionByte",      "lastByte"};
-
-std::vector<std::string> Joined(std::vector<std::string> first,
-                                const std::vector<std::string>& rest) {
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
-}
 
 constexpr bool kNeedsCodeGenerator = true;
 constexpr bool kAnswersAlone = false; // the module answers without a code generator
@@ -192,22 +209,22 @@ const std::vector<Command>& Commands() {
     // clang-format off
     static const std::vector<Command> kCommands = {
         {"check", "the check conversions", Runs::kEachItem, "designations",
-         {"name", "radix", "unit", "address", "points"},
-         kNeedsCodeGenerator, &DefineCheckOptions, &CheckRunner, nullptr},
+         kCheckColumns,
+         kNeedsCodeGenerator, &DefineCheckOptions, &CheckRunnerOf, nullptr},
         {"convert", "text to EdevCode (DeviceConvert)", Runs::kEachItem, "designations",
-         Joined(kRecordColumns, {"unit", "address", "points", "record"}),
-         kNeedsCodeGenerator, &DefineConvertOptions, &ConvertRunner, nullptr},
+         ConvertColumns(),
+         kNeedsCodeGenerator, &DefineConvertOptions, &ConvertRunnerOf, nullptr},
         {"text", "EdevCode (32 hexadecimal digits) back to text", Runs::kEachItem, "records",
-         {"text"},
-         kNeedsCodeGenerator, nullptr, &TextRunner, nullptr},
+         {column::kText},
+         kNeedsCodeGenerator, nullptr, &TextRunnerOf, nullptr},
         {"size", "DeviceSizeCheckConvert", Runs::kEachItem, "designations",
-         {"deviceCode", "extensionCode", "deviceNumber", "extensionNumber"},
-         kNeedsCodeGenerator, nullptr, &SizeRunner, nullptr},
+         kSizeColumns,
+         kNeedsCodeGenerator, nullptr, &SizeRunnerOf, nullptr},
         {"radix", "RadixConvert", Runs::kEachItem, "texts",
-         {"radix", "value"},
-         kAnswersAlone, &DefineRadixOptions, &RadixRunner, nullptr},
+         {column::kRadix, column::kValue},
+         kAnswersAlone, &DefineRadixOptions, &RadixRunnerOf, nullptr},
         {"nop", "GetNopCodeData", Runs::kOnce, nullptr,
-         {"nopCode"},
+         {column::kNopCode},
          kNeedsCodeGenerator, nullptr, nullptr, &RunNop},
         {"doctor", "the registry, the code generator libraries and the CPU code's library, as "
                    "the module finds them; ends with what to fix", Runs::kEnvironmentReport, nullptr,
@@ -356,12 +373,10 @@ std::unique_ptr<Output> OutputFor(const Command& command, const CommandLine& lin
 std::string CommandNames(const CLI::App& app) {
     const std::vector<const CLI::App*> commands =
         app.get_subcommands([](const CLI::App*) { return true; });
-    std::string names;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (i > 0) names += i + 1 < commands.size() ? ", " : " and ";
-        names += commands[i]->get_name();
-    }
-    return names;
+    std::vector<std::string> names(commands.size());
+    std::transform(commands.begin(), commands.end(), names.begin(),
+                   [](const CLI::App* command) { return command->get_name(); });
+    return JoinedWords(names, " and ");
 }
 
 // The message of a command-line error, as the user should read it: what
@@ -387,7 +402,8 @@ bool WriteRows(const Command& command, const CommandLine& line, const CpuSession
                TraceSession* trace) {
     std::unique_ptr<Output> output = OutputFor(command, line);
     bool allConverted = true;
-    auto add = [&](Row row) {
+    Row row;
+    auto add = [&] {
         allConverted = allConverted && row.Succeeded();
         if (!servable) row.environmentFault = environment.fault;
         output->Add(row);
@@ -399,13 +415,16 @@ bool WriteRows(const Command& command, const CommandLine& line, const CpuSession
         }
     };
     if (command.runs == Runs::kOnce) {
-        add(command.runOnce(session));
+        row.Start(command.name);
+        command.runOnce(session, row);
+        add();
     } else {
         ForEachItem(
             line.items,
             [&](const std::string& item) {
-                const std::optional<Row> refused = RefusedItem(command.name, item);
-                add(refused ? *refused : run(session, item));
+                row.Start(command.name, item);
+                if (!RefuseItem(item, row)) run(session, item, row);
+                add();
             },
             [&] { output->Flush(); });
     }

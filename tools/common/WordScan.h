@@ -1,0 +1,56 @@
+// Tests over the bytes of a text eight at a time: a 64-bit word of bytes
+// tested at once, the bytes after the last whole word padded to one. Each
+// word test gives the high bit of every byte it marks (a byte above a
+// marked one may be marked too: the tests answer only whether any is).
+#ifndef QLTOOLS_WORDSCAN_H
+#define QLTOOLS_WORDSCAN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace qltools::wordscan {
+
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+constexpr std::size_t kWordBytes = sizeof(uint64_t);
+
+inline uint64_t Load(const char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Bytes below `bound` (at most 0x80).
+constexpr uint64_t Below(uint64_t word, uint8_t bound) {
+    return (word - kOnes * bound) & ~word & kHighBits;
+}
+constexpr uint64_t Equal(uint64_t word, uint8_t value) { return Below(word ^ (kOnes * value), 1); }
+constexpr uint64_t NotAscii(uint64_t word) { return word & kHighBits; }
+
+// The last bytes of a text after its whole words (fewer than eight) as a
+// word, the bytes past its end `pad`.
+inline uint64_t LoadLast(const char* bytes, std::size_t count, char pad) {
+    char word[kWordBytes];
+    std::memset(word, pad, sizeof word);
+    std::memcpy(word, bytes, count);
+    return Load(word);
+}
+
+// A byte that no test marks, to pad the last word with.
+constexpr char kPlainByte = 'A';
+
+// Whether `wordTest` marks a byte of `text`.
+template <typename WordTest>
+bool Any(std::string_view text, WordTest wordTest) {
+    std::size_t i = 0;
+    for (; i + kWordBytes <= text.size(); i += kWordBytes) {
+        if (wordTest(Load(text.data() + i)) != 0) return true;
+    }
+    return i < text.size() && wordTest(LoadLast(text.data() + i, text.size() - i, kPlainByte)) != 0;
+}
+
+} // namespace qltools::wordscan
+
+#endif
