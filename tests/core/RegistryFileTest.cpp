@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/Host.h"
 #include "platform/Registry.h"
 #include "platform/linux/RegistryFile.h"
 #include "platform/RegistryFileCheck.h"
@@ -317,12 +318,12 @@ TEST_F(RegistryFileReadTest, NoUsableFileIsAnEmptyRegistry) {
     const std::string path = registry.FilePath();
     for (const char* value : {"", "/nonexistent/registry.reg", "/"}) {
         SCOPED_TRACE(value);
-        setenv(ql::platform::kRegistryFileVariable, value, 1);
+        ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable, value);
         EXPECT_EQ(os.openKey(L"SOFTWARE", &key), ql::platform::kRegistryNotFound);
     }
-    unsetenv(ql::platform::kRegistryFileVariable);
+    ql::platform::ClearEnvironmentValue(ql::platform::kRegistryFileVariable);
     EXPECT_EQ(os.openKey(L"SOFTWARE", &key), ql::platform::kRegistryNotFound);
-    setenv(ql::platform::kRegistryFileVariable, path.c_str(), 1);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable, path);
 }
 
 // ------------------------------------------------------ reading the file

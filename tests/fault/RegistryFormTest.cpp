@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "LibraryCounter.h"
+#include "platform/Host.h"
 #include "platform/Registry.h"
 #include "support/TestSupport.h"
 #include "support/TextEncoding.h"
@@ -403,13 +404,13 @@ TEST(RegistryFileRead, ADirectoryInPlaceOfTheFileIsAnEmptyRegistry) {
     TestRegistry registry;
     registry.SetFileContents(StandardFile());
     const std::string directory = Utf8(qltest::ExecutableDirectory());
-    ASSERT_EQ(setenv(ql::platform::kRegistryFileVariable, directory.c_str(), 1), 0);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable, directory);
     LibraryCounter libraries;
     QLCommunicationCPU* cpu = CommunicationCPUKTR();
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(libraries.Loaded(), 0u);
     DeleteCPU(cpu);
-    setenv(ql::platform::kRegistryFileVariable, registry.FilePath().c_str(), 1);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable, registry.FilePath());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RegistryFileForm, ::testing::ValuesIn(kFileCases),

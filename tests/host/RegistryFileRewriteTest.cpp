@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/Host.h"
 #include "platform/Registry.h"
 #include "support/TestSupport.h"
 
@@ -76,9 +77,10 @@ TEST_F(RegistryFileRewriteTest, UnchangedFileGivesTheSameAnswers) {
 
 TEST_F(RegistryFileRewriteTest, AnotherFileNamedByTheVariableIsSeen) {
     ASSERT_EQ(FakesLoadedByTheFactory(), "WKP");
-    setenv(ql::platform::kRegistryFileVariable, (registry.FilePath() + ".missing").c_str(), 1);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable,
+                                      registry.FilePath() + ".missing");
     EXPECT_EQ(FakesLoadedByTheFactory(), "");
-    setenv(ql::platform::kRegistryFileVariable, registry.FilePath().c_str(), 1);
+    ql::platform::SetEnvironmentValue(ql::platform::kRegistryFileVariable, registry.FilePath());
     EXPECT_EQ(FakesLoadedByTheFactory(), "WKP");
 }
 
