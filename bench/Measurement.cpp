@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "AllocationCount.h"
+#include "platform/Host.h"
 
 namespace qlbench {
 
@@ -31,7 +33,12 @@ uint32_t Loop(const Run& run, uint64_t runs) {
 
 // ----------------------------------------------------------- callgrind
 
-const char* CallgrindOut() { return std::getenv("QLBENCH_CALLGRIND_OUT"); }
+// Where bench.sh has callgrind write its dumps; none outside it.
+const std::optional<std::string>& CallgrindOut() {
+    static const std::optional<std::string> out =
+        ql::platform::EnvironmentValue("QLBENCH_CALLGRIND_OUT");
+    return out;
+}
 
 unsigned g_dumps = 0;
 
@@ -42,7 +49,7 @@ uint64_t CountedLoop(const Run& run, uint32_t runs) {
     g_sink = Loop(run, runs);
     CALLGRIND_TOGGLE_COLLECT;
     CALLGRIND_DUMP_STATS;
-    const std::string path = std::string(CallgrindOut()) + "." + std::to_string(++g_dumps);
+    const std::string path = *CallgrindOut() + "." + std::to_string(++g_dumps);
     std::ifstream dump(path);
     std::string line;
     uint64_t total = 0;
@@ -101,7 +108,7 @@ double AllocationsPerRun(const Run& run, uint32_t runs) {
     return static_cast<double>(scope.count()) / runs;
 }
 
-bool CountingInstructions() { return RUNNING_ON_VALGRIND && CallgrindOut() != nullptr; }
+bool CountingInstructions() { return RUNNING_ON_VALGRIND && CallgrindOut().has_value(); }
 
 double InstructionsPerRun(const Run& run, const Run& empty, uint32_t runs) {
     constexpr uint32_t emptyRuns = 64;
