@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -83,9 +84,9 @@ void RemoveRoot() {
 Generators& TheGenerators() {
     if (g_generators != nullptr) return *g_generators;
     auto* generators = new Generators;
-    std::string pattern = (fs::temp_directory_path() / "qlfuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) Fail(__FILE__, __LINE__, "temporary folder made");
-    generators->root = pattern;
+    const std::optional<fs::path> root = ql::platform::NewTemporaryFolder("qlfuzz-");
+    if (!root) Fail(__FILE__, __LINE__, "temporary folder made");
+    generators->root = *root;
     const fs::path folder = generators->root / "CodeGenerator";
     fs::create_directory(folder);
     const fs::path reference = QLFUZZ_REFGEN_PATH;

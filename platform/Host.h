@@ -51,6 +51,11 @@ struct PathState {
 PathState FileState(const std::string& path);
 PathState FolderState(const std::string& path);
 
+// A folder made anew in the user's temporary folder, named `prefix` and
+// characters of the system's choosing, for this process alone; none when
+// it cannot be made.
+std::optional<std::filesystem::path> NewTemporaryFolder(const std::string& prefix);
+
 // ------------------------------------------------------- console and input
 
 // The arguments in UTF-8, the program's name first: argv on Linux; on

@@ -1,8 +1,9 @@
-// Linux: /proc/self/exe, stat and access.
+// Linux: /proc/self/exe, stat, access and mkdtemp.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Host.h"
@@ -48,6 +49,15 @@ PathState FileState(const std::string& path) { return StateOf(path, S_IFREG, R_O
 
 PathState FolderState(const std::string& path) {
     return StateOf(path, S_IFDIR, R_OK | X_OK, "not a folder");
+}
+
+std::optional<std::filesystem::path> NewTemporaryFolder(const std::string& prefix) {
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) return std::nullopt;
+    std::string pattern = (temporary / (prefix + "XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+    return std::filesystem::path(pattern);
 }
 
 } // namespace ql::platform

@@ -1,5 +1,8 @@
-// Windows: the program's module path, file attributes and a trial open.
+// Windows: the program's module path, file attributes, a trial open and
+// CreateDirectoryW.
 #include "platform/win32/WindowsSupport.h"
+
+#include <string>
 
 #include "platform/Host.h"
 #include "platform/TextCodec.h"
@@ -71,5 +74,20 @@ PathState StateOf(const std::string& path, bool folder) {
 
 PathState FileState(const std::string& path) { return StateOf(path, false); }
 PathState FolderState(const std::string& path) { return StateOf(path, true); }
+
+// CreateDirectoryW makes a folder only where none is: a name already taken
+// is passed over for the next.
+std::optional<std::filesystem::path> NewTemporaryFolder(const std::string& prefix) {
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) return std::nullopt;
+    const std::string stem = prefix + std::to_string(GetCurrentProcessId()) + "-";
+    for (unsigned attempt = 0; attempt != 1000; ++attempt) {
+        const std::filesystem::path folder = temporary / (stem + std::to_string(attempt));
+        if (CreateDirectoryW(folder.c_str(), nullptr)) return folder;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 } // namespace ql::platform
