@@ -12,6 +12,7 @@
 #include "codegen/RegistryRead.h"
 #include "support/TestSupport.h"
 #include "support/TextEncoding.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -35,10 +36,11 @@ TEST(RegistryFileWriterTest, TextsWithBackslashesAndQuotesReadBackUnchanged) {
             writer.Key(kKey);
             writer.Text(c.name, c.text);
             registry.SetFileContents(writer.Contents());
-            const std::optional<std::wstring> read = ql::codegen::ReadRegistryText(
-                kWideKey, qltest::FromUtf8(c.name).c_str(), ql::codegen::ValueRead::Growing);
+            const std::optional<std::wstring> read =
+                ql::codegen::ReadRegistryText(kWideKey, ql::platform::WideFromUtf8(c.name).c_str(),
+                                              ql::codegen::ValueRead::Growing);
             ASSERT_TRUE(read.has_value());
-            EXPECT_EQ(qltest::ToUtf8(*read), c.text);
+            EXPECT_EQ(ql::platform::Utf8FromWide(*read), c.text);
         }
     }
 }

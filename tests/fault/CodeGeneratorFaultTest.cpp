@@ -10,6 +10,7 @@
 #include "LibraryCounter.h"
 #include "support/TestSupport.h"
 #include "support/TextEncoding.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(UnloadableLibrary, OtherLibrariesStillServe) {
         L"fault_not_a_library_" +
         std::to_wstring(::testing::UnitTest::GetInstance()->random_seed());
     {
-        std::ofstream file(qltest::ToUtf8(FakePath(notALibrary)), std::ios::binary);
+        std::ofstream file(ql::platform::Utf8FromWide(FakePath(notALibrary)), std::ios::binary);
         file << "this is no library";
     }
     qltest::Fakes fakes;
@@ -85,7 +86,7 @@ TEST_F(UnloadableLibrary, OtherLibrariesStillServe) {
         EXPECT_EQ(fakes.wktr.State().calls[kFakeObjectDelete], 1u);
         EXPECT_EQ(fakes.wpq.State().calls[kFakeObjectDelete], 1u);
     }
-    std::remove(qltest::ToUtf8(FakePath(notALibrary)).c_str());
+    std::remove(ql::platform::Utf8FromWide(FakePath(notALibrary)).c_str());
 }
 
 // ---------------------------------------------------- missing exports

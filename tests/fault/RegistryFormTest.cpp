@@ -16,6 +16,7 @@
 #include "platform/Registry.h"
 #include "support/TestSupport.h"
 #include "support/TextEncoding.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ std::filesystem::path PathOf(const std::wstring& text) {
 #if defined(_WIN32)
     return std::filesystem::path(text);
 #else
-    return std::filesystem::path(qltest::ToUtf8(text));
+    return std::filesystem::path(ql::platform::Utf8FromWide(text));
 #endif
 }
 
@@ -168,7 +169,7 @@ std::wstring TextOf(const std::filesystem::path& path) {
 #if defined(_WIN32)
     return path.wstring();
 #else
-    return qltest::FromUtf8(path.string());
+    return ql::platform::WideFromUtf8(path.string());
 #endif
 }
 
@@ -206,7 +207,7 @@ TEST(RegistryValueText, InstallPathBeyondAsciiLoadsItsLibraries) {
 
 // ------------------------------------------------ registry files (Linux)
 
-std::string Utf8(const std::wstring& text) { return qltest::ToUtf8(text); }
+std::string Utf8(const std::wstring& text) { return ql::platform::Utf8FromWide(text); }
 
 std::string StandardFile() {
     std::string file = "Windows Registry Editor Version 5.00\r\n\r\n"
@@ -263,7 +264,7 @@ std::string InstallPathLine(const std::string& line) {
 
 std::string Utf16LeWithMark(const std::string& utf8) {
     std::string out = "\xFF\xFE";
-    for (const uint8_t byte : qltest::ToUtf16Le(qltest::FromUtf8(utf8)))
+    for (const uint8_t byte : qltest::ToUtf16Le(ql::platform::WideFromUtf8(utf8)))
         out.push_back(static_cast<char>(byte));
     return out;
 }

@@ -10,6 +10,7 @@
 
 #include "support/TestSupport.h"
 #include "support/TextEncoding.h"
+#include "platform/TextCodec.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -29,7 +30,7 @@ protected:
     }
 
     static fs::path FileSystemPath(const std::wstring& path) {
-        return fs::u8path(qltest::ToUtf8(path));
+        return fs::u8path(ql::platform::Utf8FromWide(path));
     }
 
     static std::wstring ProcessTag() {
@@ -109,8 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 // no UTF-8 for it. The path is refused even though a file exists under the
 // bytes that a unit-by-unit encoding would give (ED A0 BD for D83D).
 TEST_F(LibraryPathTest, LoneSurrogateInThePathIsRefused) {
-    const std::string narrowInstall = qltest::ToUtf8(qltest::InstallDirectory()) +
-                                      "lone-\xED\xA0\xBD" + qltest::ToUtf8(ProcessTag());
+    const std::string narrowInstall = ql::platform::Utf8FromWide(qltest::InstallDirectory()) +
+                                      "lone-\xED\xA0\xBD" +
+                                      ql::platform::Utf8FromWide(ProcessTag());
     const std::wstring fileName = qltest::LibraryFileName(L"FakeLone");
     PlaceFakeAt(fs::path(narrowInstall), FileSystemPath(fileName));
 

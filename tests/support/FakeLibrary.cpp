@@ -3,6 +3,7 @@
 
 #include "platform/DynamicLibrary.h"
 #include "support/TextEncoding.h"
+#include "platform/TextCodec.h"
 
 namespace qltest {
 namespace {
@@ -24,14 +25,15 @@ FakeLibrary::FakeLibrary(const AtPath& file) : state_(&g_unloadedState) {
     const std::wstring& path = file.path;
     handle_ = ql::platform::OpenLibrary(path);
     if (handle_ == nullptr) {
-        ADD_FAILURE() << "cannot load the fake code generator " << ToUtf8(path);
+        ADD_FAILURE() << "cannot load the fake code generator " << ql::platform::Utf8FromWide(path);
         return;
     }
     const auto getState =
         reinterpret_cast<PFN_FakeGetState>(ql::platform::LibrarySymbol(handle_, "FakeGetState"));
     reset_ = reinterpret_cast<PFN_FakeReset>(ql::platform::LibrarySymbol(handle_, "FakeReset"));
     if (getState == nullptr || reset_ == nullptr) {
-        ADD_FAILURE() << "the fake code generator " << ToUtf8(path) << " lacks its test exports";
+        ADD_FAILURE() << "the fake code generator " << ql::platform::Utf8FromWide(path)
+                      << " lacks its test exports";
         reset_ = nullptr;
         return;
     }

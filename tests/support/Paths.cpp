@@ -3,12 +3,13 @@
 #include "platform/Host.h"
 #include "support/TestSupport.h"
 #include "support/TextEncoding.h"
+#include "platform/TextCodec.h"
 
 namespace qltest {
 
 std::wstring ExecutableDirectory() {
     const std::optional<std::string> folder = ql::platform::ExecutableFolder();
-    return folder ? FromUtf8(*folder) : std::wstring();
+    return folder ? ql::platform::WideFromUtf8(*folder) : std::wstring();
 }
 
 const wchar_t* PathSeparator() {
@@ -17,7 +18,7 @@ const wchar_t* PathSeparator() {
 }
 
 std::wstring LibraryFileName(const std::wstring& baseName) {
-    return baseName + FromUtf8(ql::platform::kLibrarySuffix);
+    return baseName + ql::platform::WideFromUtf8(ql::platform::kLibrarySuffix);
 }
 
 } // namespace qltest

@@ -10,6 +10,7 @@
 
 #include "platform/Host.h"
 #include "support/TextEncoding.h"
+#include "platform/TextCodec.h"
 
 namespace qltest {
 
@@ -27,7 +28,7 @@ constexpr size_t kInstallPathReadChars = 127;
 std::wstring InstallPathVariable() {
     const std::optional<std::string> value =
         ql::platform::EnvironmentValue("QLCPU_TEST_INSTALL_PATH");
-    return value ? FromUtf8(*value) : L"";
+    return value ? ql::platform::WideFromUtf8(*value) : L"";
 }
 
 // REG_SZ bytes of a text: UTF-16LE with a zero terminator.
@@ -45,9 +46,9 @@ std::wstring InstallDirectory() {
     const std::wstring folder = alias.empty() ? ExecutableDirectory() : alias;
     const size_t characters = ToUtf16Le(folder).size() / 2;
     if (characters > kInstallPathReadChars) {
-        ADD_FAILURE() << "this test needs a short folder: InstallPath " << ToUtf8(folder) << " has "
-                      << characters << " characters, the module reads at most "
-                      << kInstallPathReadChars
+        ADD_FAILURE() << "this test needs a short folder: InstallPath "
+                      << ql::platform::Utf8FromWide(folder) << " has " << characters
+                      << " characters, the module reads at most " << kInstallPathReadChars
                       << "; run the tests with ctest, which names the build tree through a short "
                          "alias in QLCPU_TEST_INSTALL_PATH, or set QLCPU_TEST_INSTALL_PATH to a "
                          "short folder that shows the test binaries' folder";

@@ -13,6 +13,7 @@
 #include "platform/Host.h"
 #include "platform/Registry.h"
 #include "support/TextEncoding.h"
+#include "platform/TextCodec.h"
 
 namespace qltest {
 namespace {
@@ -90,19 +91,20 @@ void WriteValue(qltools::RegistryFileWriter* registry, const std::wstring& name,
                 const std::vector<uint8_t>& bytes) {
     std::wstring text;
     if (type == kRegSz && QuotableText(bytes, &text)) {
-        registry->Text(ToUtf8(name), ToUtf8(text));
+        registry->Text(ql::platform::Utf8FromWide(name), ql::platform::Utf8FromWide(text));
     } else if (type == kRegDword && bytes.size() == 4) {
         char digits[9];
         const uint32_t value =
             bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
         std::snprintf(digits, sizeof digits, "%08x", value);
-        registry->Data(ToUtf8(name), std::string("dword:") + digits);
+        registry->Data(ql::platform::Utf8FromWide(name), std::string("dword:") + digits);
     } else if (type == kRegBinary) {
-        registry->Data(ToUtf8(name), "hex:" + HexBytes(bytes));
+        registry->Data(ql::platform::Utf8FromWide(name), "hex:" + HexBytes(bytes));
     } else {
         char typeDigits[9];
         std::snprintf(typeDigits, sizeof typeDigits, "%x", type);
-        registry->Data(ToUtf8(name), std::string("hex(") + typeDigits + "):" + HexBytes(bytes));
+        registry->Data(ql::platform::Utf8FromWide(name),
+                       std::string("hex(") + typeDigits + "):" + HexBytes(bytes));
     }
 }
 
@@ -179,7 +181,7 @@ void TestRegistry::Clear() {
 void TestRegistry::Write() {
     qltools::RegistryFileWriter registry;
     for (const std::wstring& key : keys_) {
-        registry.Key(ToUtf8(key));
+        registry.Key(ql::platform::Utf8FromWide(key));
         for (const Value& value : values_) {
             if (SameName(value.key, key)) {
                 WriteValue(&registry, value.name, value.type, value.bytes);

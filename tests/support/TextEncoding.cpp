@@ -4,10 +4,6 @@
 
 namespace qltest {
 
-std::string ToUtf8(const std::wstring& text) { return ql::platform::Utf8FromWide(text); }
-
-std::wstring FromUtf8(const std::string& bytes) { return ql::platform::WideFromUtf8(bytes); }
-
 std::vector<uint8_t> ToUtf16Le(const std::wstring& text) {
     std::vector<uint8_t> out;
     for (const char16_t unit : ql::platform::Utf16FromWide(text)) {

@@ -4,6 +4,7 @@
 #include "TextCodec.h"
 #include "TextWidth.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
+#include "platform/TextCodec.h"
 
 namespace qlhost {
 namespace {
@@ -145,7 +146,7 @@ void SizeRunner::Run(const CpuSession& session, const std::string& item, Row& ro
 
 void RunRadix(const CpuSession& session, int32_t radix, const std::string& item, Row& row) {
     int32_t value = 0;
-    const qltext::Text text(FromUtf8(item));
+    const qltext::Text text(ql::platform::WideFromUtf8(item));
     row.result = session.Api().RadixConvert(session.Cpu(), text.raw(), radix, &value);
     row.message = RadixMessage(*row.result, radix);
     if (row.Succeeded()) {

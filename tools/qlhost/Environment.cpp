@@ -24,7 +24,7 @@ using ql::codegen::LibraryLocation;
 // surrogate pairs. A text that no file can have (a lone surrogate) is
 // shown with U+FFFD in its place.
 std::string Utf8(const std::wstring& units) {
-    return ql::platform::Utf8PathFromUnits(units).value_or(ToUtf8(units));
+    return ql::platform::Utf8PathFromUnits(units).value_or(ql::platform::Utf8FromWide(units));
 }
 
 // The key the discovery reads the code generator keys under.

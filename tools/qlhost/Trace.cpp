@@ -12,6 +12,7 @@
 #include "platform/Host.h"
 #include "platform/Platform.h"
 #include "TraceKeys.h"
+#include "platform/TextCodec.h"
 
 namespace qlhost {
 namespace {
@@ -39,21 +40,21 @@ std::string TraceRegistry(const EnvironmentReport& environment,
     qltools::RegistryFileWriter reg("\n");
     const LibraryProbe& first = environment.libraries.front();
     if (!first.installPath) return reg.Contents();
-    reg.Key(ToUtf8(ql::codegen::kKeyCurrentVersion));
-    reg.Text(ToUtf8(ql::codegen::kValueInstallPath), tracerInstallPath);
+    reg.Key(ql::platform::Utf8FromWide(ql::codegen::kKeyCurrentVersion));
+    reg.Text(ql::platform::Utf8FromWide(ql::codegen::kValueInstallPath), tracerInstallPath);
     std::vector<const LibraryProbe*> traced;
     for (std::size_t i = 0; i < environment.libraries.size(); ++i) {
         const LibraryProbe& probe = environment.libraries[i];
         // 1. The discovery stops where the real one stops.
         if (!probe.path) break;
         // 2. The tracer for a library the module loads; else nothing that loads.
-        reg.Key(ToUtf8(ql::codegen::kLocations[i].key));
-        reg.Text(ToUtf8(ql::codegen::kValueCodeGeneratorName),
+        reg.Key(ql::platform::Utf8FromWide(ql::codegen::kLocations[i].key));
+        reg.Text(ql::platform::Utf8FromWide(ql::codegen::kValueCodeGeneratorName),
                  probe.Usable() ? TracerFileName(probe) : kAbsentLibrary);
         if (probe.Usable()) traced.push_back(&probe);
     }
     // 3. Where each copy finds its real library.
-    reg.Key(ToUtf8(qltrace::kTraceKey));
+    reg.Key(ql::platform::Utf8FromWide(qltrace::kTraceKey));
     for (const LibraryProbe* probe : traced) reg.Text(probe->label, *probe->path);
     return reg.Contents();
 }
@@ -63,9 +64,9 @@ std::string TraceRegistry(const EnvironmentReport& environment,
 std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& environment,
                                                   std::string* error) {
     std::unique_ptr<TraceSession> session(new TraceSession());
-    const std::string tracerFolder = ExecutableDirectory() +
-                                     ToUtf8(ql::codegen::kCodeGeneratorFolder) +
-                                     ToUtf8(std::wstring(1, ql::platform::kPathSeparator));
+    const std::string tracerFolder =
+        ExecutableDirectory() + ql::platform::Utf8FromWide(ql::codegen::kCodeGeneratorFolder) +
+        ql::platform::Utf8FromWide(std::wstring(1, ql::platform::kPathSeparator));
     for (const LibraryProbe& probe : environment.libraries) {
         if (!FileExists(tracerFolder + TracerFileName(probe))) {
             *error = "--trace: the tracing library " + tracerFolder + TracerFileName(probe) +
@@ -95,11 +96,13 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
         // tracers: the module reads at most 127 characters of it, and the
         // folder qlhost lies in may be longer.
         std::filesystem::create_directory_symlink(
-            tracerFolder, session->folder_ / ToUtf8(ql::codegen::kCodeGeneratorFolder), ignored);
+            tracerFolder,
+            session->folder_ / ql::platform::Utf8FromWide(ql::codegen::kCodeGeneratorFolder),
+            ignored);
         const std::filesystem::path registry = session->folder_ / "trace.reg";
         std::ofstream(registry, std::ios::trunc | std::ios::binary) << TraceRegistry(
-            environment,
-            session->folder_.string() + ToUtf8(std::wstring(1, ql::platform::kPathSeparator)));
+            environment, session->folder_.string() + ql::platform::Utf8FromWide(std::wstring(
+                                                         1, ql::platform::kPathSeparator)));
         UseRegistryFile(registry.string());
     }
     // 3. The file the tracer records in.
