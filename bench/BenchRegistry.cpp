@@ -32,7 +32,7 @@ std::string WriteRegistryFor(const std::string& libraryPath) {
     const fs::path library = libraryPath;
     // The module loads InstallPath + "CodeGenerator/" + name.
     const fs::path install = library.parent_path().parent_path();
-    const std::string path =
+    std::string path =
         (fs::temp_directory_path() / ("qlbench-" + std::to_string(ql::platform::ProcessId()) + "-" +
                                       library.stem().string() + ".reg"))
             .string();
