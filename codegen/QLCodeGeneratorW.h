@@ -60,11 +60,8 @@ private:
     ql::platform::LibraryHandle& LibraryOf(ql::codegen::Library library);
     CodegenHandle& ObjectOf(ql::codegen::Library library);
     void EmptyEntryCache();
-    // The entry point's address from the cache, looked up in the current
-    // library when not yet bound; null when the library lacks it.
-    void* Bind(const ql::codegen::EntryPoint& entry);
-    // The lookup of Bind for an entry point not in the cache; caches a
-    // found address.
+    // The address of an entry point not in the cache, looked up in the
+    // current library and cached; null when the library lacks it.
     void* BindFromLibrary(const ql::codegen::EntryPoint& entry);
     // Calls the entry point with the current object first.
     template <typename Function, typename... Args>
@@ -86,11 +83,6 @@ static_assert(QLCodeGeneratorW::FitsTheCache(), "every bound entry point has a c
 
 // ------------------------------------------------ binding and calling
 
-inline void* QLCodeGeneratorW::Bind(const ql::codegen::EntryPoint& entry) {
-    void* const cached = entryCache_[entry.position];
-    return cached != nullptr ? cached : BindFromLibrary(entry);
-}
-
 template <typename Function, typename... Args>
 uint32_t QLCodeGeneratorW::Call(const ql::codegen::EntryPoint& entry, Args... args) {
     // An entry point in the cache is one of the selected library (Open
@@ -102,7 +94,7 @@ uint32_t QLCodeGeneratorW::Call(const ql::codegen::EntryPoint& entry, Args... ar
     if (currentLibrary_ == nullptr) return ERR_GENERATOR_NOT_OPEN;
     // 2. Bind. An entry point the library does not export is not called
     //    (and nothing is cached for it).
-    void* address = Bind(entry);
+    void* address = BindFromLibrary(entry);
     if (address == nullptr) return ERR_NOT_SUPPORTED;
     // 3. Call with the current object first; the result passes unchanged.
     return reinterpret_cast<Function>(address)(currentObject_, args...);
