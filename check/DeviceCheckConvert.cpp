@@ -200,10 +200,11 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Run(CheckConvertRequest
 
 QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Check(CheckConvertRequest& request) {
     // 1. Split. Its parts are read by step 2 and by the name; when step 2
-    // converts nothing and the split is this class's own (which reads the
-    // text and nothing else, and cannot fail there), it waits until the
-    // kind check has passed.
-    const bool splitsForTheName = !Converts(request) && convert::RunsOwnTextSteps(cpu_);
+    // converts nothing and the split is this class's own over the host's
+    // text (which reads the text and nothing else, and cannot fail there),
+    // it waits until the kind check has passed.
+    const bool splitsForTheName =
+        !Converts(request) && convert::RunsOwnTextSteps(cpu_) && !NameOverwritesDeviceText(request);
     int32_t splitNumber = kNoSplitNumber;
     uint32_t result = QL_OK;
     if (!splitsForTheName) {
@@ -241,7 +242,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Check(CheckConvertReque
         assigned = ql::text::Assign(request.NormalizedName,
                                     ql::text::View(request.DeviceText).substr(0, 1));
     } else {
-        // 6. to 8.
+        // 6. to 8. (The late split cannot fail: see step 1.)
         if (splitsForTheName && Split(request, splitNumber) != QL_OK) {
             return ERR_DEVICE_NAME;
         }

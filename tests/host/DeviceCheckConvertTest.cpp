@@ -374,21 +374,25 @@ TEST_F(DeviceCheckConvertTest, NameInTheBlockOfTheDeviceTextIsTheSeparateTextsNa
         {L"12\tXYZ\\D100", 0xEB, 218, 0, nullptr},
     };
     for (const Member& member : kMembers) {
-        for (const NameCase& c : cases) {
-            SCOPED_TRACE(::testing::PrintToString(std::string(member.name)));
-            SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
-            Answer(c.deviceCode, 100, c.extensionCode, c.flags);
-            Request separate(c.text);
-            ASSERT_EQ(member.call(cpu, separate.get()), QL_OK);
+        for (const uint32_t detail : {0u, 1u}) {
+            for (const NameCase& c : cases) {
+                SCOPED_TRACE(::testing::PrintToString(std::string(member.name)));
+                SCOPED_TRACE(detail);
+                SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
+                Answer(c.deviceCode, 100, c.extensionCode, c.flags);
+                Request separate(c.text, detail);
+                ASSERT_EQ(member.call(cpu, separate.get()), QL_OK);
 
-            CheckConvertRequest shared{};
-            shared.DeviceText = qltext::EmptyText();
-            ASSERT_TRUE(qltext::Assign(shared.DeviceText, c.text));
-            shared.Points = -1;
-            shared.NormalizedName = shared.DeviceText;
-            EXPECT_EQ(member.call(cpu, &shared), QL_OK);
-            EXPECT_EQ(qltext::View(shared.NormalizedName), separate.normalizedName());
-            qltext::Release(shared.NormalizedName); // the one block
+                CheckConvertRequest shared{};
+                shared.DeviceText = qltext::EmptyText();
+                ASSERT_TRUE(qltext::Assign(shared.DeviceText, c.text));
+                shared.Points = -1;
+                shared.Detail = detail;
+                shared.NormalizedName = shared.DeviceText;
+                EXPECT_EQ(member.call(cpu, &shared), QL_OK);
+                EXPECT_EQ(qltext::View(shared.NormalizedName), separate.normalizedName());
+                qltext::Release(shared.NormalizedName); // the one block
+            }
         }
     }
 }
