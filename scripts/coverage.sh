@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Source-based coverage of the module's own sources (cpu/, codegen/,
-# convert/, check/, tables/, platform/) over the whole Linux test suite,
-# the fuzz corpus replay included (every ctest test of a clang build with
+# convert/, check/, tables/, platform/ but for its tools' part) over the
+# whole Linux test suite, the fuzz corpus replay included (every ctest test of a clang build with
 # -fprofile-instr-generate -fcoverage-mapping, in build/coverage).
 #
 #   scripts/coverage.sh
@@ -52,14 +52,17 @@ for binary in "$build"/bin/*; do
     if [ ${#objects[@]} -eq 0 ]; then objects+=("$binary"); else objects+=(-object "$binary"); fi
 done
 sources=(cpu codegen convert check tables platform)
+# The tools' and tests' part of platform/ (platform/Host.h, library
+# qlcpu_host) is not the module's: the module does not link it.
+notModule=(-ignore-filename-regex='platform/(Host\.h|(linux|win32)/Host[A-Za-z]*\.cpp)$')
 
 # (llvm-cov's warning of mismatched data concerns test helpers compiled
 # differently into several programs, none of them module sources.)
-llvm-cov report "${objects[@]}" -instr-profile="$build/coverage.profdata" "${sources[@]}" 2>/dev/null \
+llvm-cov report "${objects[@]}" -instr-profile="$build/coverage.profdata" "${notModule[@]}" "${sources[@]}" 2>/dev/null \
     | sed "s|$PWD/||"
-llvm-cov show "${objects[@]}" -instr-profile="$build/coverage.profdata" -format=html \
+llvm-cov show "${objects[@]}" -instr-profile="$build/coverage.profdata" -format=html "${notModule[@]}" \
     -output-dir="$build/html" "${sources[@]}" >/dev/null 2>&1
 llvm-cov export "${objects[@]}" -instr-profile="$build/coverage.profdata" -format=text \
-    -skip-expansions "${sources[@]}" >"$build/coverage.json" 2>/dev/null
+    "${notModule[@]}" -skip-expansions "${sources[@]}" >"$build/coverage.json" 2>/dev/null
 
 python3 scripts/coverage-branches.py "$build/coverage.json" scripts/coverage-explained.txt "$PWD"
