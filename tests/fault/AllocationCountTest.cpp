@@ -438,6 +438,8 @@ TEST_F(AllocationCount, LongTextsAreAnsweredAsByADerivedTypeThatReplacesNothing)
         L"5\t" + run + L"\tD100",
         L"D" + std::wstring(99, L'1'),
         L"ER" + std::wstring(98, L'1'),
+        // After two tabs: the conversion's own split leaves 99 characters.
+        L"5\t7\tD" + std::wstring(97, L'0') + L"1",
         L"ER1\\R" + std::wstring(100, L'0') + L"100",
         L"5\tER1\\R" + std::wstring(100, L'0') + L"100",
         L"U" + std::wstring(150, L'3') + L"\\G10",
