@@ -244,7 +244,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Check(CheckConvertReque
     } else {
         // 6. to 8. (The late split cannot fail: see step 1.)
         if (splitsForTheName && Split(request, splitNumber) != QL_OK) {
-            return ERR_DEVICE_NAME;
+            return ERR_DEVICE_NAME; // not reached: the late split cannot fail
         }
         assigned = AssignName(request.NormalizedName, splitNumber, ql::text::View(*devicePart_),
                               converted.extensionMark, converted.deviceCode);
