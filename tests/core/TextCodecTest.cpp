@@ -85,6 +85,14 @@ TEST(LenientConversions, MarkWhatIsNoTextWithTheReplacementCharacter) {
               "\xF0\x9F\x90\x8D\xC3\x9C");
 }
 
+// The first and last lead bytes of each sequence length start a character.
+TEST(LenientConversions, TakeTheLeadBytesAtTheEdgesOfEachLength) {
+    EXPECT_EQ(ql::platform::Utf16FromUtf8("\x7F\xC2\x80\xDF\xBF"), u"\u007F\u0080\u07FF");
+    EXPECT_EQ(ql::platform::Utf16FromUtf8("\xE0\xA0\x80\xEF\xBF\xBD"), u"\u0800\uFFFD");
+    EXPECT_EQ(ql::platform::Utf16FromUtf8("\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"),
+              u"\U00010000\U0010FFFF");
+}
+
 TEST(Utf16OfWide, KeepsLoneSurrogatesAndSplitsCodePointsAboveTheBasicPlane) {
     EXPECT_EQ(ql::platform::Utf16FromWide(Units({'a', 0xD83D})), (std::u16string{u'a', 0xD83D}));
     EXPECT_EQ(ql::platform::Utf16FromWide(L"\U0001F40D"), u"\U0001F40D");
