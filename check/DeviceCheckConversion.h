@@ -64,7 +64,7 @@ private:
     };
 
     uint32_t Check(CheckConvertRequest& request);
-    uint32_t Split(const CheckConvertRequest& request, int32_t& splitNumber);
+    uint32_t Split(const CheckConvertRequest& request, bool inPlace, int32_t& splitNumber);
     bool Converts(const CheckConvertRequest& request) const;
     uint32_t Convert(CheckConvertRequest& request, Converted& converted);
     bool ReadNotationKind(uint8_t deviceCode, int16_t& notationKind);

@@ -108,16 +108,16 @@ inline bool NameOverwritesDeviceText(const CheckConvertRequest& request) {
 }
 
 // 1. Through the table of virtual operations, into the object's working
-// text, unless the split and the rewrite are this class's own and the
-// host's texts are apart: then the split is made here and the device part
-// read where it lies, in the host's text (step 2's conversion and the name
-// only read it); when step 2 converts, a device part that its conversion
-// refuses for its length (after splitting it again) is refused at once,
-// with the conversion's answer.
-inline uint32_t DeviceCheckConversion::Split(const CheckConvertRequest& request,
+// text, unless `inPlace` (the split and the rewrite are this class's own
+// and the host's texts are apart): then the split is made here and the
+// device part read where it lies, in the host's text (step 2's conversion
+// and the name only read it); when step 2 converts, a device part that its
+// conversion refuses for its length (after splitting it again) is refused
+// at once, with the conversion's answer.
+inline uint32_t DeviceCheckConversion::Split(const CheckConvertRequest& request, bool inPlace,
                                              int32_t& splitNumber) {
     const wchar_t* const chars = ql::text::TerminatedChars(request.DeviceText);
-    if (!convert::RunsOwnTextSteps(cpu_) || NameOverwritesDeviceText(request)) {
+    if (!inPlace) {
         return cpu_.DeviceTextSplit(chars, &splitNumber, &workingPart_);
     }
     const convert::DeviceTextParts parts = convert::SplitDeviceText(chars);
@@ -203,12 +203,12 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Check(CheckConvertReque
     // converts nothing and the split is this class's own over the host's
     // text (which reads the text and nothing else, and cannot fail there),
     // it waits until the kind check has passed.
-    const bool splitsForTheName =
-        !Converts(request) && convert::RunsOwnTextSteps(cpu_) && !NameOverwritesDeviceText(request);
+    const bool inPlace = convert::RunsOwnTextSteps(cpu_) && !NameOverwritesDeviceText(request);
+    const bool splitsForTheName = !Converts(request) && inPlace;
     int32_t splitNumber = kNoSplitNumber;
     uint32_t result = QL_OK;
     if (!splitsForTheName) {
-        result = Split(request, splitNumber);
+        result = Split(request, inPlace, splitNumber);
         if (result != QL_OK) {
             return result;
         }
@@ -243,7 +243,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Check(CheckConvertReque
                                     ql::text::View(request.DeviceText).substr(0, 1));
     } else {
         // 6. to 8. (The late split cannot fail: see step 1.)
-        if (splitsForTheName && Split(request, splitNumber) != QL_OK) {
+        if (splitsForTheName && Split(request, inPlace, splitNumber) != QL_OK) {
             return ERR_DEVICE_NAME; // not reached: the late split cannot fail
         }
         assigned = AssignName(request.NormalizedName, splitNumber, ql::text::View(*devicePart_),
