@@ -64,7 +64,9 @@ uint64_t CountedLoop(const Run& run, uint32_t runs) {
         std::fprintf(stderr, "conversion_bench: no counts in %s\n", path.c_str());
         std::exit(1);
     }
-    std::remove(path.c_str());
+    if (!ql::platform::EnvironmentValue("QLBENCH_KEEP_DUMPS")) {
+        std::remove(path.c_str());
+    }
     return total;
 }
 

@@ -4,7 +4,7 @@
 # replays exactly the code generator calls the module made, with the heap
 # allocations per call. Prints Markdown tables, ready to paste.
 #
-#   scripts/bench.sh [--instructions] [--detail] [--filter TEXT]
+#   scripts/bench.sh [--instructions [--keep-dumps DIR]] [--detail] [--filter TEXT]
 #   scripts/bench.sh --host
 #
 # Without --instructions: module and baseline timed interleaved, batch after
@@ -14,7 +14,9 @@
 # --filter TEXT keeps the operations whose name contains TEXT. --host times
 # qlhost's check (table and --json), convert and size over a million lines
 # of standard input against the module's own time for the same items, the
-# two runs taken in turn, the median of 5 pairs.
+# two runs taken in turn, the median of 5 pairs. --keep-dumps DIR keeps
+# callgrind's dump of each measured loop in DIR (callgrind.out.<n>, in the
+# order of the rows, module before baseline) for callgrind_annotate.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,10 +27,23 @@ bench="$build/bin/conversion_bench"
 
 instructions=0
 host=0
-for argument in "$@"; do
-    [ "$argument" = "--instructions" ] && instructions=1
-    [ "$argument" = "--host" ] && host=1
+keep=""
+arguments=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --instructions) instructions=1 ;;
+    --host) host=1 ;;
+    --keep-dumps)
+        [ $# -ge 2 ] || { echo "bench.sh: --keep-dumps needs a folder" >&2; exit 2; }
+        keep=$2
+        shift 2
+        continue
+        ;;
+    esac
+    arguments+=("$1")
+    shift
 done
+set -- ${arguments[@]+"${arguments[@]}"}
 
 if [ "$host" -eq 1 ]; then
     cmake --build --preset linux-bench -j4 --target qlhost >/dev/null
@@ -83,8 +98,17 @@ fi
 # randomisation is off (setarch -R): where a buffer lies changes the path
 # that copies and scans take through the C library, and so the counts by a
 # few instructions from run to run.
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+if [ -n "$keep" ]; then
+    mkdir -p "$keep"
+    out=$(cd "$keep" && pwd)
+    export QLBENCH_KEEP_DUMPS=1
+    # Each dump names its functions in full, so that it reads on its own.
+    compress=--compress-strings=no
+else
+    out=$(mktemp -d)
+    trap 'rm -rf "$out"' EXIT
+    compress=--compress-strings=yes
+fi
 QLBENCH_CALLGRIND_OUT="$out/callgrind.out" setarch "$(uname -m)" -R \
-    valgrind --tool=callgrind --collect-atstart=no \
+    valgrind --tool=callgrind --collect-atstart=no "$compress" \
     --callgrind-out-file="$out/callgrind.out" --quiet "$bench" "$@"
