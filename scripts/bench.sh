@@ -15,8 +15,10 @@
 # qlhost's check (table and --json), convert and size over a million lines
 # of standard input against the module's own time for the same items, the
 # two runs taken in turn, the median of 5 pairs. --keep-dumps DIR keeps
-# callgrind's dump of each measured loop in DIR (callgrind.out.<n>, in the
-# order of the rows, module before baseline) for callgrind_annotate.
+# callgrind's dump of each measured loop in DIR (callgrind.out.<n>: three
+# calibration loops, then for each row an empty loop, the module's, an
+# empty loop, the replay's twin, an empty loop, the baseline's), names in
+# full, for scripts/callgrind-self.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
