@@ -147,8 +147,8 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::RunConversion(
     if (inPlace) {
         return convert::EdevTextConversion(cpu_, codeGenerator_, extendedFileRegisterPoints_, steps,
                                            conversionPart_)
-            .RunOnSplitText(devicePart_, splitAgain_, &record, &request.Points, &request.DeviceUnit,
-                            &request.DeviceAddress);
+            .RunOnSplitText(ql::text::ReadOnlyText(devicePart_), splitAgain_, &record,
+                            &request.Points, &request.DeviceUnit, &request.DeviceAddress);
     }
     return (cpu_.*conversion)(&workingPart_, &record, &request.Points, &request.DeviceUnit,
                               &request.DeviceAddress);

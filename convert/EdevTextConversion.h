@@ -52,7 +52,7 @@ public:
     // Run on an object of this class itself (RunsOwnTextSteps) for a text
     // that its caller has split already: `parts` are what this class's
     // split makes of `text`.
-    uint32_t RunOnSplitText(std::wstring_view text, const DeviceTextParts& parts, EdevCode* edev,
+    uint32_t RunOnSplitText(const QLText& text, const DeviceTextParts& parts, EdevCode* edev,
                             int32_t* points, uint32_t* deviceUnit, uint32_t* deviceAddress);
 
 private:
@@ -60,7 +60,7 @@ private:
                           std::wstring_view& devicePart);
     uint32_t RewrittenPart(const DeviceTextParts& parts, int32_t* points, int32_t& splitNumber,
                            std::wstring_view& devicePart);
-    uint32_t ConvertDevicePart(std::wstring_view text, int32_t splitNumber,
+    uint32_t ConvertDevicePart(const QLText& text, int32_t splitNumber,
                                std::wstring_view devicePart, EdevCode* edev, int32_t* points,
                                uint32_t* deviceUnit, uint32_t* deviceAddress);
     bool ConvertText(std::wstring_view devicePart, EdevCode& record);
@@ -229,13 +229,13 @@ QL_INLINE_IN_EACH_CALLER uint32_t EdevTextConversion::Run(const QLText* text, Ed
         result != QL_OK) {
         return result;
     }
-    return ConvertDevicePart(ql::text::View(*text), splitNumber, devicePart, edev, points,
-                             deviceUnit, deviceAddress);
+    return ConvertDevicePart(*text, splitNumber, devicePart, edev, points, deviceUnit,
+                             deviceAddress);
 }
 
-QL_INLINE_IN_EACH_CALLER uint32_t EdevTextConversion::RunOnSplitText(
-    std::wstring_view text, const DeviceTextParts& parts, EdevCode* edev, int32_t* points,
-    uint32_t* deviceUnit, uint32_t* deviceAddress) {
+QL_INLINE_IN_EACH_CALLER uint32_t
+EdevTextConversion::RunOnSplitText(const QLText& text, const DeviceTextParts& parts, EdevCode* edev,
+                                   int32_t* points, uint32_t* deviceUnit, uint32_t* deviceAddress) {
     // 1. Split (by the caller), 2. extended file register rewrite.
     int32_t splitNumber = kNoSplitNumber;
     std::wstring_view devicePart;
@@ -250,7 +250,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t EdevTextConversion::RunOnSplitText(
 // Steps 3 to 13 on the device part of steps 1 and 2; `text` is the text as
 // the caller gave it.
 QL_INLINE_IN_EACH_CALLER uint32_t EdevTextConversion::ConvertDevicePart(
-    std::wstring_view text, int32_t splitNumber, std::wstring_view devicePart, EdevCode* edev,
+    const QLText& text, int32_t splitNumber, std::wstring_view devicePart, EdevCode* edev,
     int32_t* points, uint32_t* deviceUnit, uint32_t* deviceAddress) {
     // 3. Length limit.
     if (!DeviceTextBuffer::Fits(devicePart)) {
@@ -298,7 +298,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t EdevTextConversion::ConvertDevicePart(
     }
 
     // 10. Device address, decided on the text as the caller gave it.
-    const uint32_t address = DeviceAddressFor(text, record);
+    const uint32_t address = DeviceAddressFor(ql::text::View(text), record);
     *deviceAddress = address;
 
     // 11. Points.
