@@ -11,6 +11,7 @@
 #include "convert/ConversionRules.h"
 #include "convert/DeviceTextParts.h"
 #include "convert/TextConversion.h"
+#include "convert/ZeroPaddedTextBuffer.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 
 namespace ql::check {
@@ -57,13 +58,16 @@ constexpr CheckConversionRules CheckRulesFor(CheckVariant variant, convert::Rang
 class DeviceCheckConversion {
 public:
     // devicePart is the object's working text for the split's device part,
-    // conversionPart that of the conversion of step 2 when it runs here.
+    // conversionPart that of the conversion of step 2 when it runs here,
+    // zeroPaddedText its buffer for the code generator without range check.
     DeviceCheckConversion(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
                           int32_t extendedFileRegisterPoints, const CheckConversionRules& rules,
-                          QLText& devicePart, QLText& conversionPart)
+                          QLText& devicePart, QLText& conversionPart,
+                          convert::ZeroPaddedTextBuffer& zeroPaddedText)
             : cpu_(cpu), codeGenerator_(codeGenerator),
               extendedFileRegisterPoints_(extendedFileRegisterPoints), rules_(rules),
-              workingPart_(devicePart), conversionPart_(conversionPart) {}
+              workingPart_(devicePart), conversionPart_(conversionPart),
+              zeroPaddedText_(zeroPaddedText) {}
 
     // Radix and NormalizedName are written only when the result is 0;
     // Points, DeviceUnit and DeviceAddress only by the conversion of step 2.
@@ -95,6 +99,7 @@ private:
     const CheckConversionRules& rules_;
     QLText& workingPart_;
     QLText& conversionPart_;
+    convert::ZeroPaddedTextBuffer& zeroPaddedText_;
     std::wstring_view devicePart_;          // the split's device part
     convert::DeviceTextParts splitAgain_{}; // what the conversion's split makes of it
 };

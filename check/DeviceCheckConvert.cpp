@@ -146,7 +146,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::RunConversion(
     CheckConvertRequest& request, EdevCode& record) {
     if (inPlace) {
         return convert::EdevTextConversion(cpu_, codeGenerator_, extendedFileRegisterPoints_, steps,
-                                           conversionPart_)
+                                           conversionPart_, zeroPaddedText_)
             .RunOnSplitText(ql::text::ReadOnlyText(devicePart_), splitAgain_, &record,
                             &request.Points, &request.DeviceUnit, &request.DeviceAddress);
     }
@@ -310,7 +310,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t QLCommunicationCPUKTR::CheckDeviceText(
     const ql::text::ReleaseLongTextOnExit release(checkDevicePart_);
     const ql::text::ReleaseLongTextOnExit releaseConversion(devicePart_);
     return DeviceCheckConversion(*this, *codeGenerator_, extendedFileRegisterPoints_, rules,
-                                 *checkDevicePart_.get(), *devicePart_.get())
+                                 *checkDevicePart_.get(), *devicePart_.get(), zeroPaddedText_)
         .Run(*request);
 }
 

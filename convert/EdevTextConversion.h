@@ -20,6 +20,7 @@
 #include "convert/OwnTextSteps.h"
 #include "convert/TextObject.h"
 #include "convert/TextPrefix.h"
+#include "convert/ZeroPaddedTextBuffer.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 #include "qlcpu_ktr/QLDeviceRecords.h"
@@ -35,10 +36,10 @@ class EdevTextConversion {
 public:
     EdevTextConversion(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
                        int32_t extendedFileRegisterPoints, const ConversionRules& rules,
-                       QLText& devicePart)
+                       QLText& devicePart, ZeroPaddedTextBuffer& zeroPaddedText)
             : cpu_(cpu), codeGenerator_(codeGenerator),
               extendedFileRegisterPoints_(extendedFileRegisterPoints), rules_(rules),
-              devicePart_(devicePart) {}
+              devicePart_(devicePart), zeroPaddedText_(zeroPaddedText) {}
 
     // text, points, deviceUnit and deviceAddress must be valid; edev may be
     // null. After a failure *edev is untouched, *deviceUnit is written once
@@ -74,6 +75,7 @@ private:
     const int32_t extendedFileRegisterPoints_;
     const ConversionRules& rules_;
     QLText& devicePart_;
+    ZeroPaddedTextBuffer& zeroPaddedText_;
 };
 
 namespace detail {
@@ -149,10 +151,11 @@ inline uint32_t EdevTextConversion::RewrittenPart(const DeviceTextParts& parts, 
 // Step 3 has made sure that the device part fits in the code generator's
 // buffer with its terminating zero.
 inline bool EdevTextConversion::ConvertText(std::wstring_view devicePart, EdevCode& record) {
-    DeviceTextBuffer buffer;
     if (rules_.zeroFillsBuffer) {
-        buffer.Clear();
+        const ZeroPaddedTextBuffer::Lease buffer(zeroPaddedText_, devicePart);
+        return codeGenerator_.ChangeTextToEdevcode(buffer.chars(), rules_.mode, &record) == QL_OK;
     }
+    DeviceTextBuffer buffer;
     buffer.Fill(devicePart);
     return codeGenerator_.ChangeTextToEdevcode(buffer.chars(), rules_.mode, &record) == QL_OK;
 }

@@ -16,7 +16,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t QLCommunicationCPUKTR::ConvertDeviceText(
     uint32_t* deviceUnit, uint32_t* deviceAddress) {
     const ql::text::ReleaseLongTextOnExit release(devicePart_);
     return EdevTextConversion(*this, *codeGenerator_, extendedFileRegisterPoints_, rules,
-                              *devicePart_.get())
+                              *devicePart_.get(), zeroPaddedText_)
         .Run(text, edev, points, deviceUnit, deviceAddress);
 }
 
