@@ -13,6 +13,7 @@
 #include "check/DeviceNameTable.h"
 #include "convert/DecimalText.h"
 #include "convert/DeviceTextParts.h"
+#include "convert/EdevTextConversion.h"
 #include "convert/EdevCodeValues.h"
 #include "convert/InlineInEachCaller.h"
 #include "convert/OwnTextSteps.h"
@@ -111,9 +112,8 @@ inline bool NameOverwritesDeviceText(const CheckConvertRequest& request) {
 // text, unless `inPlace` (the split and the rewrite are this class's own
 // and the host's texts are apart): then the split is made here and the
 // device part read where it lies, in the host's text (step 2's conversion
-// and the name only read it); when step 2 converts, a device part that its
-// conversion refuses for its length (after splitting it again) is refused
-// at once, with the conversion's answer.
+// and the name only read it), and so is the conversion's own split of it
+// when step 2 converts.
 inline uint32_t DeviceCheckConversion::Split(const CheckConvertRequest& request, bool inPlace,
                                              int32_t& splitNumber) {
     const wchar_t* const chars = ql::text::TerminatedChars(request.DeviceText);
@@ -121,14 +121,17 @@ inline uint32_t DeviceCheckConversion::Split(const CheckConvertRequest& request,
         return cpu_.DeviceTextSplit(chars, &splitNumber, &workingPart_);
     }
     const convert::DeviceTextParts parts = convert::SplitDeviceText(chars);
-    if (Converts(request) &&
-        convert::RefusedWhateverTheRewrite(convert::DevicePartSplitAgain(parts))) {
-        return ERR_DEVICE_NAME;
+    if (Converts(request)) {
+        splitAgain_ = convert::SplitAgain(parts);
     }
     splitNumber = parts.splitNumber;
-    textPart_ = ql::text::ReadOnlyText(parts.devicePart);
-    devicePart_ = &textPart_;
+    devicePart_ = parts.devicePart;
     return QL_OK;
+}
+
+// The split's device part, read by the name.
+inline std::wstring_view DeviceCheckConversion::DevicePart(bool inPlace) const {
+    return inPlace ? devicePart_ : ql::text::View(workingPart_);
 }
 
 // Whether step 2 calls a conversion.
@@ -136,24 +139,40 @@ inline bool DeviceCheckConversion::Converts(const CheckConvertRequest& request) 
     return request.Detail == 0 || rules_.detail != nullptr;
 }
 
+// The conversion of step 2: in place, run here on the parts that step 1
+// split; else through the table of virtual operations on the working text.
+QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::RunConversion(
+    const convert::ConversionRules& steps, convert::TextConversion conversion, bool inPlace,
+    CheckConvertRequest& request, EdevCode& record) {
+    if (inPlace) {
+        return convert::EdevTextConversion(cpu_, codeGenerator_, extendedFileRegisterPoints_, steps,
+                                           conversionPart_, zeroPaddedText_)
+            .RunOnSplitText(ql::text::ReadOnlyText(devicePart_), splitAgain_, &record,
+                            &request.Points, &request.DeviceUnit, &request.DeviceAddress);
+    }
+    return (cpu_.*conversion)(&workingPart_, &record, &request.Points, &request.DeviceUnit,
+                              &request.DeviceAddress);
+}
+
 // 2. The conversion of the member's rules, with a zero-filled record and the
 // request's Points, DeviceUnit and DeviceAddress. Its result passes through
 // unchanged. A member without a detail conversion converts nothing when
 // Detail is not 0: device code 0, no mark.
-inline uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request, Converted& converted) {
-    const QLText* const devicePart = devicePart_;
+QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Convert(CheckConvertRequest& request,
+                                                                 bool inPlace,
+                                                                 Converted& converted) {
     EdevCode record{};
     if (request.Detail == 0) {
-        const uint32_t result = (cpu_.*rules_.plain)(devicePart, &record, &request.Points,
-                                                     &request.DeviceUnit, &request.DeviceAddress);
+        const uint32_t result =
+            RunConversion(rules_.plainSteps, rules_.plain, inPlace, request, record);
         if (result != QL_OK) {
             return result;
         }
         converted.deviceCode = record.DeviceCode;
         converted.extensionMark = MarksExtension(record.ExtensionCode);
     } else if (rules_.detail != nullptr) {
-        const uint32_t result = (cpu_.*rules_.detail)(devicePart, &record, &request.Points,
-                                                      &request.DeviceUnit, &request.DeviceAddress);
+        const uint32_t result =
+            RunConversion(rules_.detailSteps, rules_.detail, inPlace, request, record);
         if (result != QL_OK) {
             return result;
         }
@@ -216,7 +235,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Check(CheckConvertReque
 
     // 2. Convert.
     Converted converted;
-    result = Convert(request, converted);
+    result = Convert(request, inPlace, converted);
     if (result != QL_OK) {
         return result;
     }
@@ -246,7 +265,7 @@ QL_INLINE_IN_EACH_CALLER uint32_t DeviceCheckConversion::Check(CheckConvertReque
         if (splitsForTheName && Split(request, inPlace, splitNumber) != QL_OK) {
             return ERR_DEVICE_NAME; // not reached: the late split cannot fail
         }
-        assigned = AssignName(request.NormalizedName, splitNumber, ql::text::View(*devicePart_),
+        assigned = AssignName(request.NormalizedName, splitNumber, DevicePart(inPlace),
                               converted.extensionMark, converted.deviceCode);
     }
     if (!assigned) {
@@ -286,9 +305,12 @@ constexpr CheckConversionRules kDeviceCheckConvertNoRangeCheckEXRules =
 QL_INLINE_IN_EACH_CALLER uint32_t QLCommunicationCPUKTR::CheckDeviceText(
     const CheckConversionRules& rules, CheckConvertRequest* request) {
     // When the device part is long, it shares its block with that of the
-    // conversion it calls (see LongTextBlock) until it is released here.
+    // conversion it calls (see LongTextBlock) until it is released here; so
+    // is the block of that conversion's device part when it runs in place.
     const ql::text::ReleaseLongTextOnExit release(checkDevicePart_);
-    return DeviceCheckConversion(*this, *codeGenerator_, rules, *checkDevicePart_.get())
+    const ql::text::ReleaseLongTextOnExit releaseConversion(devicePart_);
+    return DeviceCheckConversion(*this, *codeGenerator_, extendedFileRegisterPoints_, rules,
+                                 *checkDevicePart_.get(), *devicePart_.get(), zeroPaddedText_)
         .Run(*request);
 }
 

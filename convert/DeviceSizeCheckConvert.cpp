@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "convert/DeviceTextBuffer.h"
+#include "convert/InlineInEachCaller.h"
 #include "convert/OwnTextSteps.h"
 #include "convert/TextObject.h"
 #include "cpu/QLCommunicationCPUKTR.h"
@@ -55,9 +56,12 @@ DevCode BuildOutput(const DevCode& record) {
     return out;
 }
 
-// `localText` is a working text of the object's.
-uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu, QLCodeGeneratorW& codeGenerator,
-                        const QLText& text, QLText& localText, DevCode* out) {
+// `localText` is a working text of the object's. Inline in
+// DeviceSizeCheckConvert, its only caller: one frame for the two.
+QL_INLINE_IN_EACH_CALLER uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu,
+                                                 QLCodeGeneratorW& codeGenerator,
+                                                 const QLText& text, QLText& localText,
+                                                 DevCode* out) {
     using ql::convert::DeviceTextBuffer;
 
     // 1., 2. The whole text, a split number and tab included, in a copy of

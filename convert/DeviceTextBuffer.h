@@ -29,10 +29,6 @@ public:
         chars_[text.size()] = L'\0';
     }
 
-    // Fills the whole buffer with zeros, for a code generator that is
-    // promised zeros after the text.
-    void Clear() { std::memset(chars_, 0, sizeof chars_); }
-
     const wchar_t* chars() const { return chars_; }
 
 private:

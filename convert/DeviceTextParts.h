@@ -55,15 +55,20 @@ inline uint32_t StoreDeviceTextParts(const DeviceTextParts& parts, int32_t* spli
     return QL_OK;
 }
 
-// The device part that a second split takes from the device part of these
-// parts (the conversion that a check conversion calls splits it again).
-inline std::wstring_view DevicePartSplitAgain(const DeviceTextParts& parts) {
+// What a second split makes of the device part of these parts (the
+// conversion that a check conversion calls splits it again): read as the
+// split reads a text, from the device part's start to the text's end.
+inline DeviceTextParts SplitAgain(const DeviceTextParts& parts) {
     // Without a tab in the text there is none in its device part.
     if (!parts.hasTab) {
-        return parts.devicePart;
+        return parts;
     }
-    const std::size_t tab = parts.devicePart.find(kSplitMark);
-    return tab == std::wstring_view::npos ? parts.devicePart : parts.devicePart.substr(tab + 1);
+    const std::wstring_view text = parts.devicePart;
+    const std::size_t tab = text.find(kSplitMark);
+    if (tab == std::wstring_view::npos) {
+        return DeviceTextParts{false, kNoSplitNumber, text};
+    }
+    return DeviceTextParts{true, ReadSplitNumber(text.data()), text.substr(tab + 1)};
 }
 
 } // namespace ql::convert

@@ -48,10 +48,16 @@ std::wstring_view::size_type SuffixStart(std::wstring_view numberPart) {
 }
 
 // Converts decimal text through the object's RadixConvert, which takes a
-// text object of its own: a copy of the module's. False when memory for the
-// copy runs out; otherwise *result is RadixConvert's answer.
+// text object of its own: a copy of the module's, unless the object is of
+// this class itself, whose RadixConvert (the root class's) only reads the
+// characters: it is then given them where they lie. False when memory for
+// the copy runs out; otherwise *result is RadixConvert's answer.
 bool ConvertDecimal(QLCommunicationCPUKTR& cpu, std::wstring_view digits, int32_t* value,
                     uint32_t& result) {
+    if (ql::convert::RunsOwnTextSteps(cpu)) {
+        result = cpu.RadixConvert(ql::text::ReadOnlyText(digits), kDecimal, value);
+        return true;
+    }
     ql::text::LocalText<kShortDigitRun> copy;
     if (!copy.assignJoined({digits})) {
         return false;

@@ -1,17 +1,14 @@
 // What an object of this class itself (no derived CPU type) knows of its
 // own split and extended file register rewrite: which device parts the
-// rewrite leaves as they are, so that they need no copy for it to work on,
-// and which of them the length limit then refuses, with the answer the
-// steps would give (ERR_DEVICE_NAME, nothing written). A derived CPU type
-// may replace either operation: its objects take every step through the
-// table of virtual operations.
+// rewrite leaves as they are, so that they need no copy for it to work on.
+// A derived CPU type may replace either operation: its objects take every
+// step through the table of virtual operations.
 #ifndef QLCPU_CONVERT_OWNTEXTSTEPS_H
 #define QLCPU_CONVERT_OWNTEXTSTEPS_H
 
 #include <string_view>
 #include <typeinfo>
 
-#include "convert/DeviceTextBuffer.h"
 #include "convert/TextPrefix.h"
 #include "cpu/QLCommunicationCPUKTR.h"
 
@@ -29,12 +26,6 @@ inline bool RunsOwnTextSteps(const QLCommunicationCPUKTR& cpu) {
 // text that begins with "ER".
 constexpr bool LeftAsItIsByTheRewrite(std::wstring_view devicePart) {
     return !StartsWith(devicePart, kBlockAddressedPrefix);
-}
-
-// Whether the own rewrite leaves the device part as it is and the length
-// limit then refuses it.
-constexpr bool RefusedWhateverTheRewrite(std::wstring_view devicePart) {
-    return LeftAsItIsByTheRewrite(devicePart) && !DeviceTextBuffer::Fits(devicePart);
 }
 
 } // namespace ql::convert

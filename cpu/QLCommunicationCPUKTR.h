@@ -8,6 +8,7 @@
 
 #include "codegen/QLCodeGeneratorW.h"
 #include "convert/TextObject.h"
+#include "convert/ZeroPaddedTextBuffer.h"
 #include "cpu/QLCommunicationCPU.h"
 
 namespace ql::convert {
@@ -134,6 +135,9 @@ protected:
         longTextBlock_, ql::text::LongTextBlock::Role::kFollowing};
     ql::text::WorkingText<kLongestDeviceText> checkDevicePart_{
         longTextBlock_, ql::text::LongTextBlock::Role::kLeading};
+    // The code generator's text buffer of the conversions without range
+    // check, all zeros between calls.
+    ql::convert::ZeroPaddedTextBuffer zeroPaddedText_;
 };
 
 #endif
