@@ -7,6 +7,8 @@
 #   QLCPU_ARCHITECTURE       x86 / x64: the version resources, qlhost doctor
 #   QLCPU_REGISTRY_VIEW      32 / 64: reg import <file> /reg:<view>
 #   QLCPU_TOOLCHAIN_FILE     the toolchain file shipped for host builds
+#   QLCPU_TOOLCHAIN_COMMON_FILE  the part of it both architectures share,
+#                            shipped beside it
 #   QLCPU_PE_FORMAT          objdump's name of the binaries' format
 #   QLCPU_WINEARCH           the Wine prefix of the tests
 #   QLCPU_MSVC_TARGET        clang's target of the MSVC ABI test host
@@ -38,4 +40,6 @@ elseif(CMAKE_SIZEOF_VOID_P EQUAL 4)
 else()
     message(FATAL_ERROR "Windows builds are x86 or x64; pointers of ${CMAKE_SIZEOF_VOID_P} bytes")
 endif()
+set(QLCPU_TOOLCHAIN_COMMON_FILE ${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw.cmake)
+get_filename_component(QLCPU_TOOLCHAIN_COMMON_FILE_NAME ${QLCPU_TOOLCHAIN_COMMON_FILE} NAME)
 get_filename_component(QLCPU_TOOLCHAIN_FILE_NAME ${QLCPU_TOOLCHAIN_FILE} NAME)

@@ -19,7 +19,8 @@
 #   share/QLCPU_PLC_KTR/register.{sh,cmd}   rewrites (and on Windows imports)
 #                                       it for where the tree lies now
 #   share/QLCPU_PLC_KTR/toolchain-mingw-{i686,x86_64}.cmake   (Windows) the
-#                                       build's toolchain file, for host builds
+#                                       build's toolchain file, for host builds,
+#                                       and toolchain-mingw.cmake, which it includes
 #   share/doc/QLCPU_PLC_KTR/            README.md, LICENSE, examples/host/
 #   share/man/man1/qlhost.1             the host tool's manual page
 #
@@ -213,9 +214,11 @@ if(QLCPU_SHIP_REGISTRY_FILE)
     endif()
 endif()
 
-# The toolchain file that hosts built with mingw-w64 use with this package.
+# The toolchain file that hosts built with mingw-w64 use with this package,
+# and the part of it that it includes.
 if(WIN32)
-    install(FILES ${QLCPU_TOOLCHAIN_FILE} DESTINATION ${QLCPU_INSTALL_DATADIR})
+    install(FILES ${QLCPU_TOOLCHAIN_FILE} ${QLCPU_TOOLCHAIN_COMMON_FILE}
+            DESTINATION ${QLCPU_INSTALL_DATADIR})
 endif()
 
 # --------------------------------------------------------- package config

@@ -70,7 +70,7 @@ if [ "$host" -eq 1 ]; then
         command=${form##* }
         : > "$work/host"
         : > "$work/module"
-        for pair in 1 2 3 4 5; do
+        for _ in 1 2 3 4 5; do
             "$bench" --items "$command" >> "$work/module"
             start=$(now)
             # shellcheck disable=SC2086 # the form is two words for --json

@@ -48,7 +48,7 @@ llvm-profdata merge -sparse "$profiles"/*.profraw -o "$build/coverage.profdata"
 # platform layer (qlhost reads registry files with it).
 objects=()
 for binary in "$build"/bin/*; do
-    [ -f "$binary" ] && [ -x "$binary" ] || continue
+    [[ -f $binary && -x $binary ]] || continue
     if [ ${#objects[@]} -eq 0 ]; then objects+=("$binary"); else objects+=(-object "$binary"); fi
 done
 sources=(cpu codegen convert check tables platform)

@@ -4,16 +4,19 @@
 # generator, compiled as the linux preset compiles them, and on the bench,
 # compiled as the linux-bench preset compiles it (each preset's
 # compile_commands.json; a preset is configured when its build folder has
-# none). Exits non-zero on any finding.
+# none), and shellcheck on every tracked shell script. Exits non-zero on any
+# finding.
 #
-#   scripts/lint.sh            both
+#   scripts/lint.sh            all three
 #   scripts/lint.sh format     clang-format only
 #   scripts/lint.sh tidy       clang-tidy only
+#   scripts/lint.sh shell      shellcheck only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format-14}
 CLANG_TIDY=${CLANG_TIDY:-clang-tidy-14}
+SHELLCHECK=${SHELLCHECK:-shellcheck}
 # The sources each preset's compile database gives clang-tidy: the
 # module's own code (the library's sources and the platform layer of the
 # build the database describes), the tools, the reference code generator
@@ -32,6 +35,15 @@ run_format() {
     mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
     echo "lint: clang-format on ${#files[@]} files"
     "$CLANG_FORMAT" --dry-run --Werror "${files[@]}" || status=1
+}
+
+# The shell scripts: the commands, the CI entry point, the build's script
+# templates (cmake/*.sh.in) and helpers, the tests' scripts.
+run_shell() {
+    local files
+    mapfile -t files < <(git ls-files -- '*.sh' '*.sh.in' .ci/run)
+    echo "lint: shellcheck on ${#files[@]} files"
+    "$SHELLCHECK" --format=gcc "${files[@]}" || status=1
 }
 
 # The sources of <preset>'s compile database below its directories.
@@ -72,10 +84,11 @@ CheckOptions:
 }
 
 case "$what" in
-all) run_format; run_tidy ;;
+all) run_format; run_tidy; run_shell ;;
 format) run_format ;;
 tidy) run_tidy ;;
-*) echo "usage: $0 [all|format|tidy]" >&2; exit 2 ;;
+shell) run_shell ;;
+*) echo "usage: $0 [all|format|tidy|shell]" >&2; exit 2 ;;
 esac
 
 if [ "$status" -ne 0 ]; then

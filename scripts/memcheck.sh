@@ -31,6 +31,8 @@ mkdir -p "$logs"
 
 # Valgrind's own failure status, told apart from a test's.
 export QLCPU_MEMCHECK_ERROR_STATUS=97
+# The commas separate the items of one valgrind option, not array elements.
+# shellcheck disable=SC2054
 valgrind_command=(valgrind --tool=memcheck --error-exitcode="$QLCPU_MEMCHECK_ERROR_STATUS"
     --leak-check=full --show-leak-kinds=definite,indirect,possible
     --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes
@@ -102,4 +104,5 @@ if [ -n "$errors" ]; then
     done
     exit 1
 fi
-echo "memcheck: $(ls "$logs"/*.log | wc -l) processes, no error, no leak"
+processLogs=("$logs"/*.log)
+echo "memcheck: ${#processLogs[@]} processes, no error, no leak"

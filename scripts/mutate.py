@@ -35,8 +35,18 @@ from dataclasses import dataclass, field
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DIRECTORIES = ("cpu", "codegen", "convert", "check", "tables", "platform")
 # The Windows layer is not part of the linux build; its mutants would
-# survive the linux suite whatever it tests.
-EXCLUDED = ("platform/win32/", "platform/WindowsSupport.h")
+# survive the linux suite whatever it tests. The tools' and tests' part of
+# platform/ (platform/Host.h and the registry file check, library
+# qlcpu_host) is not the module's: the module does not link it, so its
+# mutants say nothing of the module (scripts/coverage.sh leaves it out too).
+EXCLUDED = (
+    "platform/win32/",
+    "platform/WindowsSupport.h",
+    "platform/Host.h",
+    "platform/RegistryFileCheck.h",
+    "platform/linux/Host",
+    "platform/linux/RegistryFileCheck.cpp",
+)
 EQUIVALENTS = os.path.join(ROOT, "scripts", "mutate-equivalent.txt")
 # Address space of each test process under a mutant.
 TEST_MEMORY = 4 << 30

@@ -25,7 +25,7 @@ packages=(
     # scripts/coverage.sh: llvm-profdata and llvm-cov
     llvm
     # scripts/lint.sh (git lists the files it checks)
-    clang-format-14 clang-tidy-14 git
+    clang-format-14 clang-tidy-14 shellcheck git
     # what the README has users run: pkg-config for hosts built without
     # CMake (and the install tests, which build the host example with it),
     # man for qlhost(1), python3 for scripts/coverage.sh, scripts/memcheck.sh

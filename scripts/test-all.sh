@@ -4,9 +4,9 @@
 # sanitizers), win32 (under Wine) and win64 (under 64-bit Wine) presets,
 # compares the answers of the linux, win32 and win64 builds' qlhost to one
 # table of inputs (scripts/compare-builds.sh), runs the threaded load test
-# under the thread sanitizer, checks the format and runs clang-tidy on the
+# under the thread sanitizer, checks the format, runs clang-tidy on the
 # module's sources, the tools, the reference code generator and the bench
-# (scripts/lint.sh), measures the coverage of the module's sources over the
+# and shellcheck on the shell scripts (scripts/lint.sh), measures the coverage of the module's sources over the
 # Linux suite and fails on a branch that no test takes and
 # scripts/coverage-explained.txt does not explain (scripts/coverage.sh), and
 # gives each fuzz target a short run (QLCPU_FUZZ_SECONDS, default 30 seconds

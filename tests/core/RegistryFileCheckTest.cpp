@@ -8,36 +8,22 @@
 #include <string>
 
 #include "platform/RegistryFileCheck.h"
-#include "support/TestSupport.h"
+#include "support/RegistryFileFixture.h"
 
 namespace {
 
 using ql::platform::RegistryFileState;
+using qltest::Utf16Bytes;
 
-// ASCII text as UTF-16, little- or big-endian.
-std::string Utf16(const std::string& ascii, bool bigEndian) {
-    std::string bytes;
-    for (char c : ascii) {
-        bytes.push_back(bigEndian ? '\0' : c);
-        bytes.push_back(bigEndian ? c : '\0');
-    }
-    return bytes;
-}
+using RegistryFileCheckTest = qltest::RegistryFileFixture;
 
-struct FileCase {
-    const char* name;
-    std::string bytes;
-    RegistryFileState state;
-    std::string detail;
-};
-
-TEST(RegistryFileCheckTest, JudgesTheFileWhole) {
+TEST_F(RegistryFileCheckTest, JudgesTheFileWhole) {
     const std::string header = ql::platform::kRegistryFileHeader;
     const std::string key = "[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n";
-    const FileCase cases[] = {
-        {"UTF-16LE with its mark", "\xFF\xFE" + Utf16(header + "\r\n" + key, false),
+    ExpectJudgements({
+        {"UTF-16LE with its mark", "\xFF\xFE" + Utf16Bytes(header + "\r\n" + key),
          RegistryFileState::kUsable, ""},
-        {"UTF-16 big-endian with its mark", "\xFE\xFF" + Utf16(header + "\r\n", true),
+        {"UTF-16 big-endian with its mark", "\xFE\xFF" + Utf16Bytes(header + "\r\n", true),
          RegistryFileState::kWrongEncoding, "UTF-16 big-endian"},
         {"one byte", "W", RegistryFileState::kNotRegistryFile, "W"},
         {"two zero bytes first", std::string("\0\0W\n", 4), RegistryFileState::kNotRegistryFile,
@@ -50,17 +36,7 @@ TEST(RegistryFileCheckTest, JudgesTheFileWhole) {
          std::string(60, 'x') + "..."},
         {"a first line of 60 characters", std::string(60, 'x') + "\n",
          RegistryFileState::kNotRegistryFile, std::string(60, 'x')},
-    };
-    qltest::TestRegistry registry;
-    for (const FileCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        registry.SetFileContents(c.bytes);
-        const ql::platform::RegistryFileReport report =
-            ql::platform::CheckRegistryFile(registry.FilePath());
-        EXPECT_EQ(report.state, c.state);
-        EXPECT_EQ(report.detail, c.detail);
-        EXPECT_TRUE(report.skippedLines.empty());
-    }
+    });
 }
 
 } // namespace

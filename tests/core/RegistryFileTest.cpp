@@ -18,6 +18,7 @@
 #include "platform/linux/RegistryFile.h"
 #include "platform/RegistryFileCheck.h"
 #include "platform/linux/WholeFileRead.h"
+#include "support/RegistryFileFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -49,14 +50,7 @@ RegistryFile ParseBody(const std::string& body) {
 }
 
 // The file as `reg export` writes it: UTF-16LE with a byte-order mark.
-std::string Utf16File(const std::u16string& text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
-}
+std::string Utf16File(std::u16string_view text) { return "\xFF\xFE" + qltest::Utf16Bytes(text); }
 
 // ------------------------------------------------------------ parsing
 
@@ -235,7 +229,7 @@ TEST(RegistryFileTest, HugeValuesAreKept) {
 
 // ------------------------------------------- through the platform table
 
-class RegistryFileReadTest : public ::testing::Test {
+class RegistryFileReadTest : public qltest::RegistryFileFixture {
 protected:
     // Opens a key of the registry file through the native primitives.
     ql::platform::RegistryKey Open(const wchar_t* key) {
@@ -244,7 +238,6 @@ protected:
         return handle;
     }
 
-    qltest::TestRegistry registry;
     const ql::platform::Calls& os = ql::platform::Native();
 };
 
@@ -287,12 +280,7 @@ TEST_F(RegistryFileReadTest, ReadsTheFileAfreshAtEachOpen) {
 // by those bytes alone.
 TEST_F(RegistryFileReadTest, TheCheckTrimsTheHeaderAndReadsShortFilesWhole) {
     using ql::platform::RegistryFileState;
-    const struct {
-        const char* what;
-        std::string bytes;
-        RegistryFileState state;
-        const char* detail;
-    } cases[] = {
+    ExpectJudgements({
         {"header and one blank", "Windows Registry Editor Version 5.00 \n",
          RegistryFileState::kUsable, ""},
         {"one blank and header", " Windows Registry Editor Version 5.00\n",
@@ -300,15 +288,7 @@ TEST_F(RegistryFileReadTest, TheCheckTrimsTheHeaderAndReadsShortFilesWhole) {
         {"two bytes of UTF-16LE", std::string("a\0", 2), RegistryFileState::kWrongEncoding,
          "UTF-16LE without a byte-order mark"},
         {"one byte", "a", RegistryFileState::kNotRegistryFile, "a"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        registry.SetFileContents(c.bytes);
-        const ql::platform::RegistryFileReport report =
-            ql::platform::CheckRegistryFile(registry.FilePath());
-        EXPECT_EQ(report.state, c.state);
-        EXPECT_EQ(report.detail, c.detail);
-    }
+    });
 }
 
 TEST_F(RegistryFileReadTest, NoUsableFileIsAnEmptyRegistry) {

@@ -9,8 +9,9 @@
 #include "EntryPointUse.h"
 #include "ExitStatus.h"
 #include "ResultCodes.h"
-#include "TextCodec.h"
+#include "VisibleText.h"
 #include "codegen/EntryPoints.h"
+#include "platform/Host.h"
 
 namespace qlhost {
 namespace {
@@ -37,9 +38,10 @@ void AddModuleChecks(std::vector<Check>& checks, const ModuleCheck& module) {
     }
 }
 
-std::string PathStatus(const PathState& state, const char* usable, const char* missing) {
+std::string PathStatus(const ql::platform::PathState& state, const char* usable,
+                       const char* missing) {
     if (state.Usable()) return usable;
-    return state.kind == PathState::Kind::kNotFound ? missing : "cannot be read";
+    return state.kind == ql::platform::PathState::Kind::kNotFound ? missing : "cannot be read";
 }
 
 std::string WithReason(const std::string& text, const std::string& reason) {
@@ -75,7 +77,8 @@ void AddLibraryChecks(std::vector<Check>& checks, const LibraryProbe& probe) {
         checks.push_back({probe.label + " " + reading.value, ReadingStatus(reading),
                           reading.key + (reading.text ? " = " + *reading.text : "")});
         if (reading.text && reading.value == "InstallPath" && !probe.installFolder.Usable()) {
-            const bool missing = probe.installFolder.kind == PathState::Kind::kNotFound;
+            const bool missing =
+                probe.installFolder.kind == ql::platform::PathState::Kind::kNotFound;
             checks.push_back({probe.label + " InstallPath",
                               missing ? "no folder" : "cannot be read",
                               WithReason(*reading.text + (missing ? " does not exist" : ""),
@@ -113,8 +116,8 @@ void AddRegistryChecks(std::vector<Check>& checks, const EnvironmentReport& repo
         {"registry", state.status,
          WithReason(report.registry.location + " (" + report.registry.how + ")", state.reason)});
     for (const RegistryState::Line& line : state.skippedLines) {
-        checks.push_back(
-            {"registry line " + std::to_string(line.number), "does not parse", Visible(line.text)});
+        checks.push_back({"registry line " + std::to_string(line.number), "does not parse",
+                          qltools::Visible(line.text)});
     }
 }
 

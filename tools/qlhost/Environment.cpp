@@ -8,6 +8,7 @@
 #include "codegen/EntryPoints.h"
 #include "codegen/LibraryDiscovery.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/Host.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
 #include "TraceKeys.h"
@@ -66,7 +67,7 @@ bool ReadValues(const LibraryLocation& location, LibraryProbe& probe, std::wstri
                                      ql::codegen::kValueInstallPath, location.read, install));
     if (!install) return false;
     probe.installPath = Utf8(*install);
-    probe.installFolder = FolderState(*probe.installPath);
+    probe.installFolder = ql::platform::FolderState(*probe.installPath);
     const auto library = ql::codegen::ReadLibraryName(location);
     probe.readings.push_back(
         Reading(location.key, ql::codegen::kValueCodeGeneratorName, location.read, library));
@@ -92,7 +93,7 @@ std::vector<std::string> MissingEntryPoints(ql::platform::LibraryHandle library)
 void LoadAndInspect(const std::wstring& path, LibraryProbe& probe,
                     ql::platform::LibraryHandle* handle) {
     const ql::platform::Calls& os = ql::platform::Current();
-    probe.file = FileState(*probe.path);
+    probe.file = ql::platform::FileState(*probe.path);
     *handle = os.loadLibrary(path);
     probe.loaded = *handle != nullptr;
     if (!probe.loaded) {
@@ -122,7 +123,7 @@ void FindTracedLibrary(const std::wstring& name, LibraryProbe& probe) {
     const auto real = ql::codegen::ReadRegistryText(qltrace::kTraceKey, label.c_str(),
                                                     ql::codegen::ValueRead::Growing);
     probe.tracedPath = real ? Utf8(*real) : std::string();
-    probe.tracedFile = FileState(*probe.tracedPath);
+    probe.tracedFile = ql::platform::FileState(*probe.tracedPath);
     if (!probe.tracedFile.Usable()) return;
     const ql::platform::LibraryHandle library = ql::platform::OpenLibraryUtf8(*probe.tracedPath);
     if (library == nullptr) return;
@@ -236,11 +237,12 @@ std::string EntryPointFault(const std::string& library, const std::vector<std::s
 std::string LibraryFault(const EnvironmentReport& report, const LibraryProbe& chosen) {
     if (!chosen.installFolder.Usable()) {
         return "InstallPath " + *chosen.installPath +
-               (chosen.installFolder.kind == PathState::Kind::kNotFound ? " does not exist"
-                                                                        : " cannot be read") +
+               (chosen.installFolder.kind == ql::platform::PathState::Kind::kNotFound
+                    ? " does not exist"
+                    : " cannot be read") +
                (chosen.installFolder.reason.empty() ? "" : ": " + chosen.installFolder.reason);
     }
-    if (chosen.file.kind == PathState::Kind::kNotFound) {
+    if (chosen.file.kind == ql::platform::PathState::Kind::kNotFound) {
         return "CodeGeneratorName names " + chosen.readings.back().text.value_or("") +
                ", not found in " + chosen.folder;
     }
@@ -250,7 +252,7 @@ std::string LibraryFault(const EnvironmentReport& report, const LibraryProbe& ch
     if (!chosen.exportsObjectDelete) return *chosen.path + " does not export ObjectDelete";
     if (chosen.tracedPath && !chosen.tracedFile.Usable()) {
         return "the tracer " + *chosen.path + " forwards to " + *chosen.tracedPath +
-               (chosen.tracedFile.kind == PathState::Kind::kNotFound
+               (chosen.tracedFile.kind == ql::platform::PathState::Kind::kNotFound
                     ? ", not found"
                     : ", which cannot be read: " + chosen.tracedFile.reason);
     }
@@ -290,7 +292,8 @@ std::string FirstFault(const EnvironmentReport& report) {
 // generators when it is missing.
 RegistryState JudgeRegistry(const RegistrySource& registry) {
     RegistryState state = registry.isFile ? JudgeRegistryFile(registry.location) : RegistryState{};
-    if (state.usable && !KeyExists(kProductKey) && OtherRegistryViewHasKey(kProductKey)) {
+    if (state.usable && !KeyExists(kProductKey) &&
+        ql::platform::OtherRegistryViewHasKey(kProductKey)) {
         state.status = "other view";
         state.reason = std::string("the ") + kOtherRegistryView.name +
                        " view holds the keys, the " + kModuleRegistryView.name +

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "HostPlatform.h"
 #include "RegistryState.h"
+#include "platform/Host.h"
 
 namespace qlhost {
 
@@ -41,10 +41,10 @@ struct LibraryProbe {
     bool tried = false; // false when an earlier missing key or value stopped the discovery
     std::vector<ValueReading> readings;
     std::optional<std::string> installPath;
-    PathState installFolder;
+    ql::platform::PathState installFolder;
     std::optional<std::string> path; // InstallPath + CodeGenerator + separator + name
     std::string folder;              // InstallPath + CodeGenerator
-    PathState file;
+    ql::platform::PathState file;
     bool loaded = false;
     std::string loadError;
     bool exportsObjectNew = false;
@@ -56,7 +56,7 @@ struct LibraryProbe {
     // the entry points it lacks (the tracer answers for them as the module
     // would).
     std::optional<std::string> tracedPath;
-    PathState tracedFile;
+    ql::platform::PathState tracedFile;
     std::vector<std::string> tracedMissingEntryPoints;
 
     // Counted as loaded by the module: it loads and exports both object functions.

@@ -2,6 +2,7 @@
 
 #include "RegistryView.h"
 #include "platform/DynamicLibrary.h"
+#include "platform/Host.h"
 #include "platform/Registry.h"
 #include "platform/RegistryFileCheck.h"
 
@@ -20,9 +21,9 @@ std::string InstalledRegisterScript() {
 // Linux: the registry file to name.
 std::string RegisterFileCommand() {
     const std::string script = InstalledRegisterScript();
-    if (FileExists(script)) return "run sh " + script;
+    if (ql::platform::FileExists(script)) return "run sh " + script;
     const std::string registration = ExecutableDirectory() + "QLRefCodeGen.reg";
-    const std::string file = FileExists(registration)
+    const std::string file = ql::platform::FileExists(registration)
                                  ? registration
                                  : "a registry file that registers the code generators";
     return std::string("name ") + file + " in " + ql::platform::kRegistryFileVariable +
@@ -32,9 +33,9 @@ std::string RegisterFileCommand() {
 // Windows: the registry file to import as administrator.
 std::string RegisterLiveCommand() {
     const std::string script = InstalledRegisterScript();
-    if (FileExists(script)) return "run " + script + " as administrator";
+    if (ql::platform::FileExists(script)) return "run " + script + " as administrator";
     const std::string registration = ExecutableDirectory() + "QLRefCodeGen.reg";
-    if (FileExists(registration))
+    if (ql::platform::FileExists(registration))
         return "import " + registration + " as administrator: reg import \"" + registration +
                "\" " + kModuleRegistryView.importOption;
     return std::string("run share\\QLCPU_PLC_KTR\\register.cmd of the installed tree as "

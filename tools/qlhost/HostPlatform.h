@@ -8,22 +8,8 @@
 #include <string>
 
 #include "RegistryState.h"
-#include "platform/Host.h"
 
 namespace qlhost {
-
-using ql::platform::CommandLineArguments;
-using ql::platform::ConsoleCodePages;
-using ql::platform::FileExists;
-using ql::platform::FileState;
-using ql::platform::FolderState;
-using ql::platform::kEndOfInputKeys;
-using ql::platform::PathState;
-using ql::platform::ReadStandardInputLine;
-using ql::platform::RestoreConsole;
-using ql::platform::StandardInputIsTerminal;
-using ql::platform::StandardInputLineReady;
-using ql::platform::UseUtf8Console;
 
 // File name of the module next to the host: QLCPU_PLC_KTR.so or .dll.
 extern const std::string kModuleFileName;

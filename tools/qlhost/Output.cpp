@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ResultCodes.h"
-#include "TextCodec.h"
+#include "VisibleText.h"
 #include "TextWidth.h"
 #include "WordScan.h"
 
@@ -49,7 +49,7 @@ void AppendShown(std::string& out, const Row& row, const Field& field) {
     case Field::Kind::kHex:
         AppendHex(out, static_cast<uint32_t>(field.number), field.digits);
         break;
-    case Field::Kind::kText: AppendVisible(out, row.TextOf(field)); break;
+    case Field::Kind::kText: qltools::AppendVisible(out, row.TextOf(field)); break;
     }
 }
 
@@ -160,7 +160,7 @@ constexpr std::size_t kColumnGap = 2;
 std::string CellOf(const Row& row, const std::string& column) {
     std::string cell;
     if (column == kInputColumn) {
-        if (row.input) AppendVisible(cell, *row.input);
+        if (row.input) qltools::AppendVisible(cell, *row.input);
     } else if (column == kResultColumn) {
         AppendResultColumn(cell, row);
     } else if (column == kMessageColumn) {
@@ -327,7 +327,7 @@ private:
     void AppendStreamedCell(const Row& row, const StreamedCell& cell) {
         switch (cell.kind) {
         case StreamedCell::Kind::kNone: break;
-        case StreamedCell::Kind::kInput: AppendVisible(line_, *row.input); break;
+        case StreamedCell::Kind::kInput: qltools::AppendVisible(line_, *row.input); break;
         case StreamedCell::Kind::kResult: AppendResultColumn(line_, row); break;
         case StreamedCell::Kind::kMessage: AppendMessage(line_, row); break;
         case StreamedCell::Kind::kField: AppendShown(line_, row, *cell.field); break;

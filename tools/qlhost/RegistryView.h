@@ -6,8 +6,6 @@
 #ifndef QLHOST_REGISTRYVIEW_H
 #define QLHOST_REGISTRYVIEW_H
 
-#include "platform/Host.h"
-
 namespace qlhost {
 
 struct RegistryView {
@@ -19,8 +17,6 @@ struct RegistryView {
 // The view the module reads, and the other one.
 extern const RegistryView kModuleRegistryView;
 extern const RegistryView kOtherRegistryView;
-
-using ql::platform::OtherRegistryViewHasKey;
 
 } // namespace qlhost
 

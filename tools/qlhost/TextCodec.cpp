@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "WordScan.h"
+#include "platform/TextCodec.h"
 
 namespace qlhost {
 

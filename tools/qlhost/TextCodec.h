@@ -1,15 +1,11 @@
 // UTF-8 (command line, standard input and output) to the module's wide
 // text and back into buffers reused from item to item (the codec itself is
-// platform/TextCodec.h's); the visible form of a text in the table
-// (tools/common/VisibleText.h).
+// platform/TextCodec.h's).
 #ifndef QLHOST_TEXTCODEC_H
 #define QLHOST_TEXTCODEC_H
 
 #include <string>
 #include <string_view>
-
-#include "VisibleText.h"
-#include "platform/TextCodec.h"
 
 namespace qlhost {
 
@@ -18,9 +14,6 @@ namespace qlhost {
 // case, is copied character by character.
 void AssignWideFromUtf8(std::wstring& out, std::string_view text);
 void AppendUtf8FromWide(std::string& out, std::wstring_view text);
-
-using qltools::AppendVisible;
-using qltools::Visible;
 
 } // namespace qlhost
 

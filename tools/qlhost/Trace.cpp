@@ -68,7 +68,7 @@ std::unique_ptr<TraceSession> TraceSession::Start(const EnvironmentReport& envir
         ExecutableDirectory() + ql::platform::Utf8FromWide(ql::codegen::kCodeGeneratorFolder) +
         ql::platform::Utf8FromWide(std::wstring(1, ql::platform::kPathSeparator));
     for (const LibraryProbe& probe : environment.libraries) {
-        if (!FileExists(tracerFolder + TracerFileName(probe))) {
+        if (!ql::platform::FileExists(tracerFolder + TracerFileName(probe))) {
             *error = "--trace: the tracing library " + tracerFolder + TracerFileName(probe) +
                      " is not there (it is built in the build tree's bin/CodeGenerator)";
             return nullptr;

@@ -29,8 +29,9 @@
 #include "Output.h"
 #include "RegistryView.h"
 #include "ResultCodes.h"
-#include "TextCodec.h"
 #include "Trace.h"
+#include "VisibleText.h"
+#include "platform/Host.h"
 #include "platform/Registry.h"
 
 namespace qlhost {
@@ -349,14 +350,14 @@ void ForEachItem(const std::vector<std::string>& items,
         for (const std::string& item : items) each(item);
         return;
     }
-    if (StandardInputIsTerminal()) {
+    if (ql::platform::StandardInputIsTerminal()) {
         std::cerr << "qlhost: reading items from standard input, one per line; end with "
-                  << kEndOfInputKeys << '\n';
+                  << ql::platform::kEndOfInputKeys << '\n';
     }
     std::string line;
     for (;;) {
-        if (!StandardInputLineReady()) wait();
-        if (!ReadStandardInputLine(&line)) break;
+        if (!ql::platform::StandardInputLineReady()) wait();
+        if (!ql::platform::ReadStandardInputLine(&line)) break;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         each(line);
     }
@@ -411,7 +412,7 @@ bool WriteRows(const Command& command, const CommandLine& line, const CpuSession
             // The trace's lines and the rows stay in order on a shared
             // terminal.
             output->Flush();
-            trace->Report(std::cerr, row.input ? Visible(*row.input) : row.command);
+            trace->Report(std::cerr, row.input ? qltools::Visible(*row.input) : row.command);
         }
     };
     if (command.runs == Runs::kOnce) {
@@ -501,7 +502,7 @@ int Main(int argc, char** argv) {
         CLI::App app{"Runs the KTR CPU module's operations on device designations.", "qlhost"};
         CommandLine line;
         DefineCommandLine(app, line);
-        std::vector<std::string> arguments = CommandLineArguments(argc, argv);
+        std::vector<std::string> arguments = ql::platform::CommandLineArguments(argc, argv);
         std::vector<char*> argumentPointers;
         argumentPointers.reserve(arguments.size());
         for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
@@ -534,8 +535,8 @@ int Main(int argc, char** argv) {
 } // namespace qlhost
 
 int main(int argc, char** argv) {
-    const qlhost::ConsoleCodePages saved = qlhost::UseUtf8Console();
+    const ql::platform::ConsoleCodePages saved = ql::platform::UseUtf8Console();
     const int status = qlhost::Main(argc, argv);
-    qlhost::RestoreConsole(saved);
+    ql::platform::RestoreConsole(saved);
     return status;
 }
