@@ -52,9 +52,10 @@ for binary in "$build"/bin/*; do
     if [ ${#objects[@]} -eq 0 ]; then objects+=("$binary"); else objects+=(-object "$binary"); fi
 done
 sources=(cpu codegen convert check tables platform)
-# The tools' and tests' part of platform/ (platform/Host.h, library
-# qlcpu_host) is not the module's: the module does not link it.
-notModule=(-ignore-filename-regex='platform/(Host\.h|(linux|win32)/Host[A-Za-z]*\.cpp)$')
+# The tools' and tests' part of platform/ (library qlcpu_host: platform/Host.h
+# and the registry file check, with their per-OS files) is not the module's:
+# the module does not link it. scripts/mutate.py leaves out the same files.
+notModule=(-ignore-filename-regex='platform/((linux|win32)/)?(Host[A-Za-z]*|RegistryFileCheck)\.(h|cpp)$')
 
 # (llvm-cov's warning of mismatched data concerns test helpers compiled
 # differently into several programs, none of them module sources.)
