@@ -27,6 +27,12 @@ std::string Visible(const std::string& text) {
     return out;
 }
 
+bool IsPlainAscii(std::string_view text) {
+    using namespace wordscan;
+    return !Any(
+        text, [](uint64_t word) { return Below(word, 0x20) | Equal(word, 0x7F) | NotAscii(word); });
+}
+
 void AppendVisible(std::string& out, std::string_view text) {
     if (!HasControl(text)) {
         out += text;
