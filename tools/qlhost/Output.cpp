@@ -327,23 +327,20 @@ private:
         block_.Put(scratch_);
     }
 
-    // The next field first; the name of the field last found for the column
-    // is compared before its text.
+    // A row's fields come in the order of the command's columns: a
+    // column's field is the next one or lies after it. The name of the
+    // field last found for the column is compared before its text.
     static const Field* FieldOfColumn(const Row& row, StreamColumn& column,
                                       std::size_t& nextField) {
-        if (nextField < row.fields.size()) {
-            const Field& next = row.fields[nextField];
-            if (next.name == column.fieldName || next.name == column.name) {
-                column.fieldName = next.name;
-                ++nextField;
-                return &next;
+        for (std::size_t i = nextField; i < row.fields.size(); ++i) {
+            const Field& field = row.fields[i];
+            if (field.name == column.fieldName || field.name == column.name) {
+                column.fieldName = field.name;
+                nextField = i + 1;
+                return &field;
             }
         }
-        const Field* field = FieldNamed(row, column.name);
-        if (field == nullptr) return nullptr;
-        column.fieldName = field->name;
-        nextField = static_cast<std::size_t>(field - row.fields.data()) + 1;
-        return field;
+        return nullptr;
     }
 
     void Write(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "NumberText.h"
 #include "Output.h"
 
 namespace qlhost {
@@ -13,20 +12,11 @@ namespace {
 constexpr std::size_t kStartBytes = 2 * OutputBlock::kBlockBytes;
 } // namespace
 
-OutputBlock::OutputBlock(std::ostream& out) : out_(out), bytes_(kStartBytes) {}
+OutputBlock::OutputBlock(std::ostream& out)
+        : out_(out), bytes_(std::make_unique<char[]>(kStartBytes)), capacity_(kStartBytes) {}
 
 OutputBlock::~OutputBlock() {
-    if (size_ != 0 && out_) out_.write(bytes_.data(), static_cast<std::streamsize>(size_));
-}
-
-void OutputBlock::PutDecimal(int64_t value) {
-    char* const first = Room(kMostDecimalChars);
-    size_ += static_cast<std::size_t>(WriteDecimal(first, value) - first);
-}
-
-void OutputBlock::PutHex(uint32_t value, int digits) {
-    char* const first = Room(kMostHexChars);
-    size_ += static_cast<std::size_t>(WriteHex(first, value, digits) - first);
+    if (size_ != 0 && out_) out_.write(bytes_.get(), static_cast<std::streamsize>(size_));
 }
 
 void OutputBlock::Flush() {
@@ -35,13 +25,17 @@ void OutputBlock::Flush() {
 }
 
 void OutputBlock::Grow(std::size_t count) {
-    bytes_.resize(std::max(2 * bytes_.size(), size_ + count));
+    const std::size_t capacity = std::max(2 * capacity_, size_ + count);
+    auto bytes = std::make_unique<char[]>(capacity);
+    std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
 }
 
 void OutputBlock::WriteBlock() {
     if (size_ == 0) return;
     errno = 0;
-    out_.write(bytes_.data(), static_cast<std::streamsize>(size_));
+    out_.write(bytes_.get(), static_cast<std::streamsize>(size_));
     size_ = 0;
     ThrowIfFailed(out_, errno);
 }

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <ostream>
 #include <string_view>
-#include <vector>
+#include <memory>
+
+#include "NumberText.h"
 
 namespace qlhost {
 
@@ -30,7 +32,7 @@ public:
     std::size_t Size() const { return size_; }
     // What was written from `position` on.
     std::string_view Since(std::size_t position) const {
-        return {bytes_.data() + position, size_ - position};
+        return {bytes_.get() + position, size_ - position};
     }
 
     void Put(std::string_view text) {
@@ -42,13 +44,22 @@ public:
         *Room(1) = c;
         ++size_;
     }
+    // Runs of kBlankRun blanks, the last one reaching past `count` into the
+    // room made for it.
     void PutBlanks(std::size_t count) {
-        std::memset(Room(count), ' ', count);
+        char* const at = Room(count + kBlankRun);
+        for (std::size_t i = 0; i < count; i += kBlankRun) std::memcpy(at + i, kBlanks, kBlankRun);
         size_ += count;
     }
-    void PutDecimal(int64_t value);
     // As NumberText.h writes them.
-    void PutHex(uint32_t value, int digits);
+    void PutDecimal(int64_t value) {
+        char* const first = Room(kMostDecimalChars);
+        size_ += static_cast<std::size_t>(WriteDecimal(first, value) - first);
+    }
+    void PutHex(uint32_t value, int digits) {
+        char* const first = Room(kMostHexChars);
+        size_ += static_cast<std::size_t>(WriteHex(first, value, digits) - first);
+    }
 
     // Forgets what was written from `position` on.
     void CutBack(std::size_t position) { size_ = position; }
@@ -66,14 +77,18 @@ public:
 
 private:
     char* Room(std::size_t count) {
-        if (bytes_.size() - size_ < count) Grow(count);
-        return bytes_.data() + size_;
+        if (capacity_ - size_ < count) Grow(count);
+        return bytes_.get() + size_;
     }
     void Grow(std::size_t count);
     void WriteBlock();
 
+    static constexpr std::size_t kBlankRun = 32;
+    static constexpr char kBlanks[kBlankRun + 1] = "                                ";
+
     std::ostream& out_;
-    std::vector<char> bytes_;
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_;
     std::size_t size_ = 0;
 };
 
