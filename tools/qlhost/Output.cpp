@@ -375,24 +375,22 @@ public:
         block_.Put("{\"command\":");
         PutString(row.command);
         if (row.input) Member(",\"input\":", *row.input);
+        ResultTexts* const texts = row.result ? TextsOf(*row.result) : nullptr;
         if (row.result) {
-            block_.Put(",\"result\":");
-            block_.PutDecimal(*row.result);
-            Member(",\"resultName\":", qltools::ResultNameView(*row.result));
-            block_.Put(",\"resultHex\":\"");
-            char hex[qltools::kResultHexChars];
-            qltools::WriteResultHex(hex, *row.result);
-            block_.Put(std::string_view(hex, sizeof hex));
-            block_.Put('"');
+            PutRemembered(texts != nullptr ? &texts->members : nullptr,
+                          [&] { PutResultMembers(*row.result); });
         } else {
             block_.Put(",\"result\":null");
         }
         for (const Field& field : row.fields) FieldMember(row, field);
         if (!row.environmentFault.empty()) Member(",\"environmentFault\":", row.environmentFault);
         if (row.HasMessage()) {
-            message_.clear();
-            AppendMessage(message_, row);
-            Member(",\"message\":", message_);
+            const bool general = row.result && row.environmentFault.empty() && row.message.empty();
+            PutRemembered(general && texts != nullptr ? &texts->message : nullptr, [&] {
+                message_.clear();
+                AppendMessage(message_, row);
+                Member(",\"message\":", message_);
+            });
         }
         block_.Put('}');
         block_.EndLine();
@@ -404,6 +402,53 @@ public:
 private:
     static std::string Dump(const nlohmann::ordered_json& value) {
         return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+
+    // What the result alone decides, as written for the first row of each
+    // result code: its members result, resultName and resultHex, and the
+    // member of its general message.
+    struct ResultTexts {
+        uint32_t result;
+        std::string members;
+        std::string message;
+    };
+    // A code generator may give any number of codes: those met after the
+    // first kRememberedResults are written anew each time.
+    static constexpr std::size_t kRememberedResults = 64;
+
+    // The texts of the result, empty until written; none when too many
+    // results are remembered.
+    ResultTexts* TextsOf(uint32_t result) {
+        for (ResultTexts& texts : results_) {
+            if (texts.result == result) return &texts;
+        }
+        if (results_.size() == kRememberedResults) return nullptr;
+        results_.push_back(ResultTexts{result, {}, {}});
+        return &results_.back();
+    }
+
+    // Writes `remembered` when it holds the text; else lets `write` write
+    // it, and keeps what it wrote in `remembered` (when there is one).
+    template <typename Write>
+    void PutRemembered(std::string* remembered, Write write) {
+        if (remembered != nullptr && !remembered->empty()) {
+            block_.Put(*remembered);
+            return;
+        }
+        const std::size_t start = block_.Size();
+        write();
+        if (remembered != nullptr) remembered->assign(block_.Since(start));
+    }
+
+    void PutResultMembers(uint32_t result) {
+        block_.Put(",\"result\":");
+        block_.PutDecimal(result);
+        Member(",\"resultName\":", qltools::ResultNameView(result));
+        block_.Put(",\"resultHex\":\"");
+        char hex[qltools::kResultHexChars];
+        qltools::WriteResultHex(hex, result);
+        block_.Put(std::string_view(hex, sizeof hex));
+        block_.Put('"');
     }
 
     // `key` written as it is: the comma, the quoted name and the colon.
@@ -449,34 +494,43 @@ private:
     // \u00xx, DEL kept); any other byte left to the library, which also
     // replaces malformed UTF-8.
     static void AppendString(std::string& out, std::string_view text) {
-        const bool ascii = std::all_of(text.begin(), text.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (!ascii) {
+        if (qltools::wordscan::Any(text, qltools::wordscan::NotAscii)) {
             out += Dump(nlohmann::ordered_json(std::string(text)));
             return;
         }
+        // The characters between escapes are copied a run at a time.
         out += '"';
-        for (const char c : text) {
-            switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[7];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                                  static_cast<unsigned>(static_cast<unsigned char>(c)));
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-            }
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!NeedsEscape(text[i])) continue;
+            out += text.substr(run, i - run);
+            AppendEscaped(out, text[i]);
+            run = i + 1;
         }
+        out += text.substr(run);
         out += '"';
+    }
+
+    static bool NeedsEscape(char c) {
+        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    }
+
+    static void AppendEscaped(std::string& out, char c) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            char escaped[7];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x",
+                          static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += escaped;
+        }
+        }
     }
 
     // Rows of a command name the same fields from row to row: the answer
@@ -538,6 +592,7 @@ private:
     std::string message_;
     std::string scratch_; // a string with characters to escape
     std::vector<const char*> checkedNames_;
+    std::vector<ResultTexts> results_; // their order of first meeting
     bool repeats_ = false;
 };
 
