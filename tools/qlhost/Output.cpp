@@ -367,13 +367,13 @@ public:
     // keys repeat (a later one takes the earlier one's place) goes through
     // a JSON object instead.
     void Add(const Row& row) override {
-        if (RepeatsKeyCached(row)) {
+        const FieldShape& shape = ShapeOf(row);
+        if (shape.repeats) {
             block_.Put(Dump(ObjectOf(row)));
             block_.EndLine();
             return;
         }
-        block_.Put("{\"command\":");
-        PutString(row.command);
+        PutCommandMember(row.command);
         if (row.input) Member(",\"input\":", *row.input);
         ResultTexts* const texts = row.result ? TextsOf(*row.result) : nullptr;
         if (row.result) {
@@ -382,7 +382,9 @@ public:
         } else {
             block_.Put(",\"result\":null");
         }
-        for (const Field& field : row.fields) FieldMember(row, field);
+        for (std::size_t i = 0; i < row.fields.size(); ++i) {
+            FieldMember(row, row.fields[i], shape.keys[i]);
+        }
         if (!row.environmentFault.empty()) Member(",\"environmentFault\":", row.environmentFault);
         if (row.HasMessage()) {
             const bool general = row.result && row.environmentFault.empty() && row.message.empty();
@@ -457,11 +459,8 @@ private:
         PutString(value);
     }
 
-    // The fields' names are of ASCII letters: they are written as they are.
-    void FieldMember(const Row& row, const Field& field) {
-        block_.Put(",\"");
-        block_.Put(field.name);
-        block_.Put("\":");
+    void FieldMember(const Row& row, const Field& field, std::string_view key) {
+        block_.Put(key);
         if (field.kind == Field::Kind::kText) {
             PutString(row.TextOf(field));
         } else {
@@ -533,18 +532,48 @@ private:
         }
     }
 
-    // Rows of a command name the same fields from row to row: the answer
-    // for the names of the last row is kept.
-    bool RepeatsKeyCached(const Row& row) {
-        const bool sameNames = std::equal(
-            row.fields.begin(), row.fields.end(), checkedNames_.begin(), checkedNames_.end(),
-            [](const Field& field, const char* name) { return field.name == name; });
-        if (!sameNames) {
-            checkedNames_.clear();
-            for (const Field& field : row.fields) checkedNames_.push_back(field.name);
-            repeats_ = RepeatsKey(row);
+    // The command's name is the same from row to row: its member, as
+    // written for the first row, is copied whole after that.
+    void PutCommandMember(const char* command) {
+        if (command != command_) {
+            command_ = command;
+            commandMember_ = "{\"command\":";
+            AppendString(commandMember_, command);
         }
-        return repeats_;
+        block_.Put(commandMember_);
+    }
+
+    // What the rows naming the same fields share, worked out for the first
+    // of them: whether a key repeats, and each field's key as written (the
+    // comma, the quoted name and the colon; the names are of ASCII letters,
+    // written as they are).
+    struct FieldShape {
+        std::vector<const char*> names;
+        bool repeats;
+        std::vector<std::string> keys;
+    };
+    // The rows of a command have a few shapes (a success's, a failure's):
+    // the last kRememberedShapes met are kept.
+    static constexpr std::size_t kRememberedShapes = 8;
+
+    const FieldShape& ShapeOf(const Row& row) {
+        for (const FieldShape& shape : shapes_) {
+            if (NamesOf(row, shape)) return shape;
+        }
+        FieldShape shape{{}, RepeatsKey(row), {}};
+        for (const Field& field : row.fields) {
+            shape.names.push_back(field.name);
+            shape.keys.push_back(std::string(",\"") + field.name + "\":");
+        }
+        if (shapes_.size() == kRememberedShapes) shapes_.erase(shapes_.begin());
+        shapes_.push_back(std::move(shape));
+        return shapes_.back();
+    }
+
+    static bool NamesOf(const Row& row, const FieldShape& shape) {
+        return std::equal(row.fields.begin(), row.fields.end(), shape.names.begin(),
+                          shape.names.end(),
+                          [](const Field& field, const char* name) { return field.name == name; });
     }
 
     static bool RepeatsKey(const Row& row) {
@@ -591,9 +620,10 @@ private:
     OutputBlock block_;
     std::string message_;
     std::string scratch_; // a string with characters to escape
-    std::vector<const char*> checkedNames_;
+    const char* command_ = nullptr;
+    std::string commandMember_;
+    std::vector<FieldShape> shapes_;
     std::vector<ResultTexts> results_; // their order of first meeting
-    bool repeats_ = false;
 };
 
 } // namespace
