@@ -9,10 +9,11 @@
 namespace qltools {
 namespace {
 
+// The texts' lengths are known when the program is built.
 struct KnownResult {
     uint32_t code;
-    const char* name;
-    const char* message;
+    std::string_view name;
+    std::string_view message;
 };
 
 constexpr KnownResult kKnownResults[] = {
