@@ -12,6 +12,7 @@
 #include "NumberText.h"
 #include "OutputBlock.h"
 #include "ResultCodes.h"
+#include "ResultTexts.h"
 #include "TextCodec.h"
 #include "TextWidth.h"
 #include "VisibleText.h"
@@ -301,25 +302,31 @@ private:
         return false;
     }
 
+    // A failure's result cell and general message are remembered for its
+    // result code.
     void PutResult(const Row& row) {
         if (!row.result) {
             block_.Put('-');
         } else if (*row.result == 0) {
             block_.Put("OK");
         } else {
-            block_.Put(qltools::ResultNameView(*row.result));
-            block_.Put(' ');
-            char hex[qltools::kResultHexChars];
-            qltools::WriteResultHex(hex, *row.result);
-            block_.Put(std::string_view(hex, sizeof hex));
+            ResultTexts* const texts = results_.Find(*row.result);
+            PutRemembered(block_, texts != nullptr ? &texts->result : nullptr, [&] {
+                block_.Put(qltools::ResultNameView(*row.result));
+                block_.Put(' ');
+                char hex[qltools::kResultHexChars];
+                qltools::WriteResultHex(hex, *row.result);
+                block_.Put(std::string_view(hex, sizeof hex));
+            });
         }
     }
 
-    // The result's general message straight from its table; any other
-    // message as AppendMessage makes it.
+    // Any message but the result's general one as AppendMessage makes it.
     void PutMessage(const Row& row) {
-        if (row.result && row.environmentFault.empty() && row.message.empty()) {
-            block_.Put(qltools::ResultMessageView(*row.result));
+        if (row.result && *row.result != 0 && row.environmentFault.empty() && row.message.empty()) {
+            ResultTexts* const texts = results_.Find(*row.result);
+            PutRemembered(block_, texts != nullptr ? &texts->message : nullptr,
+                          [&] { block_.Put(qltools::ResultMessageView(*row.result)); });
             return;
         }
         scratch_.clear();
@@ -354,6 +361,7 @@ private:
     std::vector<Row> rows_;
     bool headerWritten_ = false;
     std::vector<StreamColumn> streamColumns_;
+    RememberedResults results_;
     std::string scratch_; // a cell that is not its own visible form
 };
 
@@ -375,9 +383,9 @@ public:
         }
         PutCommandMember(row.command);
         if (row.input) Member(",\"input\":", *row.input);
-        ResultTexts* const texts = row.result ? TextsOf(*row.result) : nullptr;
+        ResultTexts* const texts = row.result ? results_.Find(*row.result) : nullptr;
         if (row.result) {
-            PutRemembered(texts != nullptr ? &texts->members : nullptr,
+            PutRemembered(block_, texts != nullptr ? &texts->result : nullptr,
                           [&] { PutResultMembers(*row.result); });
         } else {
             block_.Put(",\"result\":null");
@@ -388,7 +396,7 @@ public:
         if (!row.environmentFault.empty()) Member(",\"environmentFault\":", row.environmentFault);
         if (row.HasMessage()) {
             const bool general = row.result && row.environmentFault.empty() && row.message.empty();
-            PutRemembered(general && texts != nullptr ? &texts->message : nullptr, [&] {
+            PutRemembered(block_, general && texts != nullptr ? &texts->message : nullptr, [&] {
                 message_.clear();
                 AppendMessage(message_, row);
                 Member(",\"message\":", message_);
@@ -404,42 +412,6 @@ public:
 private:
     static std::string Dump(const nlohmann::ordered_json& value) {
         return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    }
-
-    // What the result alone decides, as written for the first row of each
-    // result code: its members result, resultName and resultHex, and the
-    // member of its general message.
-    struct ResultTexts {
-        uint32_t result;
-        std::string members;
-        std::string message;
-    };
-    // A code generator may give any number of codes: those met after the
-    // first kRememberedResults are written anew each time.
-    static constexpr std::size_t kRememberedResults = 64;
-
-    // The texts of the result, empty until written; none when too many
-    // results are remembered.
-    ResultTexts* TextsOf(uint32_t result) {
-        for (ResultTexts& texts : results_) {
-            if (texts.result == result) return &texts;
-        }
-        if (results_.size() == kRememberedResults) return nullptr;
-        results_.push_back(ResultTexts{result, {}, {}});
-        return &results_.back();
-    }
-
-    // Writes `remembered` when it holds the text; else lets `write` write
-    // it, and keeps what it wrote in `remembered` (when there is one).
-    template <typename Write>
-    void PutRemembered(std::string* remembered, Write write) {
-        if (remembered != nullptr && !remembered->empty()) {
-            block_.Put(*remembered);
-            return;
-        }
-        const std::size_t start = block_.Size();
-        write();
-        if (remembered != nullptr) remembered->assign(block_.Since(start));
     }
 
     void PutResultMembers(uint32_t result) {
@@ -623,7 +595,7 @@ private:
     const char* command_ = nullptr;
     std::string commandMember_;
     std::vector<FieldShape> shapes_;
-    std::vector<ResultTexts> results_; // their order of first meeting
+    RememberedResults results_;
 };
 
 } // namespace

@@ -129,6 +129,8 @@ TEST(StreamedTableTest, RowsPaddedToTheWidthsSoFar) {
         table->Add(row);
         row = RowOf("X", 0x01802001);
         table->Add(row);
+        row = RowOf("Y", 0x01802002); // another failure: its own result and message
+        table->Add(row);
         row = RowOf("", 0);
         row.AddHex("radix", 0xAB, 4);
         table->Add(row);
@@ -141,8 +143,12 @@ TEST(StreamedTableTest, RowsPaddedToTheWidthsSoFar) {
                              std::string(21, ' ') +
                              "not a usable device designation: the code generator cannot "
                              "convert it, or the module refuses the device\n"
+                             "Y      ERR_DEVICE_NUMBER 0x01802002" +
+                             std::string(21, ' ') +
+                             "the device number is not valid (outside the device's range, or "
+                             "a bit device number that is not a multiple of 16)\n"
                              "       OK" +
-                             std::string(32, ' ') + "0x00AB\n");
+                             std::string(34, ' ') + "0x00AB\n");
 }
 
 } // namespace
