@@ -25,8 +25,10 @@ namespace {
 // reads standard input.
 class StandardInput {
 public:
-    bool LineReady() const {
-        return std::memchr(block_.data() + begin_, '\n', end_ - begin_) != nullptr;
+    // The line end found is kept for the read that follows.
+    bool LineReady() {
+        readyEnd_ = std::memchr(block_.data() + begin_, '\n', end_ - begin_);
+        return readyEnd_ != nullptr;
     }
 
     // As std::getline: the characters up to the next line end, or up to the
@@ -37,7 +39,9 @@ public:
         for (;;) {
             const char* const start = block_.data() + begin_;
             const std::size_t available = end_ - begin_;
-            const void* const lineEnd = std::memchr(start, '\n', available);
+            const void* const lineEnd =
+                readyEnd_ != nullptr ? readyEnd_ : std::memchr(start, '\n', available);
+            readyEnd_ = nullptr;
             if (lineEnd != nullptr) {
                 const auto length =
                     static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start);
@@ -69,6 +73,7 @@ private:
     std::vector<char> block_ = std::vector<char>(kBlockSize);
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    const void* readyEnd_ = nullptr; // the next line's end, when LineReady found it
     bool ended_ = false;
 };
 

@@ -9,10 +9,11 @@
 namespace qltools {
 namespace {
 
+// The texts' lengths are known when the program is built.
 struct KnownResult {
     uint32_t code;
-    const char* name;
-    const char* message;
+    std::string_view name;
+    std::string_view message;
 };
 
 constexpr KnownResult kKnownResults[] = {
@@ -71,13 +72,19 @@ std::string_view ResultMessageView(uint32_t result) {
     return known != nullptr ? known->message : "a result code the host does not know";
 }
 
-void AppendResultHex(std::string& out, uint32_t result) {
+void WriteResultHex(char* out, uint32_t result) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    constexpr int kDigitCount = 8;
-    char text[2 + kDigitCount] = {'0', 'x'};
+    constexpr int kDigitCount = kResultHexChars - 2;
+    out[0] = '0';
+    out[1] = 'x';
     for (int i = 0; i < kDigitCount; ++i) {
-        text[2 + i] = kDigits[(result >> (4 * (kDigitCount - 1 - i))) & 0xF];
+        out[2 + i] = kDigits[(result >> (4 * (kDigitCount - 1 - i))) & 0xF];
     }
+}
+
+void AppendResultHex(std::string& out, uint32_t result) {
+    char text[kResultHexChars];
+    WriteResultHex(text, result);
     out.append(text, sizeof text);
 }
 

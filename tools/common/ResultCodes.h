@@ -5,6 +5,7 @@
 #ifndef QLTOOLS_RESULTCODES_H
 #define QLTOOLS_RESULTCODES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,10 +20,13 @@ std::string ResultMessage(uint32_t result);
 std::string ResultHex(uint32_t result);
 
 // The name and the message without a copy: texts that last as long as the
-// program. The hexadecimal form appended to `out`.
+// program. The hexadecimal form appended to `out`, or written at `out`
+// (kResultHexChars characters).
 std::string_view ResultNameView(uint32_t result);
 std::string_view ResultMessageView(uint32_t result);
 void AppendResultHex(std::string& out, uint32_t result);
+inline constexpr std::size_t kResultHexChars = 10;
+void WriteResultHex(char* out, uint32_t result);
 
 } // namespace qltools
 

@@ -13,6 +13,20 @@ bool IsControl(char c) {
     return byte < 0x20 || byte == 0x7F;
 }
 
+void AppendEscaped(std::string& out, char control) {
+    switch (control) {
+    case '\t': out += "\\t"; break;
+    case '\r': out += "\\r"; break;
+    case '\n': out += "\\n"; break;
+    default: {
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(control)));
+        out += escaped;
+    }
+    }
+}
+
 bool HasControl(std::string_view text) {
     using namespace wordscan;
     return Any(text, [](uint64_t word) { return Below(word, 0x20) | Equal(word, 0x7F); });
@@ -27,27 +41,26 @@ std::string Visible(const std::string& text) {
     return out;
 }
 
+bool IsPlainAscii(std::string_view text) {
+    using namespace wordscan;
+    return !Any(
+        text, [](uint64_t word) { return Below(word, 0x20) | Equal(word, 0x7F) | NotAscii(word); });
+}
+
 void AppendVisible(std::string& out, std::string_view text) {
     if (!HasControl(text)) {
         out += text;
         return;
     }
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (IsControl(c)) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out.push_back(c);
-        }
+    // The characters between control characters are copied a run at a time.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsControl(text[i])) continue;
+        out += text.substr(run, i - run);
+        AppendEscaped(out, text[i]);
+        run = i + 1;
     }
+    out += text.substr(run);
 }
 
 } // namespace qltools

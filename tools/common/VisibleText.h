@@ -13,6 +13,9 @@ namespace qltools {
 std::string Visible(const std::string& text);
 // The visible form appended to `out`.
 void AppendVisible(std::string& out, std::string_view text);
+// Whether every byte is printable ASCII: the text is its own visible form,
+// one character a byte.
+bool IsPlainAscii(std::string_view text);
 
 } // namespace qltools
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "NumberText.h"
+
 namespace qlhost {
 namespace {
 
@@ -100,14 +102,10 @@ std::optional<EdevCode> ParseRecordHex(const std::string& text) {
 }
 
 void AppendRecordHex(std::string& out, const EdevCode& record) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     uint8_t bytes[sizeof(EdevCode)];
     std::memcpy(bytes, &record, sizeof bytes);
     char text[2 * sizeof bytes];
-    for (std::size_t i = 0; i < sizeof bytes; ++i) {
-        text[2 * i] = kDigits[bytes[i] >> 4];
-        text[2 * i + 1] = kDigits[bytes[i] & 0xF];
-    }
+    for (std::size_t i = 0; i < sizeof bytes; ++i) WriteHexByte(text + 2 * i, bytes[i]);
     out.append(text, sizeof text);
 }
 

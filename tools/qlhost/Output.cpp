@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "NumberText.h"
+#include "OutputBlock.h"
 #include "ResultCodes.h"
-#include "VisibleText.h"
+#include "ResultTexts.h"
 #include "TextWidth.h"
+#include "VisibleText.h"
 #include "WordScan.h"
 
 namespace qlhost {
@@ -20,26 +22,13 @@ namespace qlhost {
 namespace {
 
 void AppendDecimal(std::string& out, int64_t value) {
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, static_cast<std::size_t>(end.ptr - digits));
+    char digits[kMostDecimalChars];
+    out.append(digits, static_cast<std::size_t>(WriteDecimal(digits, value) - digits));
 }
 
-// 0x and at least `digits` hexadecimal digits (upper case), as many as the
-// value needs.
 void AppendHex(std::string& out, uint32_t value, int digits) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    // Written from the last digit back.
-    char hex[2 + 32];
-    char* const end = hex + sizeof hex;
-    char* first = end;
-    for (uint32_t rest = value; (rest != 0 || end - first < digits) && first != hex + 2;
-         rest >>= 4) {
-        *--first = kDigits[rest & 0xF];
-    }
-    *--first = 'x';
-    *--first = '0';
-    out.append(first, static_cast<std::size_t>(end - first));
+    char hex[kMostHexChars];
+    out.append(hex, static_cast<std::size_t>(WriteHex(hex, value, digits) - hex));
 }
 
 // The field's form in the table.
@@ -62,8 +51,6 @@ const Field* FieldNamed(const Row& row, std::string_view name) {
 
 } // namespace
 
-namespace {
-
 // Reports a write that failed, when the stream's buffer was written out.
 void ThrowIfFailed(std::ostream& out, int error) {
     if (!out) {
@@ -72,8 +59,6 @@ void ThrowIfFailed(std::ostream& out, int error) {
     }
 }
 
-} // namespace
-
 void FlushOrThrow(std::ostream& out) {
     errno = 0;
     out.flush();
@@ -81,49 +66,6 @@ void FlushOrThrow(std::ostream& out) {
 }
 
 namespace {
-
-// Lines gathered into blocks, each written to the stream at once (one
-// write of the stream for many lines); Flush writes what is gathered and
-// flushes the stream. A failed write throws WriteError.
-class LineSink {
-public:
-    explicit LineSink(std::ostream& out) : out_(out) {}
-    LineSink(const LineSink&) = delete;
-    LineSink& operator=(const LineSink&) = delete;
-    // What is left after a failure elsewhere still reaches the stream.
-    ~LineSink() {
-        if (!block_.empty() && out_) out_.write(block_.data(), Size(block_));
-    }
-
-    void Write(std::string_view line) {
-        block_ += line;
-        block_ += '\n';
-        if (block_.size() >= kBlockBytes) WriteBlock();
-    }
-
-    void Flush() {
-        WriteBlock();
-        FlushOrThrow(out_);
-    }
-
-private:
-    static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
-
-    static std::streamsize Size(const std::string& text) {
-        return static_cast<std::streamsize>(text.size());
-    }
-
-    void WriteBlock() {
-        if (block_.empty()) return;
-        errno = 0;
-        out_.write(block_.data(), Size(block_));
-        block_.clear();
-        ThrowIfFailed(out_, errno);
-    }
-
-    std::ostream& out_;
-    std::string block_;
-};
 
 // "OK", or the result's name and value; "-" when there is none.
 void AppendResultColumn(std::string& out, const Row& row) {
@@ -188,7 +130,7 @@ std::string LineOf(const std::vector<std::string>& cells, const std::vector<std:
 class TableOutput : public Output {
 public:
     TableOutput(std::ostream& out, std::vector<std::string> fieldColumns, TableLayout layout)
-            : sink_(out), fieldColumns_(std::move(fieldColumns)), layout_(layout) {}
+            : block_(out), fieldColumns_(std::move(fieldColumns)), layout_(layout) {}
 
     void Add(const Row& row) override {
         if (layout_ == TableLayout::kAligned) {
@@ -200,12 +142,12 @@ public:
     }
 
     void Flush() override {
-        if (layout_ == TableLayout::kStreamed) sink_.Flush();
+        if (layout_ == TableLayout::kStreamed) block_.Flush();
     }
 
     void Finish() override {
         if (layout_ == TableLayout::kStreamed || rows_.empty()) {
-            sink_.Flush();
+            block_.Flush();
             return;
         }
         const std::vector<std::string> columns = AlignedColumns();
@@ -218,10 +160,18 @@ public:
             }
         }
         for (const auto& line : lines) Write(line, widths);
-        sink_.Flush();
+        block_.Flush();
     }
 
 private:
+    enum class ColumnKind { kInput, kResult, kMessage, kField };
+    struct StreamColumn {
+        ColumnKind kind;
+        std::string name;
+        const char* fieldName; // of the field last found for a field column
+        std::size_t width;     // the widest cell so far, or the header
+    };
+
     static std::vector<std::string> CellsOf(const Row& row,
                                             const std::vector<std::string>& columns) {
         std::vector<std::string> cells;
@@ -252,193 +202,254 @@ private:
     // Streamed rows cannot wait for the widest cell: every column is
     // present, as wide as its header or the widest cell so far.
     void StartStream(const Row& first) {
-        if (first.input) streamColumns_.push_back(kInputColumn);
-        streamColumns_.push_back(kResultColumn);
-        streamColumns_.insert(streamColumns_.end(), fieldColumns_.begin(), fieldColumns_.end());
-        streamColumns_.push_back(kMessageColumn);
-        for (const std::string& column : streamColumns_) {
-            streamWidths_.push_back(column.size());
-            streamKinds_.push_back(column == kInputColumn     ? ColumnKind::kInput
-                                   : column == kResultColumn  ? ColumnKind::kResult
-                                   : column == kMessageColumn ? ColumnKind::kMessage
-                                                              : ColumnKind::kField);
+        std::vector<std::string> names;
+        if (first.input) names.push_back(kInputColumn);
+        names.push_back(kResultColumn);
+        names.insert(names.end(), fieldColumns_.begin(), fieldColumns_.end());
+        names.push_back(kMessageColumn);
+        std::vector<std::size_t> widths;
+        for (const std::string& name : names) {
+            const ColumnKind kind = name == kInputColumn     ? ColumnKind::kInput
+                                    : name == kResultColumn  ? ColumnKind::kResult
+                                    : name == kMessageColumn ? ColumnKind::kMessage
+                                                             : ColumnKind::kField;
+            streamColumns_.push_back(StreamColumn{kind, name, nullptr, name.size()});
+            widths.push_back(name.size());
         }
-        columnFieldNames_.assign(streamColumns_.size(), nullptr);
         headerWritten_ = true;
-        Write(streamColumns_, streamWidths_);
+        Write(names, widths);
     }
 
-    // A streamed row, straight into one reused line: each cell padded to
-    // its column's width so far, grown to the cell's (as LineOf; the blanks
-    // after a cell are written only once another cell follows). A row's
-    // fields come in the order of the command's columns, so each column
-    // looks at the next field first.
+    // A streamed row, written in place at the block's end: each cell after
+    // the blanks that pad the cells before it to their columns' widths so
+    // far, grown to the cell's (as LineOf; the blanks after a cell are
+    // written only once another cell follows). A row's fields come in the
+    // order of the command's columns, so each column looks at the next
+    // field first.
     void WriteStreamed(const Row& row) {
-        line_.clear();
+        const std::size_t lineStart = block_.Size();
         std::size_t pending = 0; // blanks owed before the next cell
         std::size_t nextField = 0;
-        for (std::size_t i = 0; i < streamColumns_.size(); ++i) {
-            const StreamedCell cell = StreamedCellOf(row, i, nextField);
+        for (StreamColumn& column : streamColumns_) {
             std::size_t width = 0;
-            if (cell.kind != StreamedCell::Kind::kNone) {
-                const std::size_t before = line_.size();
-                line_.append(pending, ' ');
-                const std::size_t start = line_.size();
-                AppendStreamedCell(row, cell);
-                if (line_.size() == start) {
-                    line_.resize(before); // an empty cell: its blanks wait too
+            const Field* field = nullptr;
+            if (Fills(row, column, nextField, field)) {
+                const std::size_t before = block_.Size();
+                block_.PutBlanks(pending);
+                const std::size_t start = block_.Size();
+                const bool plain = PutCell(row, column.kind, field);
+                if (block_.Size() == start) {
+                    block_.CutBack(before); // an empty cell: its blanks wait too
                 } else {
-                    const std::string_view text = std::string_view(line_).substr(start);
-                    width = cell.ascii ? text.size() : CharacterCount(text);
+                    // The last column pads no cell after it: its width
+                    // need not be counted in characters.
+                    const bool last = &column == &streamColumns_.back();
+                    width =
+                        plain || last ? block_.Size() - start : CharacterCount(block_.Since(start));
                     pending = 0;
                 }
             }
-            streamWidths_[i] = std::max(streamWidths_[i], width);
-            pending += streamWidths_[i] - width + kColumnGap;
+            column.width = std::max(column.width, width);
+            pending += column.width - width + kColumnGap;
         }
         // No trailing blanks, those of the last cell included (as LineOf).
-        line_.erase(line_.find_last_not_of(' ') + 1);
-        sink_.Write(line_);
+        block_.TrimBlanks(lineStart);
+        block_.EndLine();
     }
 
-    // What a streamed cell shows, and whether it is ASCII, so that its width
-    // is its length.
-    struct StreamedCell {
-        enum class Kind { kNone, kInput, kResult, kMessage, kField };
-        Kind kind;
-        bool ascii;
-        const Field* field;
-    };
-
-    StreamedCell StreamedCellOf(const Row& row, std::size_t column, std::size_t& nextField) {
-        using Kind = StreamedCell::Kind;
-        switch (streamKinds_[column]) {
-        case ColumnKind::kInput: return {row.input ? Kind::kInput : Kind::kNone, false, nullptr};
-        case ColumnKind::kResult: return {Kind::kResult, true, nullptr};
-        case ColumnKind::kMessage:
-            return {row.HasMessage() ? Kind::kMessage : Kind::kNone, false, nullptr};
+    // Whether the row has a cell in the column (it may still be empty);
+    // `field` the field of a field column.
+    bool Fills(const Row& row, StreamColumn& column, std::size_t& nextField, const Field*& field) {
+        switch (column.kind) {
+        case ColumnKind::kInput: return row.input.has_value();
+        case ColumnKind::kResult: return true;
+        case ColumnKind::kMessage: return row.HasMessage();
         case ColumnKind::kField: break;
         }
-        const Field* field = FieldOfColumn(row, column, nextField);
-        if (field == nullptr) return {Kind::kNone, true, nullptr};
-        return {Kind::kField, field->kind != Field::Kind::kText, field};
+        field = FieldOfColumn(row, column, nextField);
+        return field != nullptr;
     }
 
-    void AppendStreamedCell(const Row& row, const StreamedCell& cell) {
-        switch (cell.kind) {
-        case StreamedCell::Kind::kNone: break;
-        case StreamedCell::Kind::kInput: qltools::AppendVisible(line_, *row.input); break;
-        case StreamedCell::Kind::kResult: AppendResultColumn(line_, row); break;
-        case StreamedCell::Kind::kMessage: AppendMessage(line_, row); break;
-        case StreamedCell::Kind::kField: AppendShown(line_, row, *cell.field); break;
+    // Writes the cell's text: whether it is plain ASCII, so that its width
+    // is its length.
+    bool PutCell(const Row& row, ColumnKind kind, const Field* field) {
+        switch (kind) {
+        case ColumnKind::kInput: return PutVisible(*row.input);
+        case ColumnKind::kResult: PutResult(row); return true;
+        case ColumnKind::kMessage: PutMessage(row); return false;
+        case ColumnKind::kField: break;
+        }
+        switch (field->kind) {
+        case Field::Kind::kNumber: block_.PutDecimal(field->number); return true;
+        case Field::Kind::kHex:
+            block_.PutHex(static_cast<uint32_t>(field->number), field->digits);
+            return true;
+        case Field::Kind::kText: return PutVisible(row.TextOf(*field));
+        }
+        return false;
+    }
+
+    // Plain ASCII is its own visible form.
+    bool PutVisible(std::string_view text) {
+        if (qltools::IsPlainAscii(text)) {
+            block_.Put(text);
+            return true;
+        }
+        scratch_.clear();
+        qltools::AppendVisible(scratch_, text);
+        block_.Put(scratch_);
+        return false;
+    }
+
+    // A failure's result cell and general message are remembered for its
+    // result code.
+    void PutResult(const Row& row) {
+        if (!row.result) {
+            block_.Put('-');
+        } else if (*row.result == 0) {
+            block_.Put("OK");
+        } else {
+            ResultTexts* const texts = results_.Find(*row.result);
+            PutRemembered(block_, texts != nullptr ? &texts->result : nullptr, [&] {
+                block_.Put(qltools::ResultNameView(*row.result));
+                block_.Put(' ');
+                char hex[qltools::kResultHexChars];
+                qltools::WriteResultHex(hex, *row.result);
+                block_.Put(std::string_view(hex, sizeof hex));
+            });
         }
     }
 
-    // The next field first; the name of the field last found for the column
-    // is compared before its text.
-    const Field* FieldOfColumn(const Row& row, std::size_t column, std::size_t& nextField) {
-        const std::string& name = streamColumns_[column];
-        const char*& known = columnFieldNames_[column];
-        if (nextField < row.fields.size()) {
-            const Field& next = row.fields[nextField];
-            if (next.name == known || next.name == name) {
-                known = next.name;
-                ++nextField;
-                return &next;
+    // Any message but the result's general one as AppendMessage makes it.
+    void PutMessage(const Row& row) {
+        if (row.result && *row.result != 0 && row.environmentFault.empty() && row.message.empty()) {
+            ResultTexts* const texts = results_.Find(*row.result);
+            PutRemembered(block_, texts != nullptr ? &texts->message : nullptr,
+                          [&] { block_.Put(qltools::ResultMessageView(*row.result)); });
+            return;
+        }
+        scratch_.clear();
+        AppendMessage(scratch_, row);
+        block_.Put(scratch_);
+    }
+
+    // A row's fields come in the order of the command's columns: a
+    // column's field is the next one or lies after it. The name of the
+    // field last found for the column is compared before its text.
+    static const Field* FieldOfColumn(const Row& row, StreamColumn& column,
+                                      std::size_t& nextField) {
+        for (std::size_t i = nextField; i < row.fields.size(); ++i) {
+            const Field& field = row.fields[i];
+            if (field.name == column.fieldName || field.name == column.name) {
+                column.fieldName = field.name;
+                nextField = i + 1;
+                return &field;
             }
         }
-        const Field* field = FieldNamed(row, name);
-        if (field == nullptr) return nullptr;
-        known = field->name;
-        nextField = static_cast<std::size_t>(field - row.fields.data()) + 1;
-        return field;
+        return nullptr;
     }
 
     void Write(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {
-        sink_.Write(LineOf(cells, widths));
+        block_.Put(LineOf(cells, widths));
+        block_.EndLine();
     }
 
-    LineSink sink_;
+    OutputBlock block_;
     const std::vector<std::string> fieldColumns_;
     const TableLayout layout_;
     std::vector<Row> rows_;
     bool headerWritten_ = false;
-    std::vector<std::string> streamColumns_;
-    std::vector<std::size_t> streamWidths_;
-    enum class ColumnKind { kInput, kResult, kMessage, kField };
-    std::vector<ColumnKind> streamKinds_;
-    std::vector<const char*> columnFieldNames_;
-    std::string line_;
+    std::vector<StreamColumn> streamColumns_;
+    RememberedResults results_;
+    std::string scratch_; // a cell that is not its own visible form
 };
 
 class JsonLinesOutput : public Output {
 public:
-    explicit JsonLinesOutput(std::ostream& out) : sink_(out) {}
+    explicit JsonLinesOutput(std::ostream& out) : block_(out) {}
 
     // The members in order: command, input, result (resultName, resultHex),
-    // the fields, message. Written member by member into one reused line,
-    // each value as the JSON library writes it; a row whose keys repeat
-    // (a later one takes the earlier one's place) goes through a JSON
-    // object instead.
+    // the fields, message. Written member by member in place at the
+    // block's end, each value as the JSON library writes it; a row whose
+    // keys repeat (a later one takes the earlier one's place) goes through
+    // a JSON object instead.
     void Add(const Row& row) override {
-        if (RepeatsKeyCached(row)) {
-            sink_.Write(Dump(ObjectOf(row)));
+        const FieldShape& shape = ShapeOf(row);
+        if (shape.repeats) {
+            block_.Put(Dump(ObjectOf(row)));
+            block_.EndLine();
             return;
         }
-        line_.clear();
-        Member("command", row.command);
-        if (row.input) Member("input", *row.input);
+        PutCommandMember(row.command);
+        if (row.input) Member(",\"input\":", *row.input);
+        ResultTexts* const texts = row.result ? results_.Find(*row.result) : nullptr;
         if (row.result) {
-            Key("result");
-            AppendDecimal(line_, *row.result);
-            Member("resultName", qltools::ResultNameView(*row.result));
-            Key("resultHex");
-            line_ += '"';
-            qltools::AppendResultHex(line_, *row.result);
-            line_ += '"';
+            PutRemembered(block_, texts != nullptr ? &texts->result : nullptr,
+                          [&] { PutResultMembers(*row.result); });
         } else {
-            Key("result");
-            line_ += "null";
+            block_.Put(",\"result\":null");
         }
-        for (const Field& field : row.fields) FieldMember(row, field);
-        if (!row.environmentFault.empty()) Member("environmentFault", row.environmentFault);
+        for (std::size_t i = 0; i < row.fields.size(); ++i) {
+            FieldMember(row, row.fields[i], shape.keys[i]);
+        }
+        if (!row.environmentFault.empty()) Member(",\"environmentFault\":", row.environmentFault);
         if (row.HasMessage()) {
-            scratch_.clear();
-            AppendMessage(scratch_, row);
-            Member("message", scratch_);
+            const bool general = row.result && row.environmentFault.empty() && row.message.empty();
+            PutRemembered(block_, general && texts != nullptr ? &texts->message : nullptr, [&] {
+                message_.clear();
+                AppendMessage(message_, row);
+                Member(",\"message\":", message_);
+            });
         }
-        line_ += '}';
-        sink_.Write(line_);
+        block_.Put('}');
+        block_.EndLine();
     }
 
-    void Flush() override { sink_.Flush(); }
-    void Finish() override { sink_.Flush(); }
+    void Flush() override { block_.Flush(); }
+    void Finish() override { block_.Flush(); }
 
 private:
     static std::string Dump(const nlohmann::ordered_json& value) {
         return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
 
-    void Member(const char* key, std::string_view value) {
-        Key(key);
-        AppendString(line_, value);
+    void PutResultMembers(uint32_t result) {
+        block_.Put(",\"result\":");
+        block_.PutDecimal(result);
+        Member(",\"resultName\":", qltools::ResultNameView(result));
+        block_.Put(",\"resultHex\":\"");
+        char hex[qltools::kResultHexChars];
+        qltools::WriteResultHex(hex, result);
+        block_.Put(std::string_view(hex, sizeof hex));
+        block_.Put('"');
     }
 
-    void FieldMember(const Row& row, const Field& field) {
-        Key(field.name);
+    // `key` written as it is: the comma, the quoted name and the colon.
+    void Member(std::string_view key, std::string_view value) {
+        block_.Put(key);
+        PutString(value);
+    }
+
+    void FieldMember(const Row& row, const Field& field, std::string_view key) {
+        block_.Put(key);
         if (field.kind == Field::Kind::kText) {
-            AppendString(line_, row.TextOf(field));
+            PutString(row.TextOf(field));
         } else {
-            AppendDecimal(line_, field.number);
+            block_.PutDecimal(field.number);
         }
     }
 
-    // The keys are names of ASCII letters: they are written as they are.
-    void Key(const char* key) {
-        line_ += line_.empty() ? '{' : ',';
-        line_ += '"';
-        line_ += key;
-        line_ += "\":";
+    // Text with nothing to escape is copied whole.
+    void PutString(std::string_view text) {
+        if (!AnyNeedsEscape(text)) {
+            block_.Put('"');
+            block_.Put(text);
+            block_.Put('"');
+            return;
+        }
+        scratch_.clear();
+        AppendString(scratch_, text);
+        block_.Put(scratch_);
     }
 
     static bool AnyNeedsEscape(std::string_view text) {
@@ -451,56 +462,89 @@ private:
     // A string as the JSON library writes it: ASCII text escaped here by
     // its rules (\" \\ \b \f \n \r \t, other characters below 0x20 as
     // \u00xx, DEL kept); any other byte left to the library, which also
-    // replaces malformed UTF-8. Text with nothing to escape is copied whole.
+    // replaces malformed UTF-8.
     static void AppendString(std::string& out, std::string_view text) {
-        if (!AnyNeedsEscape(text)) {
-            out += '"';
-            out += text;
-            out += '"';
-            return;
-        }
-        const bool ascii = std::all_of(text.begin(), text.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (!ascii) {
+        if (qltools::wordscan::Any(text, qltools::wordscan::NotAscii)) {
             out += Dump(nlohmann::ordered_json(std::string(text)));
             return;
         }
+        // The characters between escapes are copied a run at a time.
         out += '"';
-        for (const char c : text) {
-            switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[7];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                                  static_cast<unsigned>(static_cast<unsigned char>(c)));
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-            }
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!NeedsEscape(text[i])) continue;
+            out += text.substr(run, i - run);
+            AppendEscaped(out, text[i]);
+            run = i + 1;
         }
+        out += text.substr(run);
         out += '"';
     }
 
-    // Rows of a command name the same fields from row to row: the answer
-    // for the names of the last row is kept.
-    bool RepeatsKeyCached(const Row& row) {
-        const bool sameNames = std::equal(
-            row.fields.begin(), row.fields.end(), checkedNames_.begin(), checkedNames_.end(),
-            [](const Field& field, const char* name) { return field.name == name; });
-        if (!sameNames) {
-            checkedNames_.clear();
-            for (const Field& field : row.fields) checkedNames_.push_back(field.name);
-            repeats_ = RepeatsKey(row);
+    static bool NeedsEscape(char c) {
+        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    }
+
+    static void AppendEscaped(std::string& out, char c) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            char escaped[7];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x",
+                          static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += escaped;
         }
-        return repeats_;
+        }
+    }
+
+    // The command's name is the same from row to row: its member, as
+    // written for the first row, is copied whole after that.
+    void PutCommandMember(const char* command) {
+        if (command != command_) {
+            command_ = command;
+            commandMember_ = "{\"command\":";
+            AppendString(commandMember_, command);
+        }
+        block_.Put(commandMember_);
+    }
+
+    // What the rows naming the same fields share, worked out for the first
+    // of them: whether a key repeats, and each field's key as written (the
+    // comma, the quoted name and the colon; the names are of ASCII letters,
+    // written as they are).
+    struct FieldShape {
+        std::vector<const char*> names;
+        bool repeats;
+        std::vector<std::string> keys;
+    };
+    // The rows of a command have a few shapes (a success's, a failure's):
+    // the last kRememberedShapes met are kept.
+    static constexpr std::size_t kRememberedShapes = 8;
+
+    const FieldShape& ShapeOf(const Row& row) {
+        for (const FieldShape& shape : shapes_) {
+            if (NamesOf(row, shape)) return shape;
+        }
+        FieldShape shape{{}, RepeatsKey(row), {}};
+        for (const Field& field : row.fields) {
+            shape.names.push_back(field.name);
+            shape.keys.push_back(std::string(",\"") + field.name + "\":");
+        }
+        if (shapes_.size() == kRememberedShapes) shapes_.erase(shapes_.begin());
+        shapes_.push_back(std::move(shape));
+        return shapes_.back();
+    }
+
+    static bool NamesOf(const Row& row, const FieldShape& shape) {
+        return std::equal(row.fields.begin(), row.fields.end(), shape.names.begin(),
+                          shape.names.end(),
+                          [](const Field& field, const char* name) { return field.name == name; });
     }
 
     static bool RepeatsKey(const Row& row) {
@@ -544,11 +588,13 @@ private:
         return line;
     }
 
-    LineSink sink_;
-    std::string line_;
-    std::string scratch_;
-    std::vector<const char*> checkedNames_;
-    bool repeats_ = false;
+    OutputBlock block_;
+    std::string message_;
+    std::string scratch_; // a string with characters to escape
+    const char* command_ = nullptr;
+    std::string commandMember_;
+    std::vector<FieldShape> shapes_;
+    RememberedResults results_;
 };
 
 } // namespace

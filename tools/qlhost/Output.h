@@ -37,6 +37,8 @@ class WriteError : public std::runtime_error {
 
 // Flushes `out` (standard output) and throws WriteError when a write failed.
 void FlushOrThrow(std::ostream& out);
+// Throws WriteError when a write to `out` failed, `error` the errno it left.
+void ThrowIfFailed(std::ostream& out, int error);
 
 class Output {
 public:

@@ -28,7 +28,7 @@ struct Field {
 };
 
 struct Row {
-    std::string command;
+    const char* command = "";         // a text that lasts as long as the program
     std::optional<std::string> input; // UTF-8; none for nop
     // The operation's result; none when the host could not even call it
     // (then hostError says why).
@@ -50,17 +50,23 @@ struct Row {
 
     // Empties the row for the command's next item.
     void Start(const char* commandName, std::string_view item) {
-        Start(commandName);
-        if (input) {
-            input->assign(item);
-        } else {
-            input.emplace(item);
-        }
+        HeldInput().assign(item);
+        StartHeld(commandName);
     }
     // Empties the row for a command that takes no item.
     void Start(const char* commandName) {
-        command.assign(commandName);
         input.reset();
+        StartHeld(commandName);
+    }
+    // The input that an item is read into, kept from item to item.
+    std::string& HeldInput() {
+        if (!input) input.emplace();
+        return *input;
+    }
+    // Empties the row for the command's next item, which the input
+    // already holds (HeldInput).
+    void StartHeld(const char* commandName) {
+        command = commandName;
         result.reset();
         hostError.clear();
         message.clear();

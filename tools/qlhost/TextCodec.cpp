@@ -1,10 +1,8 @@
 #include "TextCodec.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 
-#include "WordScan.h"
 #include "platform/TextCodec.h"
 
 namespace qlhost {
@@ -16,25 +14,30 @@ bool IsAscii(Char c) {
 }
 } // namespace
 
+// Each copies ASCII character by character in one pass, and leaves the
+// text to the codec at its first character beyond ASCII.
 void AssignWideFromUtf8(std::wstring& out, std::string_view text) {
-    if (qltools::wordscan::Any(text, qltools::wordscan::NotAscii)) {
-        out = ql::platform::WideFromUtf8(text);
-        return;
-    }
     out.resize(text.size());
-    std::transform(text.begin(), text.end(), out.begin(),
-                   [](char c) { return static_cast<wchar_t>(c); });
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsAscii(text[i])) {
+            out = ql::platform::WideFromUtf8(text);
+            return;
+        }
+        out[i] = static_cast<wchar_t>(text[i]);
+    }
 }
 
 void AppendUtf8FromWide(std::string& out, std::wstring_view text) {
-    if (!std::all_of(text.begin(), text.end(), IsAscii<wchar_t>)) {
-        out += ql::platform::Utf8FromWide(text);
-        return;
-    }
     const std::size_t start = out.size();
     out.resize(start + text.size());
-    std::transform(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
-                   [](wchar_t c) { return static_cast<char>(c); });
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsAscii(text[i])) {
+            out.resize(start);
+            out += ql::platform::Utf8FromWide(text);
+            return;
+        }
+        out[start + i] = static_cast<char>(text[i]);
+    }
 }
 
 } // namespace qlhost

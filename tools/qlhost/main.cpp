@@ -340,26 +340,28 @@ RegistrySource ArrangeRegistry(const HostOptions& host) {
     return {*RegistryFileInEffect(), how, true};
 }
 
-// Calls `each` for every item: the arguments, or the lines of standard
-// input without their line end (an empty line is an item too). `wait` is
-// called before every read of standard input that may wait for it.
-void ForEachItem(const std::vector<std::string>& items,
-                 const std::function<void(const std::string&)>& each,
-                 const std::function<void()>& wait) {
+// Calls `each` for every item, which `item` holds meanwhile: the
+// arguments, or the lines of standard input without their line end (an
+// empty line is an item too), read straight into it. `wait` is called
+// before every read of standard input that may wait for it.
+void ForEachItem(const std::vector<std::string>& items, std::string& item,
+                 const std::function<void()>& each, const std::function<void()>& wait) {
     if (!items.empty()) {
-        for (const std::string& item : items) each(item);
+        for (const std::string& argument : items) {
+            item = argument;
+            each();
+        }
         return;
     }
     if (ql::platform::StandardInputIsTerminal()) {
         std::cerr << "qlhost: reading items from standard input, one per line; end with "
                   << ql::platform::kEndOfInputKeys << '\n';
     }
-    std::string line;
     for (;;) {
         if (!ql::platform::StandardInputLineReady()) wait();
-        if (!ql::platform::ReadStandardInputLine(&line)) break;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        each(line);
+        if (!ql::platform::ReadStandardInputLine(&item)) break;
+        if (!item.empty() && item.back() == '\r') item.pop_back();
+        each();
     }
 }
 
@@ -420,10 +422,11 @@ bool WriteRows(const Command& command, const CommandLine& line, const CpuSession
         command.runOnce(session, row);
         add();
     } else {
+        const std::string& item = row.HeldInput();
         ForEachItem(
-            line.items,
-            [&](const std::string& item) {
-                row.Start(command.name, item);
+            line.items, row.HeldInput(),
+            [&] {
+                row.StartHeld(command.name);
                 if (!RefuseItem(item, row)) run(session, item, row);
                 add();
             },

@@ -1,0 +1,63 @@
+// Numbers as the output shows them, written at a place with room for them:
+// decimal (to_chars), and 0x with upper-case hexadecimal digits.
+#ifndef QLHOST_NUMBERTEXT_H
+#define QLHOST_NUMBERTEXT_H
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace qlhost {
+
+constexpr std::size_t kMostDecimalChars = 20; // -9223372036854775808
+constexpr int kMostHexDigits = 8;             // of a 32-bit value
+constexpr std::size_t kMostHexChars = 2 + kMostHexDigits;
+
+// The two upper-case hexadecimal digits of each byte value, in order.
+inline constexpr char kHexPairs[] = "000102030405060708090A0B0C0D0E0F"
+                                    "101112131415161718191A1B1C1D1E1F"
+                                    "202122232425262728292A2B2C2D2E2F"
+                                    "303132333435363738393A3B3C3D3E3F"
+                                    "404142434445464748494A4B4C4D4E4F"
+                                    "505152535455565758595A5B5C5D5E5F"
+                                    "606162636465666768696A6B6C6D6E6F"
+                                    "707172737475767778797A7B7C7D7E7F"
+                                    "808182838485868788898A8B8C8D8E8F"
+                                    "909192939495969798999A9B9C9D9E9F"
+                                    "A0A1A2A3A4A5A6A7A8A9AAABACADAEAF"
+                                    "B0B1B2B3B4B5B6B7B8B9BABBBCBDBEBF"
+                                    "C0C1C2C3C4C5C6C7C8C9CACBCCCDCECF"
+                                    "D0D1D2D3D4D5D6D7D8D9DADBDCDDDEDF"
+                                    "E0E1E2E3E4E5E6E7E8E9EAEBECEDEEEF"
+                                    "F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF";
+
+// The byte's two digits at `out`.
+inline void WriteHexByte(char* out, uint32_t byte) {
+    std::memcpy(out, kHexPairs + 2 * std::size_t{byte}, 2);
+}
+
+// Each writes at `out` and gives the end of what it wrote.
+inline char* WriteDecimal(char* out, int64_t value) {
+    return std::to_chars(out, out + kMostDecimalChars, value).ptr;
+}
+
+// 0x and at least `digits` (at most kMostHexDigits) hexadecimal digits, as
+// many as the value needs.
+inline char* WriteHex(char* out, uint32_t value, int digits) {
+    int count = std::min(digits, kMostHexDigits);
+    while (count < kMostHexDigits && (value >> (4 * count)) != 0) ++count;
+    out[0] = '0';
+    out[1] = 'x';
+    // Written from the last digit back, two at a time.
+    uint32_t rest = value;
+    int last = 2 + count;
+    for (; last - 2 >= 2; last -= 2, rest >>= 8) WriteHexByte(out + last - 2, rest & 0xFF);
+    if (last > 2) out[2] = kHexPairs[2 * (rest & 0xF) + 1];
+    return out + 2 + count;
+}
+
+} // namespace qlhost
+
+#endif

@@ -1,0 +1,155 @@
+// qlhost's output in process: the block that rows are written into in
+// place, and the streamed table written through it, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "Output.h"
+#include "OutputBlock.h"
+#include "Row.h"
+
+namespace qlhost {
+namespace {
+
+TEST(OutputBlockTest, NumbersAsTheTableShowsThem) {
+    struct Case {
+        bool hex;
+        int64_t value;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, 0, 0, "0"},
+        {false, -1, 0, "-1"},
+        {false, std::numeric_limits<int64_t>::min(), 0, "-9223372036854775808"},
+        {false, std::numeric_limits<int64_t>::max(), 0, "9223372036854775807"},
+        {true, 0, 2, "0x00"},
+        {true, 0x5, 4, "0x0005"},
+        {true, 0xABC, 2, "0xABC"},
+        {true, 0xE040, 4, "0xE040"},
+        {true, 0xFFFFFFFF, 2, "0xFFFFFFFF"},
+        {true, 0x80000000, 8, "0x80000000"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out;
+        {
+            OutputBlock block(out);
+            block.Put('[');
+            if (c.hex) {
+                block.PutHex(static_cast<uint32_t>(c.value), c.digits);
+            } else {
+                block.PutDecimal(c.value);
+            }
+            block.Put(']');
+        }
+        EXPECT_EQ(out.str(), std::string("[") + c.text + "]") << c.text;
+    }
+}
+
+TEST(OutputBlockTest, BlanksTrimmedBackToThePositionAtMost) {
+    std::ostringstream out;
+    OutputBlock block(out);
+    block.Put("a  ");
+    const std::size_t line = block.Size();
+    block.PutBlanks(3);
+    block.TrimBlanks(line); // the blanks before the position stay
+    block.EndLine();
+    block.Put("b");
+    const std::size_t cell = block.Size();
+    block.PutBlanks(2);
+    block.Put("dropped");
+    block.CutBack(cell);
+    block.Put('c');
+    block.PutBlanks(9);
+    block.TrimBlanks(cell);
+    block.EndLine();
+    block.Flush();
+    EXPECT_EQ(out.str(), "a  \nbc\n");
+}
+
+// Lines across many blocks and one longer than the buffer reach the
+// stream whole and in order.
+TEST(OutputBlockTest, LongLinesAndManyBlocksArriveWhole) {
+    std::ostringstream out;
+    std::string expected;
+    {
+        OutputBlock block(out);
+        for (int i = 0; i < 20000; ++i) {
+            block.PutDecimal(i);
+            block.PutBlanks(static_cast<std::size_t>(i % 7));
+            block.Put('|');
+            block.EndLine();
+            expected +=
+                std::to_string(i) + std::string(static_cast<std::size_t>(i % 7), ' ') + "|\n";
+        }
+        const std::string longLine(5 * OutputBlock::kBlockBytes + 3, 'x');
+        block.Put(longLine);
+        block.EndLine();
+        expected += longLine + "\n";
+        block.Put("tail");
+    }
+    expected += "tail";
+    EXPECT_EQ(out.str(), expected);
+}
+
+TEST(OutputBlockTest, AFailedWriteThrows) {
+    std::ostream broken(nullptr);
+    OutputBlock block(broken);
+    block.Put("row");
+    block.EndLine();
+    EXPECT_THROW(block.Flush(), WriteError);
+}
+
+Row RowOf(const char* input, uint32_t result) {
+    Row row;
+    row.Start("check", input);
+    row.result = result;
+    return row;
+}
+
+// Streamed, each row padded to the widths so far: columns widen as wider
+// cells come, widths count characters, an empty or missing cell leaves its
+// blanks to the next cell, and no line ends in blanks.
+TEST(StreamedTableTest, RowsPaddedToTheWidthsSoFar) {
+    std::ostringstream out;
+    {
+        auto table = MakeTableOutput(out, {"name", "radix", "note"}, TableLayout::kStreamed);
+        Row row = RowOf("D100", 0);
+        row.AddText("name", std::string_view("D"));
+        row.AddNumber("radix", 10);
+        table->Add(row);
+        row = RowOf("Déé\t", 0); // non-ASCII and a tab: shown as \t
+        row.AddText("name", std::string_view());
+        row.AddNumber("radix", 16);
+        row.AddText("note", std::string_view("é "));
+        table->Add(row);
+        row = RowOf("X", 0x01802001);
+        table->Add(row);
+        row = RowOf("Y", 0x01802002); // another failure: its own result and message
+        table->Add(row);
+        row = RowOf("", 0);
+        row.AddHex("radix", 0xAB, 4);
+        table->Add(row);
+        table->Finish();
+    }
+    EXPECT_EQ(out.str(), "input  result  name  radix  note  message\n"
+                         "D100   OK      D     10\n"
+                         "D\u00e9\u00e9\\t  OK            16     \u00e9\n"
+                         "X      ERR_DEVICE_NAME 0x01802001" +
+                             std::string(21, ' ') +
+                             "not a usable device designation: the code generator cannot "
+                             "convert it, or the module refuses the device\n"
+                             "Y      ERR_DEVICE_NUMBER 0x01802002" +
+                             std::string(21, ' ') +
+                             "the device number is not valid (outside the device's range, or "
+                             "a bit device number that is not a multiple of 16)\n"
+                             "       OK" +
+                             std::string(34, ' ') + "0x00AB\n");
+}
+
+} // namespace
+} // namespace qlhost
