@@ -281,6 +281,25 @@ TEST_F(BridgeTest, ValueLengthLimits) {
     }
 }
 
+// The fixed reads tell the registry their buffer holds 256 bytes: a value
+// of one byte more does not fit, odd as it is.
+TEST_F(BridgeTest, FixedReadsTakeNoValueOfMoreThan256Bytes) {
+    for (const wchar_t* key : {qltest::kKeyCodeGeneratorW, qltest::kKeyCodeGeneratorWKTR}) {
+        for (const size_t bytes : {256u, 257u}) {
+            SCOPED_TRACE(::testing::Message()
+                         << bytes << " bytes under " << std::string(key, key + std::wcslen(key)));
+            registry.Clear();
+            registry.RegisterCodeGenerators();
+            registry.SetRaw(key, kName, qltest::kRegBinary, std::vector<uint8_t>(bytes, 'n'));
+            hooks.record = PlatformRecord();
+            QLCodeGeneratorW bridge;
+            const size_t loadsWhenRead = 3;
+            const size_t loadsWhenRefused = key == qltest::kKeyCodeGeneratorW ? 0 : 1;
+            EXPECT_EQ(Record().loadPaths.size(), bytes == 256 ? loadsWhenRead : loadsWhenRefused);
+        }
+    }
+}
+
 TEST_F(BridgeTest, GrowingBufferHoldsAsManyCharactersAsTheValueHasBytes) {
     const std::pair<uint32_t, uint64_t> cases[] = {
         {0, 256},

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <new>
 #include <string>
@@ -215,6 +217,38 @@ TEST_F(DeviceCheckConvertRoutingTest, ExhaustedMemoryIsDeviceNameError) {
         EXPECT_EQ(converted->Radix, 1u);
         cpu().throwInConversion = false;
     }
+}
+
+// A split that hands back success without writing the device part, on an
+// object built over memory without a zero in it: the conversion still
+// reads the object's working text, never assigned, as the empty text, up to
+// the terminator that the object wrote itself.
+class SplitWritingNothingCpu final : public QLCommunicationCPUKTR {
+public:
+    static void* operator new(std::size_t bytes) {
+        void* const block = ::operator new(bytes);
+        std::wmemset(static_cast<wchar_t*>(block), L'M', bytes / sizeof(wchar_t));
+        return block;
+    }
+    static void operator delete(void* block) { ::operator delete(block); }
+
+    uint32_t DeviceTextSplit(const wchar_t* t, int32_t*, QLText*) override {
+        splitTexts.emplace_back(t);
+        return QL_OK;
+    }
+
+    std::vector<std::wstring> splitTexts;
+};
+
+TEST_F(DeviceCheckConvertRoutingTest, AWorkingTextNeverAssignedReadsAsEmpty) {
+    // Default-initialised: not zeroed before the constructors run.
+    const std::unique_ptr<SplitWritingNothingCpu> fresh(new SplitWritingNothingCpu);
+    const std::vector<uint8_t> list = qltest::ParameterList({});
+    fresh->DeviceCheckTableMake2(list.data(), qltest::kCpuCodeWKTR);
+    Request request(L"D3", 0);
+    fresh->DeviceCheckConvert(request.get());
+    // The check's split, then the conversion's, of the working text.
+    EXPECT_EQ(fresh->splitTexts, (std::vector<std::wstring>{L"D3", L""}));
 }
 
 } // namespace

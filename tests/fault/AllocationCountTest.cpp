@@ -263,14 +263,22 @@ TEST_F(AllocationCount, ADevicePartPastTheObjectsRoomCostsOneBlockWhereTheRewrit
         });
         EXPECT_EQ(size.allocations, c.sizeCheckAllocations) << "DeviceSizeCheckConvert";
         EXPECT_EQ(size.live, 0) << "DeviceSizeCheckConvert";
-        for (const auto& conversion : kCheckConversions) {
-            qltext::CheckRequest request(c.text, 1, 0, &kHostAllocator);
-            const Count check = CountOfSecondCall([&] {
-                request->Points = 1;
-                conversion.convert(cpu, request.get());
-            });
-            EXPECT_EQ(check.allocations, c.allocations) << conversion.name;
-            EXPECT_EQ(check.live, 0) << conversion.name;
+        // A name with a block of its own, apart from the device text, is
+        // no reason to copy the device part either.
+        for (const bool named : {false, true}) {
+            for (const auto& conversion : kCheckConversions) {
+                SCOPED_TRACE(::testing::Message() << conversion.name << " named " << named);
+                qltext::CheckRequest request(c.text, 1, 0, &kHostAllocator);
+                if (named) {
+                    request.setNormalizedName(L"name");
+                }
+                const Count check = CountOfSecondCall([&] {
+                    request->Points = 1;
+                    conversion.convert(cpu, request.get());
+                });
+                EXPECT_EQ(check.allocations, c.allocations);
+                EXPECT_EQ(check.live, 0);
+            }
         }
     }
 }

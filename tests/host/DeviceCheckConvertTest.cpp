@@ -128,6 +128,20 @@ TEST_F(DeviceCheckConvertTest, NormalizedNameIsSplitNumberPrefixMarkAndName) {
     }
 }
 
+// An empty name into a NormalizedName that has no block yet: none is
+// allocated for it, the text stays without one.
+TEST_F(DeviceCheckConvertTest, EmptyNameLeavesANameWithoutABlockWithoutOne) {
+    for (const Member& member : kMembers) {
+        SCOPED_TRACE(member.name);
+        Answer(0xA4);
+        qltext::CheckRequest request(L"K10");
+        ASSERT_EQ(member.call(cpu, request.get()), QL_OK);
+        EXPECT_EQ(request->NormalizedName.Data, nullptr);
+        EXPECT_EQ(request->NormalizedName.Length, 0u);
+        EXPECT_EQ(request->Radix, 10u);
+    }
+}
+
 TEST_F(DeviceCheckConvertTest, WritesAddressAndUnitThroughTheConversion) {
     Answer(0x20, 1234);
     Request request(L"D1234", 0, 5);
