@@ -284,9 +284,16 @@ private:
         case Field::Kind::kHex:
             block_.PutHex(static_cast<uint32_t>(field->number), field->digits);
             return true;
-        case Field::Kind::kText: return PutVisible(row.TextOf(*field));
+        case Field::Kind::kText: return PutText(row, *field);
         }
         return false;
+    }
+
+    // A text known to be plain ASCII is not looked at.
+    bool PutText(const Row& row, const Field& field) {
+        if (!field.plainText) return PutVisible(row.TextOf(field));
+        block_.Put(row.TextOf(field));
+        return true;
     }
 
     // Plain ASCII is its own visible form.

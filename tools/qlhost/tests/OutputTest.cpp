@@ -151,5 +151,26 @@ TEST(StreamedTableTest, RowsPaddedToTheWidthsSoFar) {
                              std::string(34, ' ') + "0x00AB\n");
 }
 
+// A text known to be plain is shown as it is and widens its column by
+// its length, as any other text does.
+TEST(StreamedTableTest, PlainTextShownAsItIs) {
+    std::ostringstream out;
+    {
+        auto table = MakeTableOutput(out, {"record", "n"}, TableLayout::kStreamed);
+        Row row = RowOf("a", 0);
+        row.AddPlainText("record", [](std::string& text) { text += "0123456789"; });
+        row.AddNumber("n", 1);
+        table->Add(row);
+        row = RowOf("b", 0);
+        row.AddPlainText("record", [](std::string& text) { text += "AB"; });
+        row.AddNumber("n", 2);
+        table->Add(row);
+        table->Finish();
+    }
+    EXPECT_EQ(out.str(), "input  result  record  n  message\n"
+                         "a      OK      0123456789  1\n"
+                         "b      OK      AB          2\n");
+}
+
 } // namespace
 } // namespace qlhost
