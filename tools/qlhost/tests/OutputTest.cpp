@@ -11,6 +11,7 @@
 #include "Output.h"
 #include "OutputBlock.h"
 #include "Row.h"
+#include "VisibleText.h"
 
 namespace qlhost {
 namespace {
@@ -102,6 +103,27 @@ TEST(OutputBlockTest, AFailedWriteThrows) {
     block.Put("row");
     block.EndLine();
     EXPECT_THROW(block.Flush(), WriteError);
+}
+
+// Control characters escaped after what the string holds already, the
+// rest copied as it is.
+TEST(VisibleTextTest, ControlsEscapedInPlace) {
+    struct Case {
+        std::string_view text;
+        const char* visible;
+    };
+    const Case cases[] = {
+        {"D100", "D100"},
+        {"5\tD1", "5\\tD1"},
+        {"\r\n", "\\r\\n"},
+        {std::string_view("\x01\x1f\x7f\0", 4), "\\x01\\x1F\\x7F\\x00"},
+        {"\xc3\xa9\t\\", "\xc3\xa9\\t\\"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "[";
+        qltools::AppendVisible(out, c.text);
+        EXPECT_EQ(out, std::string("[") + c.visible) << c.visible;
+    }
 }
 
 Row RowOf(const char* input, uint32_t result) {
