@@ -296,7 +296,8 @@ private:
         return true;
     }
 
-    // Plain ASCII is its own visible form.
+    // Plain ASCII is its own visible form. The visible form of any ASCII
+    // text is plain ASCII too, its controls escaped: one character a byte.
     bool PutVisible(std::string_view text) {
         if (qltools::IsPlainAscii(text)) {
             block_.Put(text);
@@ -305,7 +306,7 @@ private:
         scratch_.clear();
         qltools::AppendVisible(scratch_, text);
         block_.Put(scratch_);
-        return false;
+        return !qltools::wordscan::Any(text, qltools::wordscan::NotAscii);
     }
 
     // A failure's result cell and general message are remembered for its
