@@ -1,7 +1,6 @@
 #include "VisibleText.h"
 
 #include <cstddef>
-#include <cstdio>
 
 #include "WordScan.h"
 
@@ -13,16 +12,24 @@ bool IsControl(char c) {
     return byte < 0x20 || byte == 0x7F;
 }
 
-void AppendEscaped(std::string& out, char control) {
+// The longest visible form of a byte: \xNN.
+constexpr std::size_t kMostVisibleChars = 4;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Writes the control character's visible form at `at`: the end of what it
+// wrote.
+char* WriteEscaped(char* at, char control) {
+    at[0] = '\\';
     switch (control) {
-    case '\t': out += "\\t"; break;
-    case '\r': out += "\\r"; break;
-    case '\n': out += "\\n"; break;
+    case '\t': at[1] = 't'; return at + 2;
+    case '\r': at[1] = 'r'; return at + 2;
+    case '\n': at[1] = 'n'; return at + 2;
     default: {
-        char escaped[5];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X",
-                      static_cast<unsigned>(static_cast<unsigned char>(control)));
-        out += escaped;
+        const auto byte = static_cast<unsigned char>(control);
+        at[1] = 'x';
+        at[2] = kHexDigits[byte >> 4];
+        at[3] = kHexDigits[byte & 0xF];
+        return at + kMostVisibleChars;
     }
     }
 }
@@ -52,15 +59,19 @@ void AppendVisible(std::string& out, std::string_view text) {
         out += text;
         return;
     }
-    // The characters between control characters are copied a run at a time.
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsControl(text[i])) continue;
-        out += text.substr(run, i - run);
-        AppendEscaped(out, text[i]);
-        run = i + 1;
+    // Written in place into room for the longest form, then cut to length.
+    const std::size_t start = out.size();
+    out.resize(start + kMostVisibleChars * text.size());
+    char* const first = &out[start];
+    char* at = first;
+    for (const char c : text) {
+        if (IsControl(c)) {
+            at = WriteEscaped(at, c);
+        } else {
+            *at++ = c;
+        }
     }
-    out += text.substr(run);
+    out.resize(start + static_cast<std::size_t>(at - first));
 }
 
 } // namespace qltools

@@ -117,7 +117,7 @@ void ConvertRunner::Run(const CpuSession& session, const std::string& item, Row&
     row.AddNumber(column::kUnit, unit_);
     row.AddNumber(column::kAddress, address_);
     row.AddNumber(column::kPoints, points_);
-    row.AddText(column::kRecord, [&](std::string& out) { AppendRecordHex(out, record_); });
+    row.AddPlainText(column::kRecord, [&](std::string& out) { AppendRecordHex(out, record_); });
 }
 
 void RunText(const CpuSession& session, const std::string& item, Row& row) {

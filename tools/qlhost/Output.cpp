@@ -284,12 +284,20 @@ private:
         case Field::Kind::kHex:
             block_.PutHex(static_cast<uint32_t>(field->number), field->digits);
             return true;
-        case Field::Kind::kText: return PutVisible(row.TextOf(*field));
+        case Field::Kind::kText: return PutText(row, *field);
         }
         return false;
     }
 
-    // Plain ASCII is its own visible form.
+    // A text known to be plain ASCII is not looked at.
+    bool PutText(const Row& row, const Field& field) {
+        if (!field.plainText) return PutVisible(row.TextOf(field));
+        block_.Put(row.TextOf(field));
+        return true;
+    }
+
+    // Plain ASCII is its own visible form. The visible form of any ASCII
+    // text is plain ASCII too, its controls escaped: one character a byte.
     bool PutVisible(std::string_view text) {
         if (qltools::IsPlainAscii(text)) {
             block_.Put(text);
@@ -298,7 +306,7 @@ private:
         scratch_.clear();
         qltools::AppendVisible(scratch_, text);
         block_.Put(scratch_);
-        return false;
+        return !qltools::wordscan::Any(text, qltools::wordscan::NotAscii);
     }
 
     // A failure's result cell and general message are remembered for its

@@ -45,10 +45,12 @@ public:
         ++size_;
     }
     // Runs of kBlankRun blanks, the last one reaching past `count` into the
-    // room made for it.
+    // room made for it. Most counts take one run, written without a test.
     void PutBlanks(std::size_t count) {
         char* const at = Room(count + kBlankRun);
-        for (std::size_t i = 0; i < count; i += kBlankRun) std::memcpy(at + i, kBlanks, kBlankRun);
+        std::memcpy(at, kBlanks, kBlankRun);
+        for (std::size_t i = kBlankRun; i < count; i += kBlankRun)
+            std::memcpy(at + i, kBlanks, kBlankRun);
         size_ += count;
     }
     // As NumberText.h writes them.

@@ -21,6 +21,7 @@ struct Field {
     enum class Kind : uint8_t { kNumber, kHex, kText };
     const char* name;
     Kind kind;
+    bool plainText;        // kText: printable ASCII alone, its own visible form
     int digits;            // kHex
     int64_t number;        // kNumber, kHex
     std::size_t textBegin; // kText: its characters in the row's texts
@@ -76,10 +77,10 @@ struct Row {
     }
 
     void AddNumber(const char* name, int64_t value) {
-        fields.push_back(Field{name, Field::Kind::kNumber, 0, value, 0, 0});
+        fields.push_back(Field{name, Field::Kind::kNumber, false, 0, value, 0, 0});
     }
     void AddHex(const char* name, uint32_t value, int digits) {
-        fields.push_back(Field{name, Field::Kind::kHex, digits, value, 0, 0});
+        fields.push_back(Field{name, Field::Kind::kHex, false, digits, value, 0, 0});
     }
     void AddText(const char* name, std::string_view text) {
         AddText(name, [&](std::string& out) { out += text; });
@@ -87,13 +88,24 @@ struct Row {
     // A text field whose characters `write` appends to the string it is given.
     template <typename Write>
     void AddText(const char* name, Write write) {
-        const std::size_t begin = texts.size();
-        write(texts);
-        fields.push_back(Field{name, Field::Kind::kText, 0, 0, begin, texts.size() - begin});
+        AddTextField(name, false, write);
+    }
+    // A text field of printable ASCII alone (digits, say), shown as it is.
+    template <typename Write>
+    void AddPlainText(const char* name, Write write) {
+        AddTextField(name, true, write);
     }
 
     std::string_view TextOf(const Field& field) const {
         return std::string_view(texts).substr(field.textBegin, field.textLength);
+    }
+
+private:
+    template <typename Write>
+    void AddTextField(const char* name, bool plain, Write write) {
+        const std::size_t begin = texts.size();
+        write(texts);
+        fields.push_back(Field{name, Field::Kind::kText, plain, 0, 0, begin, texts.size() - begin});
     }
 };
 

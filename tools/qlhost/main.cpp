@@ -344,8 +344,8 @@ RegistrySource ArrangeRegistry(const HostOptions& host) {
 // arguments, or the lines of standard input without their line end (an
 // empty line is an item too), read straight into it. `wait` is called
 // before every read of standard input that may wait for it.
-void ForEachItem(const std::vector<std::string>& items, std::string& item,
-                 const std::function<void()>& each, const std::function<void()>& wait) {
+template <typename Each, typename Wait>
+void ForEachItem(const std::vector<std::string>& items, std::string& item, Each each, Wait wait) {
     if (!items.empty()) {
         for (const std::string& argument : items) {
             item = argument;

@@ -11,6 +11,7 @@
 #include "Output.h"
 #include "OutputBlock.h"
 #include "Row.h"
+#include "VisibleText.h"
 
 namespace qlhost {
 namespace {
@@ -104,6 +105,27 @@ TEST(OutputBlockTest, AFailedWriteThrows) {
     EXPECT_THROW(block.Flush(), WriteError);
 }
 
+// Control characters escaped after what the string holds already, the
+// rest copied as it is.
+TEST(VisibleTextTest, ControlsEscapedInPlace) {
+    struct Case {
+        std::string_view text;
+        const char* visible;
+    };
+    const Case cases[] = {
+        {"D100", "D100"},
+        {"5\tD1", "5\\tD1"},
+        {"\r\n", "\\r\\n"},
+        {std::string_view("\x01\x1f\x7f\0", 4), "\\x01\\x1F\\x7F\\x00"},
+        {"\xc3\xa9\t\\", "\xc3\xa9\\t\\"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "[";
+        qltools::AppendVisible(out, c.text);
+        EXPECT_EQ(out, std::string("[") + c.visible) << c.visible;
+    }
+}
+
 Row RowOf(const char* input, uint32_t result) {
     Row row;
     row.Start("check", input);
@@ -149,6 +171,27 @@ TEST(StreamedTableTest, RowsPaddedToTheWidthsSoFar) {
                              "a bit device number that is not a multiple of 16)\n"
                              "       OK" +
                              std::string(34, ' ') + "0x00AB\n");
+}
+
+// A text known to be plain is shown as it is and widens its column by
+// its length, as any other text does.
+TEST(StreamedTableTest, PlainTextShownAsItIs) {
+    std::ostringstream out;
+    {
+        auto table = MakeTableOutput(out, {"record", "n"}, TableLayout::kStreamed);
+        Row row = RowOf("a", 0);
+        row.AddPlainText("record", [](std::string& text) { text += "0123456789"; });
+        row.AddNumber("n", 1);
+        table->Add(row);
+        row = RowOf("b", 0);
+        row.AddPlainText("record", [](std::string& text) { text += "AB"; });
+        row.AddNumber("n", 2);
+        table->Add(row);
+        table->Finish();
+    }
+    EXPECT_EQ(out.str(), "input  result  record  n  message\n"
+                         "a      OK      0123456789  1\n"
+                         "b      OK      AB          2\n");
 }
 
 } // namespace
