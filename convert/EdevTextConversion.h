@@ -61,6 +61,7 @@ private:
                           std::wstring_view& devicePart);
     uint32_t RewrittenPart(const DeviceTextParts& parts, int32_t* points, int32_t& splitNumber,
                            std::wstring_view& devicePart);
+    uint32_t RewriteWorkingPart(int32_t* points, std::wstring_view& devicePart);
     uint32_t ConvertDevicePart(const QLText& text, int32_t splitNumber,
                                std::wstring_view devicePart, EdevCode* edev, int32_t* points,
                                uint32_t* deviceUnit, uint32_t* deviceAddress);
@@ -115,12 +116,7 @@ inline uint32_t EdevTextConversion::DevicePartOf(const QLText& text, int32_t* po
         result != QL_OK) {
         return result;
     }
-    if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(&devicePart_, points);
-        result != QL_OK) {
-        return result;
-    }
-    devicePart = ql::text::View(devicePart_);
-    return QL_OK;
+    return RewriteWorkingPart(points, devicePart);
 }
 
 // 2. on the parts of this class's own split: the device part is read where
@@ -138,6 +134,13 @@ inline uint32_t EdevTextConversion::RewrittenPart(const DeviceTextParts& parts, 
         result != QL_OK) {
         return result;
     }
+    return RewriteWorkingPart(points, devicePart);
+}
+
+// 2. on the working text that holds the split's device part; the device
+// part is then the working text.
+inline uint32_t EdevTextConversion::RewriteWorkingPart(int32_t* points,
+                                                       std::wstring_view& devicePart) {
     if (const uint32_t result = cpu_.ExtendedFileRegisterConvert(&devicePart_, points);
         result != QL_OK) {
         return result;
