@@ -79,13 +79,17 @@ endfunction()
 # delayed expansion (Wine's cmd drops a "!" from a value it expands that
 # way and has no substrings in !...!), every %...% of a path inside double
 # quotes, so that &, ^, parentheses and spaces in the folder's name stay
-# text. Each line of a registry file is echoed by a cmd /u of its own,
-# which writes UTF-16LE, into a file begun with the byte order mark
+# text. The lines of a registry file are echoed by one cmd /u, which writes
+# UTF-16LE, into a file begun with the byte order mark
 # (QLCPU_REGISTER_BOM_NAME, shipped beside the script, since cmd cannot
 # write those two bytes itself): the registry editor's format, in which
-# every character of the folder's name survives. A line's InstallPath is
-# %value%, put in by that cmd /u from the environment, so that it is not
-# parsed again.
+# every character of the folder's name survives. The echoes are joined by
+# "&": each line holds an even number of double quotes, so every "&"
+# between two lines lies inside quotes for the script's cmd and outside
+# them for the cmd /u, which runs the echoes in turn. A line's InstallPath
+# is %value%, put in by that cmd /u from the environment, so that it is not
+# parsed again. One process a file, not one a line: every process started
+# is one more that can fail to start.
 set(QLCPU_REGISTER_BOM_NAME utf16le.bom)
 
 # Writes the byte order mark of UTF-16LE into <file>.
@@ -100,16 +104,22 @@ function(qlcpu_register_cmd_echoes out registry_text file_variable)
     string(REPLACE "${QLCPU_REGISTER_PATH_MARK}" "%%value%%" registry_text "${registry_text}")
     string(REPLACE ";" "\\;" registry_text "${registry_text}")
     string(REPLACE "\n" ";" lines "${registry_text}")
-    set(echoes "copy /b \"%here%${QLCPU_REGISTER_BOM_NAME}\" \"%${file_variable}%\" >nul\r\n")
-    string(APPEND echoes "if errorlevel 1 goto unwritable\r\n")
+    # Joined by hand: a line may hold a ";", which a CMake list would split.
+    set(commands "")
+    set(separator "")
     foreach(line IN LISTS lines)
         if(line STREQUAL "")
-            set(command "echo.")
+            string(APPEND commands "${separator}echo.")
         else()
-            set(command "echo ${line}")
+            string(APPEND commands "${separator}echo ${line}")
         endif()
-        string(APPEND echoes "cmd /u /d /v:off /c \"${command}\">>\"%${file_variable}%\"\r\n")
+        set(separator "&")
     endforeach()
+    set(echoes "set \"writing=%${file_variable}%\"\r\n")
+    string(APPEND echoes "copy /b \"%here%${QLCPU_REGISTER_BOM_NAME}\" \"%writing%\" >nul\r\n")
+    string(APPEND echoes "if errorlevel 1 goto unwritable\r\n")
+    string(APPEND echoes "cmd /u /d /v:off /c \"${commands}\">>\"%writing%\"\r\n")
+    string(APPEND echoes "if errorlevel 1 goto not_written\r\n")
     set(${out} "${echoes}" PARENT_SCOPE)
 endfunction()
 
@@ -165,7 +175,7 @@ rem InstallPath, the tree's ${bin_dir} folder, may have at most ${limit} charact
 rem (UTF-16 code units, as cmd counts them): the module reads no more. A\r
 rem longer one is refused and nothing is written.\r
 rem The registry files are UTF-16LE, the registry editor's format: they\r
-rem begin with ${QLCPU_REGISTER_BOM_NAME}, and each line is echoed by a cmd /u.\r
+rem begin with ${QLCPU_REGISTER_BOM_NAME}, and their lines are echoed by one cmd /u.\r
 setlocal DisableDelayedExpansion\r
 rem The registry view the ${QLCPU_ARCHITECTURE} module reads.\r
 set \"view=/reg:${QLCPU_REGISTRY_VIEW}\"\r
@@ -225,7 +235,10 @@ exit /b 1\r
 >&2 echo register: cannot write HKEY_LOCAL_MACHINE\\SOFTWARE\\QUENDRAVIL %view%: run this from a command prompt opened as administrator\r
 exit /b 1\r
 :unwritable\r
->&2 echo register: cannot write \"%file%\" from \"%here%${QLCPU_REGISTER_BOM_NAME}\": the folder must be writable and hold that file\r
+>&2 echo register: cannot write \"%writing%\" from \"%here%${QLCPU_REGISTER_BOM_NAME}\": the folder must be writable and hold that file\r
+exit /b 1\r
+:not_written\r
+>&2 echo register: the lines of \"%writing%\" were not written: cmd /u ended with status %errorlevel%\r
 exit /b 1\r
 :import_failed\r
 >&2 echo register: reg import \"%file%\" %view% failed; reg's message above names the cause\r
