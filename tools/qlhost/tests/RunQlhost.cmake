@@ -118,13 +118,29 @@ if(STDOUT)
 else()
     set(stdout_file "${output_file}")
 endif()
-execute_process(COMMAND ${run_as} ${PREFIX} ${EMULATOR} ${QLHOST} ${ARGS} ${input_option}
-                RESULT_VARIABLE status OUTPUT_FILE ${stdout_file} ERROR_FILE ${errors_file})
-set(output "")
-if(NOT STDOUT)
-    file(READ ${output_file} output)
+function(run_qlhost)
+    execute_process(COMMAND ${run_as} ${PREFIX} ${EMULATOR} ${QLHOST} ${ARGS} ${input_option}
+                    RESULT_VARIABLE status OUTPUT_FILE ${stdout_file} ERROR_FILE ${errors_file})
+    set(output "")
+    if(NOT STDOUT)
+        file(READ ${output_file} output)
+    endif()
+    file(READ ${errors_file} errors)
+    set(status "${status}" PARENT_SCOPE)
+    set(output "${output}" PARENT_SCOPE)
+    set(errors "${errors}" PARENT_SCOPE)
+endfunction()
+run_qlhost()
+# Under load, a run under Wine has now and then ended with status 1 and
+# nothing at all in either file, which qlhost does only when neither of its
+# standard handles can be written (any failure it can report, it reports on
+# standard error); it did not come back when the same run was repeated. Such
+# a run, where another status is expected, is run once more, and says so;
+# the Linux builds run each case once.
+if(EMULATOR AND status EQUAL 1 AND NOT STATUS EQUAL 1 AND output STREQUAL "" AND errors STREQUAL "")
+    message("note: under Wine, status 1 with nothing written at all; running again")
+    run_qlhost()
 endif()
-file(READ ${errors_file} errors)
 if(EMULATOR AND import)
     wine_registry(delete ${registry_key} /f ${view_option})
 endif()
