@@ -66,9 +66,24 @@ QL_INLINE_IN_EACH_CALLER uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu,
 
     // 1., 2. The whole text, a split number and tab included, in a copy of
     // the module's own for the extended file register rewrite; read where
-    // it lies when the rewrite is this class's own and leaves it as it is.
+    // it lies when the rewrite is this class's own and leaves it as it is,
+    // and by this class's own rewrite when the copy could not fail (it
+    // would not allocate), which writes the copy only when it changes it.
     std::wstring_view local = ql::text::View(text);
-    if (!ql::convert::RunsOwnTextSteps(cpu) || !ql::convert::LeftAsItIsByTheRewrite(local)) {
+    const bool ownSteps = ql::convert::RunsOwnTextSteps(cpu);
+    if (ownSteps && !ql::convert::LeftAsItIsByTheRewrite(local) &&
+        ql::text::FitsWithoutAllocation(localText, local)) {
+        int32_t points = kNoPoints;
+        bool rewritten = false;
+        if (const uint32_t result =
+                cpu.RewriteOwnExtendedFileRegister(local, &points, localText, rewritten);
+            result != QL_OK) {
+            return result;
+        }
+        if (rewritten) {
+            local = ql::text::View(localText);
+        }
+    } else if (!ownSteps || !ql::convert::LeftAsItIsByTheRewrite(local)) {
         if (!ql::text::Assign(localText, local)) {
             return ERR_DEVICE_NAME;
         }
