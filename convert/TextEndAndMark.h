@@ -62,6 +62,16 @@ inline std::size_t LengthOf(const wchar_t* text) {
 
 } // namespace detail
 
+// Past the inline scan: the text from `rest` on has the C library's
+// searches, the mark only when none came before. Out of line, so that the
+// scan itself needs no registers of its own.
+template <wchar_t Mark>
+QL_KEPT_OUT_OF_LINE TextEndAndMark FindEndAndMarkFrom(const wchar_t* text, std::size_t rest) {
+    const std::wstring_view tail(text + rest, std::char_traits<wchar_t>::length(text + rest));
+    const std::size_t mark = tail.find(Mark);
+    return TextEndAndMark{rest + tail.size(), mark == std::wstring_view::npos ? mark : rest + mark};
+}
+
 // Kept out of line: taken into a conversion, the scan costs it more in
 // registers than the call.
 template <wchar_t Mark>
@@ -71,7 +81,7 @@ QL_KEPT_OUT_OF_LINE TextEndAndMark FindEndAndMark(const wchar_t* text) {
         const std::size_t stop =
             start + detail::FirstStop(text + start, detail::MayBeZeroOrMark<Mark>);
         if (stop == start + kInlineScanChars) {
-            break;
+            return FindEndAndMarkFrom<Mark>(text, stop);
         }
         const wchar_t c = text[stop];
         if (c == L'\0') {
@@ -82,10 +92,6 @@ QL_KEPT_OUT_OF_LINE TextEndAndMark FindEndAndMark(const wchar_t* text) {
         }
         start = stop + 1;
     }
-    const std::size_t rest = start + kInlineScanChars;
-    const std::wstring_view tail(text + rest, std::char_traits<wchar_t>::length(text + rest));
-    const std::size_t mark = tail.find(Mark);
-    return TextEndAndMark{rest + tail.size(), mark == std::wstring_view::npos ? mark : rest + mark};
 }
 
 } // namespace ql::convert
