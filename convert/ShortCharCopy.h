@@ -2,7 +2,8 @@
 // takes (fewer than kDeviceTextBufferChars), in fixed-size pieces of 16
 // bytes or less: the last piece ends where the characters end and may
 // overlap the one before it. A few moves, where a copy of a size known
-// only at run time is a loop or a call.
+// only at run time is a loop or a call; a longer text goes to the C
+// library's copy.
 #ifndef QLCPU_CONVERT_SHORTCHARCOPY_H
 #define QLCPU_CONVERT_SHORTCHARCOPY_H
 
@@ -14,6 +15,8 @@ namespace ql::convert {
 namespace detail {
 
 constexpr std::size_t kPieceBytes = 16;
+// Beyond four pieces the C library's copy costs less than the pieces.
+constexpr std::size_t kLongCopyBytes = 4 * kPieceBytes;
 
 // The `bytes` (at least `Piece`, fewer than twice that) from `from` to
 // `to`: the first and the last `Piece` of them.
@@ -31,10 +34,15 @@ inline void CopyTwoPieces(unsigned char* to, const unsigned char* from, std::siz
 
 // The `count` characters at `from` into `to`; the two do not overlap.
 inline void CopyShortChars(wchar_t* to, const wchar_t* from, std::size_t count) {
+    using detail::kLongCopyBytes;
     using detail::kPieceBytes;
     unsigned char* const out = reinterpret_cast<unsigned char*>(to);
     const unsigned char* const in = reinterpret_cast<const unsigned char*>(from);
     const std::size_t bytes = count * sizeof(wchar_t);
+    if (bytes > kLongCopyBytes) {
+        std::memcpy(out, in, bytes);
+        return;
+    }
     if (bytes >= kPieceBytes) {
         for (std::size_t at = 0; at + kPieceBytes < bytes; at += kPieceBytes) {
             std::memcpy(out + at, in + at, kPieceBytes);
@@ -53,10 +61,15 @@ inline void CopyShortChars(wchar_t* to, const wchar_t* from, std::size_t count) 
 // bytes that holds zeros behind them: the first 16 bytes may be cleared
 // whatever `count` is.
 inline void ClearShortChars(wchar_t* to, std::size_t count) {
+    using detail::kLongCopyBytes;
     using detail::kPieceBytes;
     static constexpr unsigned char kZeros[kPieceBytes] = {};
     unsigned char* const out = reinterpret_cast<unsigned char*>(to);
     const std::size_t bytes = count * sizeof(wchar_t);
+    if (bytes > kLongCopyBytes) {
+        std::memset(out, 0, bytes);
+        return;
+    }
     std::memcpy(out, kZeros, kPieceBytes);
     if (bytes > kPieceBytes) {
         for (std::size_t at = kPieceBytes; at + kPieceBytes < bytes; at += kPieceBytes) {
