@@ -5,6 +5,7 @@
 
 #include "convert/DeviceTextBuffer.h"
 #include "convert/InlineInEachCaller.h"
+#include "convert/KeptOutOfLine.h"
 #include "convert/OwnTextSteps.h"
 #include "convert/TextObject.h"
 #include "cpu/QLCommunicationCPUKTR.h"
@@ -56,6 +57,34 @@ DevCode BuildOutput(const DevCode& record) {
     return out;
 }
 
+// What steps 1 and 2 make of the text: the result and, when it is 0, the
+// text the conversion reads.
+struct RewrittenTextResult {
+    uint32_t result;
+    std::wstring_view text;
+};
+
+// 1., 2. for text that the rewrite may change or a derived CPU type's
+// rewrite: the text in a copy of the module's own for the extended file
+// register rewrite, or read by this class's own rewrite where it lies when
+// the copy could not fail (it would not allocate), which writes the copy
+// only when it changes the text. Out of line: most text takes neither.
+QL_KEPT_OUT_OF_LINE RewrittenTextResult RewrittenText(QLCommunicationCPUKTR& cpu, QLText& localText,
+                                                      std::wstring_view text) {
+    int32_t points = kNoPoints;
+    if (ql::convert::RunsOwnTextSteps(cpu) && ql::text::FitsWithoutAllocation(localText, text)) {
+        bool rewritten = false;
+        const uint32_t result =
+            cpu.RewriteOwnExtendedFileRegister(text, &points, localText, rewritten);
+        return RewrittenTextResult{result, rewritten ? ql::text::View(localText) : text};
+    }
+    if (!ql::text::Assign(localText, text)) {
+        return RewrittenTextResult{ERR_DEVICE_NAME, text};
+    }
+    const uint32_t result = cpu.ExtendedFileRegisterConvert(&localText, &points);
+    return RewrittenTextResult{result, ql::text::View(localText)};
+}
+
 // `localText` is a working text of the object's. Inline in
 // DeviceSizeCheckConvert, its only caller: one frame for the two.
 QL_INLINE_IN_EACH_CALLER uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu,
@@ -64,20 +93,16 @@ QL_INLINE_IN_EACH_CALLER uint32_t SizeCheckSteps(QLCommunicationCPUKTR& cpu,
                                                  DevCode* out) {
     using ql::convert::DeviceTextBuffer;
 
-    // 1., 2. The whole text, a split number and tab included, in a copy of
-    // the module's own for the extended file register rewrite; read where
-    // it lies when the rewrite is this class's own and leaves it as it is.
+    // 1., 2. The whole text, a split number and tab included, read where
+    // it lies when the rewrite is this class's own and leaves it as it is
+    // (RewrittenText otherwise).
     std::wstring_view local = ql::text::View(text);
     if (!ql::convert::RunsOwnTextSteps(cpu) || !ql::convert::LeftAsItIsByTheRewrite(local)) {
-        if (!ql::text::Assign(localText, local)) {
-            return ERR_DEVICE_NAME;
+        const RewrittenTextResult rewritten = RewrittenText(cpu, localText, local);
+        if (rewritten.result != QL_OK) {
+            return rewritten.result;
         }
-        int32_t points = kNoPoints;
-        if (const uint32_t result = cpu.ExtendedFileRegisterConvert(&localText, &points);
-            result != QL_OK) {
-            return result;
-        }
-        local = ql::text::View(localText);
+        local = rewritten.text;
     }
 
     // 3. Length limit.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/ShortCharCopy.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
 namespace ql::convert {
@@ -23,9 +24,7 @@ public:
     // after the zero are not written: a code generator reads the text up to
     // its zero.
     void Fill(std::wstring_view text) {
-        if (!text.empty()) { // an empty view may have no characters at all
-            std::memcpy(chars_, text.data(), text.size() * sizeof(wchar_t));
-        }
+        CopyShortChars(chars_, text.data(), text.size());
         chars_[text.size()] = L'\0';
     }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "convert/SplitNumberExtension.h"
+#include "convert/TextEndAndMark.h"
 #include "convert/TextObject.h"
 #include "qlcpu_ktr/QLCPU_PLC_KTR.h"
 #include "qlcpu_ktr/QLText.h"
@@ -30,12 +31,13 @@ struct DeviceTextParts {
 int32_t ReadSplitNumber(const wchar_t* text);
 
 // Reads the zero-terminated text; the device part lies in it. Its length
-// and its first tab are each found by the C library's (vectorised) search.
-// The number is read from the start of the whole text, as the standard
-// conversion reads it: white space before it may include the first tab.
+// and its first tab are found in one scan (TextEndAndMark). The number is
+// read from the start of the whole text, as the standard conversion reads
+// it: white space before it may include the first tab.
 inline DeviceTextParts SplitDeviceText(const wchar_t* text) {
-    const std::wstring_view whole(text, std::char_traits<wchar_t>::length(text));
-    const std::size_t tab = whole.find(kSplitMark);
+    const TextEndAndMark scan = FindEndAndMark<kSplitMark>(text);
+    const std::wstring_view whole(text, scan.length);
+    const std::size_t tab = scan.mark;
     if (tab == std::wstring_view::npos) {
         return DeviceTextParts{false, kNoSplitNumber, whole};
     }

@@ -105,9 +105,10 @@ inline bool IsLinearExtendedFileRegister(std::wstring_view devicePart) {
 // 1. and 2. through the table of virtual operations, on the object's
 // working text. When the split and the rewrite are this class's own, the
 // split is made here.
-inline uint32_t EdevTextConversion::DevicePartOf(const QLText& text, int32_t* points,
-                                                 int32_t& splitNumber,
-                                                 std::wstring_view& devicePart) {
+QL_INLINE_IN_EACH_CALLER uint32_t EdevTextConversion::DevicePartOf(const QLText& text,
+                                                                   int32_t* points,
+                                                                   int32_t& splitNumber,
+                                                                   std::wstring_view& devicePart) {
     const wchar_t* const chars = ql::text::TerminatedChars(text);
     if (RunsOwnTextSteps(cpu_)) {
         return RewrittenPart(SplitDeviceText(chars), points, splitNumber, devicePart);
@@ -120,14 +121,30 @@ inline uint32_t EdevTextConversion::DevicePartOf(const QLText& text, int32_t* po
 }
 
 // 2. on the parts of this class's own split: the device part is read where
-// it lies, in the text itself; it is copied into the working text only for
-// the rewrite, which changes nothing but text that begins with "ER".
-inline uint32_t EdevTextConversion::RewrittenPart(const DeviceTextParts& parts, int32_t* points,
-                                                  int32_t& splitNumber,
-                                                  std::wstring_view& devicePart) {
+// it lies, in the text itself, by the rewrite too, which changes nothing but
+// text that begins with "ER"; it is copied into the working text first only
+// when that copy would allocate, so that running out of memory answers as
+// it did.
+QL_INLINE_IN_EACH_CALLER uint32_t EdevTextConversion::RewrittenPart(const DeviceTextParts& parts,
+                                                                    int32_t* points,
+                                                                    int32_t& splitNumber,
+                                                                    std::wstring_view& devicePart) {
     if (LeftAsItIsByTheRewrite(parts.devicePart)) {
         splitNumber = parts.splitNumber;
         devicePart = parts.devicePart;
+        return QL_OK;
+    }
+    if (ql::text::FitsWithoutAllocation(devicePart_, parts.devicePart)) {
+        // The copy could not fail: the rewrite reads the part where it lies
+        // and writes the working text only when it changes the part.
+        bool rewritten = false;
+        if (const uint32_t result = cpu_.RewriteOwnExtendedFileRegister(parts.devicePart, points,
+                                                                        devicePart_, rewritten);
+            result != QL_OK) {
+            return result;
+        }
+        splitNumber = parts.splitNumber;
+        devicePart = rewritten ? ql::text::View(devicePart_) : parts.devicePart;
         return QL_OK;
     }
     if (const uint32_t result = StoreDeviceTextParts(parts, &splitNumber, &devicePart_);

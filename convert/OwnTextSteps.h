@@ -17,9 +17,12 @@ namespace ql::convert {
 // Text that the rewrite may change begins with this.
 constexpr wchar_t kBlockAddressedPrefix[] = L"ER";
 
-// Whether the object's split and rewrite are this class's own.
+// Whether the object's split and rewrite are this class's own. The type
+// information is compared by address: the module's objects of this class
+// name its one record, and an object that named another would only take
+// the steps through the table, which every object may.
 inline bool RunsOwnTextSteps(const QLCommunicationCPUKTR& cpu) {
-    return typeid(cpu) == typeid(QLCommunicationCPUKTR);
+    return &typeid(cpu) == &typeid(QLCommunicationCPUKTR);
 }
 
 // Whether the own rewrite leaves the device part as it is: it rewrites only

@@ -68,6 +68,11 @@ inline bool Assign(QLText& text, std::wstring_view chars) {
     return QLTextAssign(&text, chars.data(), chars.size());
 }
 
+// Whether Assign gives the text these characters without allocating.
+inline bool FitsWithoutAllocation(const QLText& text, std::wstring_view chars) {
+    return text.Data != nullptr && chars.size() <= text.Capacity;
+}
+
 // Assign with the pieces run together, written straight into the text (one
 // allocation at most, none when its capacity suffices). The pieces must not
 // lie inside the text.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "convert/ShortCharCopy.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 
 namespace ql::convert {
@@ -27,11 +28,9 @@ public:
     public:
         Lease(ZeroPaddedTextBuffer& buffer, std::wstring_view text)
                 : chars_(buffer.chars_), length_(text.size()) {
-            if (!text.empty()) { // an empty view may have no characters at all
-                std::memcpy(chars_, text.data(), length_ * sizeof(wchar_t));
-            }
+            CopyShortChars(chars_, text.data(), length_);
         }
-        ~Lease() { std::memset(chars_, 0, length_ * sizeof(wchar_t)); }
+        ~Lease() { ClearShortChars(chars_, length_); }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
 

@@ -99,6 +99,18 @@ public:
                                                       int32_t* points, uint32_t* deviceUnit,
                                                       uint32_t* deviceAddress);
 
+    // The steps of this class's slot 22 on text read where it lies, which
+    // may be `out`'s: the same result, *points written the same way, and
+    // the rewritten text assigned to `out` (rewritten true) only when the
+    // rewrite changes the text; `out` is left as it is otherwise. Slot 22
+    // runs it on its text object's own characters.
+    uint32_t RewriteExtendedFileRegister(std::wstring_view text, int32_t* points, QLText& out,
+                                         bool& rewritten);
+    // The same for an object of this class itself (RunsOwnTextSteps),
+    // whose RadixConvert is the root class's: its steps are taken in place.
+    uint32_t RewriteOwnExtendedFileRegister(std::wstring_view text, int32_t* points, QLText& out,
+                                            bool& rewritten);
+
 protected:
     ~QLCommunicationCPUKTR();
 
@@ -106,9 +118,6 @@ protected:
     uint32_t ConvertDeviceText(const ql::convert::ConversionRules& rules, const QLText* text,
                                EdevCode* edev, int32_t* points, uint32_t* deviceUnit,
                                uint32_t* deviceAddress);
-    // Slot 22's rewrite of text that begins with "ER" and has a backslash
-    // behind it; blockPart is the text up to that backslash.
-    uint32_t RewriteBlockAddressed(QLText& text, std::wstring_view blockPart, int32_t* points);
     // The shared path of slots 3, 4, 18 and 19 under one rule set.
     uint32_t CheckDeviceText(const ql::check::CheckConversionRules& rules,
                              CheckConvertRequest* request);

@@ -66,6 +66,51 @@ TEST_F(DeviceTextSplitTest, SplitsTheDecimalNumberBeforeTheFirstTab) {
     }
 }
 
+// The text's end and its first tab are found together, the first 16
+// characters of a stretch one by one and the rest by the C library: tabs
+// and ends on either side of that edge, characters that share their bits
+// with the tab (1 and 8) or with the end, a second tab past the edge.
+TEST_F(DeviceTextSplitTest, FindsTheEndAndTheFirstTabAtAnyLength) {
+    const std::wstring sharedBits = std::wstring(1, L'\x01') + L'\x08';
+    const size_t lengths[] = {1, 2, 15, 16, 17, 18, 31, 32, 33, 34, 99, 100, 200};
+    for (const size_t length : lengths) {
+        // npos: no tab.
+        const size_t tabs[] = {std::wstring::npos, 0,         1, 2, 14, 15, 16, 17, 18, 31, 32, 33,
+                               length - 2,         length - 1};
+        for (const size_t tab : tabs) {
+            if (tab != std::wstring::npos && tab >= length) {
+                continue;
+            }
+            for (const bool withSharedBits : {false, true}) {
+                std::wstring text(length, L'D');
+                if (withSharedBits && length > 4) {
+                    text.replace(1, 2, sharedBits);
+                    text.replace(length - 2, 2, sharedBits);
+                }
+                int32_t expectedNumber = -1;
+                std::wstring expectedPart = text;
+                if (tab != std::wstring::npos) {
+                    text[0] = L'5';
+                    text[tab] = L'\t';
+                    if (tab + 3 < length) {
+                        text[tab + 2] = L'\t'; // not the first
+                    }
+                    expectedNumber = tab == 0 ? 0 : 5;
+                    expectedPart = text.substr(tab + 1);
+                }
+                SCOPED_TRACE(::testing::Message()
+                             << "length " << length << ", tab " << static_cast<long long>(tab)
+                             << (withSharedBits ? ", with 1 and 8" : ""));
+                int32_t number = 12345;
+                qltext::Text part(L"old");
+                EXPECT_EQ(cpu.DeviceTextSplit(text.c_str(), &number, part.get()), QL_OK);
+                EXPECT_EQ(number, expectedNumber);
+                EXPECT_EQ(part, expectedPart);
+            }
+        }
+    }
+}
+
 TEST_F(DeviceTextSplitTest, TextMayLieInTheDevicePartItself) {
     qltext::Text part(L"4\tM0");
     int32_t number = 0;

@@ -77,6 +77,10 @@ TEST_F(RadixTest, ConvertsTheLongestRunOfDigitsValidInTheRadix) {
                            // A digit equal to the radix ends the run; one below
                            // it does not.
                            {L"18", 8, QL_OK, 1},
+                           // The run ends at the first digit beyond the
+                           // radix, whatever follows it.
+                           {L"181", 8, QL_OK, 1},
+                           {L"1F1", 15, QL_OK, 1},
                            {L"12", 2, QL_OK, 1},
                            {L"1F", 15, QL_OK, 1},
                            {L"1E", 15, QL_OK, 29},

@@ -202,6 +202,39 @@ TEST_P(EachConversion, ZerosTheBufferBehindTheTextWithoutRangeCheck) {
     }
 }
 
+// The text is copied into the code generator's buffer in pieces, and
+// cleared after the call the same way: every length up to 99 arrives whole,
+// after a longer text and after a shorter one, with only zeros behind it
+// where zeros are promised.
+TEST_P(EachConversion, HandsOverTextsOfEveryLengthWhole) {
+    const Conversion& c = GetParam();
+    gen().edevAnswer = Device(0x20, 100);
+    gen().inspectsBufferTail = !c.rangeCheck;
+    const auto textOf = [](std::size_t length) {
+        std::wstring text = L"D";
+        for (std::size_t i = 1; i < length; ++i) {
+            text += static_cast<wchar_t>(L'0' + i % 10);
+        }
+        return text;
+    };
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 99; length >= 1; --length) {
+        lengths.push_back(length);
+    }
+    for (std::size_t length = 1; length <= 99; ++length) {
+        lengths.push_back(length);
+    }
+    for (const std::size_t length : lengths) {
+        SCOPED_TRACE(::testing::Message() << "length " << length);
+        const std::wstring text = textOf(length);
+        ASSERT_EQ(Run(c, text).result, QL_OK);
+        EXPECT_EQ(std::wstring(gen().lastText), text);
+        if (!c.rangeCheck) {
+            EXPECT_TRUE(gen().lastBufferZeroAfterText);
+        }
+    }
+}
+
 // A device part of 99 characters reaches the code generator whole; at 100
 // the call ends before it. A split number in front does not count.
 TEST_P(EachConversion, LimitsTheDevicePartTo99Characters) {
