@@ -1,6 +1,7 @@
 #include "VisibleText.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "WordScan.h"
 
@@ -12,8 +13,6 @@ bool IsControl(char c) {
     return byte < 0x20 || byte == 0x7F;
 }
 
-// The longest visible form of a byte: \xNN.
-constexpr std::size_t kMostVisibleChars = 4;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Writes the control character's visible form at `at`: the end of what it
@@ -32,6 +31,19 @@ char* WriteEscaped(char* at, char control) {
         return at + kMostVisibleChars;
     }
     }
+}
+
+// The text at `at`, each control character in its visible form: the end
+// of what it wrote.
+char* WriteEscaping(char* at, std::string_view text) {
+    for (const char c : text) {
+        if (IsControl(c)) {
+            at = WriteEscaped(at, c);
+        } else {
+            *at++ = c;
+        }
+    }
+    return at;
 }
 
 bool HasControl(std::string_view text) {
@@ -63,15 +75,13 @@ void AppendVisible(std::string& out, std::string_view text) {
     const std::size_t start = out.size();
     out.resize(start + kMostVisibleChars * text.size());
     char* const first = &out[start];
-    char* at = first;
-    for (const char c : text) {
-        if (IsControl(c)) {
-            at = WriteEscaped(at, c);
-        } else {
-            *at++ = c;
-        }
-    }
-    out.resize(start + static_cast<std::size_t>(at - first));
+    out.resize(start + static_cast<std::size_t>(WriteEscaping(first, text) - first));
+}
+
+char* WriteVisible(char* out, std::string_view text) {
+    if (HasControl(text)) return WriteEscaping(out, text);
+    if (!text.empty()) std::memcpy(out, text.data(), text.size()); // memcpy takes no null pointer
+    return out + text.size();
 }
 
 } // namespace qltools
