@@ -104,28 +104,26 @@ std::size_t StreamedTable::MostLineBytes(const Cells& cells) const {
     return most + qltools::kMostVisibleChars * row.texts.size();
 }
 
-// Whether the row has a cell in the column (it may still be empty).
+// Whether the row has a cell in the column (it may still be empty). Most
+// columns are fields': they are looked at first.
 inline bool StreamedTable::Fills(const Cells& cells, ColumnKind kind, std::size_t field) {
-    switch (kind) {
-    case ColumnKind::kInput: return cells.row.input.has_value();
-    case ColumnKind::kResult: return true;
-    case ColumnKind::kMessage: return cells.row.HasMessage();
-    case ColumnKind::kField: break;
-    }
-    return field != kNoField;
+    if (kind == ColumnKind::kField) return field != kNoField;
+    if (kind == ColumnKind::kInput) return cells.row.input.has_value();
+    return kind == ColumnKind::kResult || cells.row.HasMessage();
 }
 
 // Writes the cell of a column that the row fills: whether it is plain
 // ASCII, so that its width is its length.
 inline bool StreamedTable::PutCell(LineCursor& line, const Cells& cells, ColumnKind kind,
                                    std::size_t field) {
-    switch (kind) {
-    case ColumnKind::kInput: return PutVisible(line, *cells.row.input);
-    case ColumnKind::kResult: line.Put(cells.result); return true;
-    case ColumnKind::kMessage: line.Put(cells.message); return false;
-    case ColumnKind::kField: break;
+    if (kind == ColumnKind::kField) return PutField(line, cells.row, cells.row.fields[field]);
+    if (kind == ColumnKind::kInput) return PutVisible(line, *cells.row.input);
+    if (kind == ColumnKind::kResult) {
+        line.Put(cells.result);
+        return true;
     }
-    return PutField(line, cells.row, cells.row.fields[field]);
+    line.Put(cells.message);
+    return false;
 }
 
 inline bool StreamedTable::PutField(LineCursor& line, const Row& row, const Field& field) {
