@@ -45,6 +45,12 @@ public:
     // The text's visible form (VisibleText.h): kMostVisibleChars a byte at most.
     void PutVisible(std::string_view text) { at_ = qltools::WriteVisible(at_, text); }
 
+    // What `write(at)` writes at the cursor, up to the end it gives back.
+    template <typename Write>
+    void PutWritten(Write write) {
+        at_ = write(at_);
+    }
+
     // Forgets what was written from `position` on.
     void CutBack(char* position) { at_ = position; }
     // Drops the blanks at the end, back to `position` at most.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "NumberText.h"
 #include "OutputBlock.h"
 #include "ResultCodes.h"
+#include "JsonString.h"
 #include "ResultTexts.h"
 #include "RowTexts.h"
 #include "StreamedTable.h"
@@ -263,68 +263,24 @@ private:
         }
     }
 
-    // Text with nothing to escape is copied whole.
+    // Text with nothing to escape is copied whole; other ASCII text is
+    // escaped in place.
     void PutString(std::string_view text) {
-        if (!AnyNeedsEscape(text)) {
+        if (NeedsNoEscape(text)) {
             block_.Put('"');
             block_.Put(text);
             block_.Put('"');
             return;
         }
+        if (IsAscii(text)) {
+            block_.PutThrough(2 + kMostEscapedChars * text.size(), [&](LineCursor& line) {
+                line.PutWritten([&](char* at) { return WriteAsciiString(at, text); });
+            });
+            return;
+        }
         scratch_.clear();
         AppendString(scratch_, text);
         block_.Put(scratch_);
-    }
-
-    static bool AnyNeedsEscape(std::string_view text) {
-        using namespace qltools::wordscan;
-        return Any(text, [](uint64_t word) {
-            return Below(word, 0x20) | NotAscii(word) | Equal(word, '"') | Equal(word, '\\');
-        });
-    }
-
-    // A string as the JSON library writes it: ASCII text escaped here by
-    // its rules (\" \\ \b \f \n \r \t, other characters below 0x20 as
-    // \u00xx, DEL kept); any other byte left to the library, which also
-    // replaces malformed UTF-8.
-    static void AppendString(std::string& out, std::string_view text) {
-        if (qltools::wordscan::Any(text, qltools::wordscan::NotAscii)) {
-            out += Dump(nlohmann::ordered_json(std::string(text)));
-            return;
-        }
-        // The characters between escapes are copied a run at a time.
-        out += '"';
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (!NeedsEscape(text[i])) continue;
-            out += text.substr(run, i - run);
-            AppendEscaped(out, text[i]);
-            run = i + 1;
-        }
-        out += text.substr(run);
-        out += '"';
-    }
-
-    static bool NeedsEscape(char c) {
-        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-    }
-
-    static void AppendEscaped(std::string& out, char c) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: {
-            char escaped[7];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                          static_cast<unsigned>(static_cast<unsigned char>(c)));
-            out += escaped;
-        }
-        }
     }
 
     // The command's name is the same from row to row: its member, as

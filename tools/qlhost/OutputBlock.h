@@ -58,6 +58,15 @@ public:
         PutThrough(kMostHexChars, [&](LineCursor& line) { line.PutHex(value, digits); });
     }
 
+    // A piece that `write` writes through a cursor at the end, in room
+    // made for `most` bytes.
+    template <typename Write>
+    void PutThrough(std::size_t most, Write write) {
+        char* const first = Room(most);
+        LineCursor line(first);
+        write(line);
+        size_ += static_cast<std::size_t>(line.At() - first);
+    }
     // Room for `count` bytes at the end, for a line written through a
     // LineCursor and ended by EndLineAt.
     char* RoomFor(std::size_t count) { return Room(count); }
@@ -88,15 +97,6 @@ private:
     char* Room(std::size_t count) {
         if (capacity_ - size_ < count) Grow(count);
         return bytes_.get() + size_;
-    }
-    // A piece that `write` writes through a cursor at the end, in room
-    // for `most` bytes.
-    template <typename Write>
-    void PutThrough(std::size_t most, Write write) {
-        char* const first = Room(most);
-        LineCursor line(first);
-        write(line);
-        size_ += static_cast<std::size_t>(line.At() - first);
     }
     void Grow(std::size_t count);
     void WriteBlock();
