@@ -1,6 +1,8 @@
 #include "VisibleText.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "WordScan.h"
@@ -46,10 +48,12 @@ char* WriteEscaping(char* at, std::string_view text) {
     return at;
 }
 
-bool HasControl(std::string_view text) {
+uint64_t MarksControl(uint64_t word) {
     using namespace wordscan;
-    return Any(text, [](uint64_t word) { return Below(word, 0x20) | Equal(word, 0x7F); });
+    return Below(word, 0x20) | Equal(word, 0x7F);
 }
+
+bool HasControl(std::string_view text) { return wordscan::Any(text, MarksControl); }
 } // namespace
 
 std::string Visible(const std::string& text) {
@@ -78,10 +82,23 @@ void AppendVisible(std::string& out, std::string_view text) {
     out.resize(start + static_cast<std::size_t>(WriteEscaping(first, text) - first));
 }
 
+// A word at a time: a word without controls is copied whole.
 char* WriteVisible(char* out, std::string_view text) {
-    if (HasControl(text)) return WriteEscaping(out, text);
-    if (!text.empty()) std::memcpy(out, text.data(), text.size()); // memcpy takes no null pointer
-    return out + text.size();
+    using namespace wordscan;
+    char* at = out;
+    for (std::size_t i = 0; i < text.size(); i += kWordBytes) {
+        const std::size_t count = std::min(kWordBytes, text.size() - i);
+        const std::string_view piece = text.substr(i, count);
+        const uint64_t word =
+            count == kWordBytes ? Load(piece.data()) : LoadLast(piece.data(), count, kPlainByte);
+        if (MarksControl(word) != 0) {
+            at = WriteEscaping(at, piece);
+        } else {
+            std::memcpy(at, piece.data(), count);
+            at += count;
+        }
+    }
+    return at;
 }
 
 } // namespace qltools

@@ -141,13 +141,9 @@ inline bool StreamedTable::PutField(LineCursor& line, const Row& row, const Fiel
     return false;
 }
 
-// Plain ASCII is its own visible form. The visible form of any ASCII text
-// is plain ASCII too, its controls escaped: one character a byte.
+// The visible form of any ASCII text is ASCII too, its controls escaped:
+// one character a byte.
 bool StreamedTable::PutVisible(LineCursor& line, std::string_view text) {
-    if (qltools::IsPlainAscii(text)) {
-        line.Put(text);
-        return true;
-    }
     line.PutVisible(text);
     return !qltools::wordscan::Any(text, qltools::wordscan::NotAscii);
 }
