@@ -171,6 +171,7 @@ private:
         names.insert(names.end(), fieldColumns_.begin(), fieldColumns_.end());
         names.push_back(kMessageColumn);
         std::vector<std::size_t> widths;
+        widths.reserve(names.size());
         for (const std::string& name : names) widths.push_back(name.size());
         Write(names, widths);
         stream_.emplace(block_, names);
