@@ -1,6 +1,9 @@
 #include "VisibleText.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "WordScan.h"
 
@@ -12,8 +15,6 @@ bool IsControl(char c) {
     return byte < 0x20 || byte == 0x7F;
 }
 
-// The longest visible form of a byte: \xNN.
-constexpr std::size_t kMostVisibleChars = 4;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // Writes the control character's visible form at `at`: the end of what it
@@ -34,10 +35,25 @@ char* WriteEscaped(char* at, char control) {
     }
 }
 
-bool HasControl(std::string_view text) {
-    using namespace wordscan;
-    return Any(text, [](uint64_t word) { return Below(word, 0x20) | Equal(word, 0x7F); });
+// The text at `at`, each control character in its visible form: the end
+// of what it wrote.
+char* WriteEscaping(char* at, std::string_view text) {
+    for (const char c : text) {
+        if (IsControl(c)) {
+            at = WriteEscaped(at, c);
+        } else {
+            *at++ = c;
+        }
+    }
+    return at;
 }
+
+uint64_t MarksControl(uint64_t word) {
+    using namespace wordscan;
+    return Below(word, 0x20) | Equal(word, 0x7F);
+}
+
+bool HasControl(std::string_view text) { return wordscan::Any(text, MarksControl); }
 } // namespace
 
 std::string Visible(const std::string& text) {
@@ -63,15 +79,26 @@ void AppendVisible(std::string& out, std::string_view text) {
     const std::size_t start = out.size();
     out.resize(start + kMostVisibleChars * text.size());
     char* const first = &out[start];
-    char* at = first;
-    for (const char c : text) {
-        if (IsControl(c)) {
-            at = WriteEscaped(at, c);
+    out.resize(start + static_cast<std::size_t>(WriteEscaping(first, text) - first));
+}
+
+// A word at a time: a word without controls is copied whole.
+char* WriteVisible(char* out, std::string_view text) {
+    using namespace wordscan;
+    char* at = out;
+    for (std::size_t i = 0; i < text.size(); i += kWordBytes) {
+        const std::size_t count = std::min(kWordBytes, text.size() - i);
+        const std::string_view piece = text.substr(i, count);
+        const uint64_t word =
+            count == kWordBytes ? Load(piece.data()) : LoadLast(piece.data(), count, kPlainByte);
+        if (MarksControl(word) != 0) {
+            at = WriteEscaping(at, piece);
         } else {
-            *at++ = c;
+            std::memcpy(at, piece.data(), count);
+            at += count;
         }
     }
-    out.resize(start + static_cast<std::size_t>(at - first));
+    return at;
 }
 
 } // namespace qltools

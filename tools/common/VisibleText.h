@@ -3,6 +3,7 @@
 #ifndef QLTOOLS_VISIBLETEXT_H
 #define QLTOOLS_VISIBLETEXT_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,12 @@ namespace qltools {
 std::string Visible(const std::string& text);
 // The visible form appended to `out`.
 void AppendVisible(std::string& out, std::string_view text);
+// The longest visible form of a byte: \xNN. A text's visible form takes
+// at most this many bytes for each of its bytes.
+inline constexpr std::size_t kMostVisibleChars = 4;
+// The visible form written at `out`, which has room for the longest: the
+// end of what it wrote.
+char* WriteVisible(char* out, std::string_view text);
 // Whether every byte is printable ASCII: the text is its own visible form,
 // one character a byte.
 bool IsPlainAscii(std::string_view text);

@@ -3,6 +3,7 @@
 #include "Inputs.h"
 #include "TextCodec.h"
 #include "TextWidth.h"
+#include "WordScan.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 #include "platform/TextCodec.h"
 
@@ -14,13 +15,17 @@ namespace {
 constexpr std::size_t kLongestDesignation = kDeviceTextBufferChars - 1;
 
 // The failure of a designation that is too long says so. A text of no
-// more bytes than that has no more characters either.
-void ExplainLength(Row& row, const std::string& item) {
-    if (row.Succeeded() || item.size() <= kLongestDesignation) return;
+// more bytes than that has no more characters either: most items end the
+// test there.
+void ExplainLongDesignation(Row& row, const std::string& item) {
     const std::size_t length = CharacterCount(item);
     if (length <= kLongestDesignation) return;
     row.message = "the designation is too long: " + std::to_string(length) +
                   " characters, at most " + std::to_string(kLongestDesignation);
+}
+
+inline void ExplainLength(Row& row, const std::string& item) {
+    if (!row.Succeeded() && item.size() > kLongestDesignation) ExplainLongDesignation(row, item);
 }
 
 // RadixConvert reads a number, not a designation.
@@ -68,9 +73,11 @@ std::vector<std::string> ConvertColumns() {
     return columns;
 }
 
+// Items are scanned a word at a time: most hold no NUL.
 bool RefuseItem(const std::string& item, Row& row) {
+    using namespace qltools::wordscan;
+    if (!Any(item, [](uint64_t word) { return Equal(word, 0); })) return false;
     const std::size_t nul = item.find('\0');
-    if (nul == std::string::npos) return false;
     row.hostError = "refused: a NUL character at character " +
                     std::to_string(CharacterCount(std::string_view(item).substr(0, nul)) + 1) +
                     "; an item cannot hold one";

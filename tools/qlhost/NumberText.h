@@ -44,18 +44,28 @@ inline char* WriteDecimal(char* out, int64_t value) {
 }
 
 // 0x and at least `digits` (at most kMostHexDigits) hexadecimal digits, as
-// many as the value needs.
+// many as the value needs. The usual counts, two and four digits, are
+// written straight; the others from the last digit back, two at a time.
 inline char* WriteHex(char* out, uint32_t value, int digits) {
     int count = std::min(digits, kMostHexDigits);
     while (count < kMostHexDigits && (value >> (4 * count)) != 0) ++count;
     out[0] = '0';
     out[1] = 'x';
-    // Written from the last digit back, two at a time.
+    char* const end = out + 2 + count;
+    if (count == 2) {
+        WriteHexByte(out + 2, value);
+        return end;
+    }
+    if (count == 4) {
+        WriteHexByte(out + 2, value >> 8);
+        WriteHexByte(out + 4, value & 0xFF);
+        return end;
+    }
     uint32_t rest = value;
-    int last = 2 + count;
-    for (; last - 2 >= 2; last -= 2, rest >>= 8) WriteHexByte(out + last - 2, rest & 0xFF);
-    if (last > 2) out[2] = kHexPairs[2 * (rest & 0xF) + 1];
-    return out + 2 + count;
+    char* at = end;
+    for (; at - out >= 4; at -= 2, rest >>= 8) WriteHexByte(at - 2, rest & 0xFF);
+    if (at - out == 3) out[2] = kHexPairs[2 * (rest & 0xF) + 1];
+    return end;
 }
 
 } // namespace qlhost

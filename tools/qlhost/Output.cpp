@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,7 +12,10 @@
 #include "NumberText.h"
 #include "OutputBlock.h"
 #include "ResultCodes.h"
+#include "JsonString.h"
 #include "ResultTexts.h"
+#include "RowTexts.h"
+#include "StreamedTable.h"
 #include "TextWidth.h"
 #include "VisibleText.h"
 #include "WordScan.h"
@@ -67,38 +70,6 @@ void FlushOrThrow(std::ostream& out) {
 
 namespace {
 
-// "OK", or the result's name and value; "-" when there is none.
-void AppendResultColumn(std::string& out, const Row& row) {
-    if (!row.result) {
-        out += '-';
-    } else if (*row.result == 0) {
-        out += "OK";
-    } else {
-        out += qltools::ResultNameView(*row.result);
-        out += ' ';
-        qltools::AppendResultHex(out, *row.result);
-    }
-}
-
-void AppendMessage(std::string& out, const Row& row) {
-    if (!row.environmentFault.empty()) {
-        out += "the environment cannot serve the CPU code: ";
-        out += row.environmentFault;
-        out += " (run qlhost doctor)";
-    } else if (!row.message.empty()) {
-        out += row.message;
-    } else if (row.result) {
-        out += qltools::ResultMessageView(*row.result);
-    } else {
-        out += row.hostError;
-    }
-}
-
-constexpr const char* kInputColumn = "input";
-constexpr const char* kResultColumn = "result";
-constexpr const char* kMessageColumn = "message";
-constexpr std::size_t kColumnGap = 2;
-
 std::string CellOf(const Row& row, const std::string& column) {
     std::string cell;
     if (column == kInputColumn) {
@@ -137,8 +108,8 @@ public:
             rows_.push_back(row);
             return;
         }
-        if (!headerWritten_) StartStream(row);
-        WriteStreamed(row);
+        if (!stream_) StartStream(row);
+        stream_->Write(row);
     }
 
     void Flush() override {
@@ -164,14 +135,6 @@ public:
     }
 
 private:
-    enum class ColumnKind { kInput, kResult, kMessage, kField };
-    struct StreamColumn {
-        ColumnKind kind;
-        std::string name;
-        const char* fieldName; // of the field last found for a field column
-        std::size_t width;     // the widest cell so far, or the header
-    };
-
     static std::vector<std::string> CellsOf(const Row& row,
                                             const std::vector<std::string>& columns) {
         std::vector<std::string> cells;
@@ -200,7 +163,7 @@ private:
     }
 
     // Streamed rows cannot wait for the widest cell: every column is
-    // present, as wide as its header or the widest cell so far.
+    // present, as wide as its header to start with.
     void StartStream(const Row& first) {
         std::vector<std::string> names;
         if (first.input) names.push_back(kInputColumn);
@@ -208,153 +171,10 @@ private:
         names.insert(names.end(), fieldColumns_.begin(), fieldColumns_.end());
         names.push_back(kMessageColumn);
         std::vector<std::size_t> widths;
-        for (const std::string& name : names) {
-            const ColumnKind kind = name == kInputColumn     ? ColumnKind::kInput
-                                    : name == kResultColumn  ? ColumnKind::kResult
-                                    : name == kMessageColumn ? ColumnKind::kMessage
-                                                             : ColumnKind::kField;
-            streamColumns_.push_back(StreamColumn{kind, name, nullptr, name.size()});
-            widths.push_back(name.size());
-        }
-        headerWritten_ = true;
+        widths.reserve(names.size());
+        for (const std::string& name : names) widths.push_back(name.size());
         Write(names, widths);
-    }
-
-    // A streamed row, written in place at the block's end: each cell after
-    // the blanks that pad the cells before it to their columns' widths so
-    // far, grown to the cell's (as LineOf; the blanks after a cell are
-    // written only once another cell follows). A row's fields come in the
-    // order of the command's columns, so each column looks at the next
-    // field first.
-    void WriteStreamed(const Row& row) {
-        const std::size_t lineStart = block_.Size();
-        std::size_t pending = 0; // blanks owed before the next cell
-        std::size_t nextField = 0;
-        for (StreamColumn& column : streamColumns_) {
-            std::size_t width = 0;
-            const Field* field = nullptr;
-            if (Fills(row, column, nextField, field)) {
-                const std::size_t before = block_.Size();
-                block_.PutBlanks(pending);
-                const std::size_t start = block_.Size();
-                const bool plain = PutCell(row, column.kind, field);
-                if (block_.Size() == start) {
-                    block_.CutBack(before); // an empty cell: its blanks wait too
-                } else {
-                    // The last column pads no cell after it: its width
-                    // need not be counted in characters.
-                    const bool last = &column == &streamColumns_.back();
-                    width =
-                        plain || last ? block_.Size() - start : CharacterCount(block_.Since(start));
-                    pending = 0;
-                }
-            }
-            column.width = std::max(column.width, width);
-            pending += column.width - width + kColumnGap;
-        }
-        // No trailing blanks, those of the last cell included (as LineOf).
-        block_.TrimBlanks(lineStart);
-        block_.EndLine();
-    }
-
-    // Whether the row has a cell in the column (it may still be empty);
-    // `field` the field of a field column.
-    bool Fills(const Row& row, StreamColumn& column, std::size_t& nextField, const Field*& field) {
-        switch (column.kind) {
-        case ColumnKind::kInput: return row.input.has_value();
-        case ColumnKind::kResult: return true;
-        case ColumnKind::kMessage: return row.HasMessage();
-        case ColumnKind::kField: break;
-        }
-        field = FieldOfColumn(row, column, nextField);
-        return field != nullptr;
-    }
-
-    // Writes the cell's text: whether it is plain ASCII, so that its width
-    // is its length.
-    bool PutCell(const Row& row, ColumnKind kind, const Field* field) {
-        switch (kind) {
-        case ColumnKind::kInput: return PutVisible(*row.input);
-        case ColumnKind::kResult: PutResult(row); return true;
-        case ColumnKind::kMessage: PutMessage(row); return false;
-        case ColumnKind::kField: break;
-        }
-        switch (field->kind) {
-        case Field::Kind::kNumber: block_.PutDecimal(field->number); return true;
-        case Field::Kind::kHex:
-            block_.PutHex(static_cast<uint32_t>(field->number), field->digits);
-            return true;
-        case Field::Kind::kText: return PutText(row, *field);
-        }
-        return false;
-    }
-
-    // A text known to be plain ASCII is not looked at.
-    bool PutText(const Row& row, const Field& field) {
-        if (!field.plainText) return PutVisible(row.TextOf(field));
-        block_.Put(row.TextOf(field));
-        return true;
-    }
-
-    // Plain ASCII is its own visible form. The visible form of any ASCII
-    // text is plain ASCII too, its controls escaped: one character a byte.
-    bool PutVisible(std::string_view text) {
-        if (qltools::IsPlainAscii(text)) {
-            block_.Put(text);
-            return true;
-        }
-        scratch_.clear();
-        qltools::AppendVisible(scratch_, text);
-        block_.Put(scratch_);
-        return !qltools::wordscan::Any(text, qltools::wordscan::NotAscii);
-    }
-
-    // A failure's result cell and general message are remembered for its
-    // result code.
-    void PutResult(const Row& row) {
-        if (!row.result) {
-            block_.Put('-');
-        } else if (*row.result == 0) {
-            block_.Put("OK");
-        } else {
-            ResultTexts* const texts = results_.Find(*row.result);
-            PutRemembered(block_, texts != nullptr ? &texts->result : nullptr, [&] {
-                block_.Put(qltools::ResultNameView(*row.result));
-                block_.Put(' ');
-                char hex[qltools::kResultHexChars];
-                qltools::WriteResultHex(hex, *row.result);
-                block_.Put(std::string_view(hex, sizeof hex));
-            });
-        }
-    }
-
-    // Any message but the result's general one as AppendMessage makes it.
-    void PutMessage(const Row& row) {
-        if (row.result && *row.result != 0 && row.environmentFault.empty() && row.message.empty()) {
-            ResultTexts* const texts = results_.Find(*row.result);
-            PutRemembered(block_, texts != nullptr ? &texts->message : nullptr,
-                          [&] { block_.Put(qltools::ResultMessageView(*row.result)); });
-            return;
-        }
-        scratch_.clear();
-        AppendMessage(scratch_, row);
-        block_.Put(scratch_);
-    }
-
-    // A row's fields come in the order of the command's columns: a
-    // column's field is the next one or lies after it. The name of the
-    // field last found for the column is compared before its text.
-    static const Field* FieldOfColumn(const Row& row, StreamColumn& column,
-                                      std::size_t& nextField) {
-        for (std::size_t i = nextField; i < row.fields.size(); ++i) {
-            const Field& field = row.fields[i];
-            if (field.name == column.fieldName || field.name == column.name) {
-                column.fieldName = field.name;
-                nextField = i + 1;
-                return &field;
-            }
-        }
-        return nullptr;
+        stream_.emplace(block_, names);
     }
 
     void Write(const std::vector<std::string>& cells, const std::vector<std::size_t>& widths) {
@@ -366,10 +186,7 @@ private:
     const std::vector<std::string> fieldColumns_;
     const TableLayout layout_;
     std::vector<Row> rows_;
-    bool headerWritten_ = false;
-    std::vector<StreamColumn> streamColumns_;
-    RememberedResults results_;
-    std::string scratch_; // a cell that is not its own visible form
+    std::optional<StreamedTable> stream_; // once the header is written
 };
 
 class JsonLinesOutput : public Output {
@@ -447,68 +264,24 @@ private:
         }
     }
 
-    // Text with nothing to escape is copied whole.
+    // Text with nothing to escape is copied whole; other ASCII text is
+    // escaped in place.
     void PutString(std::string_view text) {
-        if (!AnyNeedsEscape(text)) {
+        if (NeedsNoEscape(text)) {
             block_.Put('"');
             block_.Put(text);
             block_.Put('"');
             return;
         }
+        if (IsAscii(text)) {
+            block_.PutThrough(2 + kMostEscapedChars * text.size(), [&](LineCursor& line) {
+                line.PutWritten([&](char* at) { return WriteAsciiString(at, text); });
+            });
+            return;
+        }
         scratch_.clear();
         AppendString(scratch_, text);
         block_.Put(scratch_);
-    }
-
-    static bool AnyNeedsEscape(std::string_view text) {
-        using namespace qltools::wordscan;
-        return Any(text, [](uint64_t word) {
-            return Below(word, 0x20) | NotAscii(word) | Equal(word, '"') | Equal(word, '\\');
-        });
-    }
-
-    // A string as the JSON library writes it: ASCII text escaped here by
-    // its rules (\" \\ \b \f \n \r \t, other characters below 0x20 as
-    // \u00xx, DEL kept); any other byte left to the library, which also
-    // replaces malformed UTF-8.
-    static void AppendString(std::string& out, std::string_view text) {
-        if (qltools::wordscan::Any(text, qltools::wordscan::NotAscii)) {
-            out += Dump(nlohmann::ordered_json(std::string(text)));
-            return;
-        }
-        // The characters between escapes are copied a run at a time.
-        out += '"';
-        std::size_t run = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (!NeedsEscape(text[i])) continue;
-            out += text.substr(run, i - run);
-            AppendEscaped(out, text[i]);
-            run = i + 1;
-        }
-        out += text.substr(run);
-        out += '"';
-    }
-
-    static bool NeedsEscape(char c) {
-        return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-    }
-
-    static void AppendEscaped(std::string& out, char c) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: {
-            char escaped[7];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                          static_cast<unsigned>(static_cast<unsigned char>(c)));
-            out += escaped;
-        }
-        }
     }
 
     // The command's name is the same from row to row: its member, as

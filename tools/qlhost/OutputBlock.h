@@ -1,6 +1,7 @@
 // The output's bytes gathered in one buffer and written to the stream in
 // blocks of many lines. A line is written in place at the buffer's end,
-// piece by piece, each piece making its room first; a line ended once the
+// piece by piece, each piece making its room first, or through a
+// LineCursor into room made once for the whole line; a line ended once the
 // block holds kBlockBytes goes out with the block (one write of the stream
 // for many lines). Flush writes what is gathered and flushes the stream. A
 // failed write throws WriteError (Output.h).
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <memory>
 
+#include "LineCursor.h"
 #include "NumberText.h"
 
 namespace qlhost {
@@ -44,23 +46,37 @@ public:
         *Room(1) = c;
         ++size_;
     }
-    // Runs of kBlankRun blanks, the last one reaching past `count` into the
-    // room made for it. Most counts take one run, written without a test.
+    // Blanks in runs, as LineCursor writes them.
     void PutBlanks(std::size_t count) {
-        char* const at = Room(count + kBlankRun);
-        std::memcpy(at, kBlanks, kBlankRun);
-        for (std::size_t i = kBlankRun; i < count; i += kBlankRun)
-            std::memcpy(at + i, kBlanks, kBlankRun);
-        size_ += count;
+        PutThrough(count + LineCursor::kBlankRun, [&](LineCursor& line) { line.PutBlanks(count); });
     }
     // As NumberText.h writes them.
     void PutDecimal(int64_t value) {
-        char* const first = Room(kMostDecimalChars);
-        size_ += static_cast<std::size_t>(WriteDecimal(first, value) - first);
+        PutThrough(kMostDecimalChars, [&](LineCursor& line) { line.PutDecimal(value); });
     }
     void PutHex(uint32_t value, int digits) {
-        char* const first = Room(kMostHexChars);
-        size_ += static_cast<std::size_t>(WriteHex(first, value, digits) - first);
+        PutThrough(kMostHexChars, [&](LineCursor& line) { line.PutHex(value, digits); });
+    }
+
+    // A piece that `write` writes through a cursor at the end, in room
+    // made for `most` bytes.
+    template <typename Write>
+    void PutThrough(std::size_t most, Write write) {
+        char* const first = Room(most);
+        LineCursor line(first);
+        write(line);
+        size_ += static_cast<std::size_t>(line.At() - first);
+    }
+    // Room for `count` bytes at the end, for a line written through a
+    // LineCursor and ended by EndLineAt.
+    char* RoomFor(std::size_t count) { return Room(count); }
+    // Ends the line that a LineCursor wrote into the room up to `end`; the
+    // line break takes a byte of the room too. The block goes out when it
+    // is full.
+    void EndLineAt(char* end) {
+        *end = '\n';
+        size_ = static_cast<std::size_t>(end + 1 - bytes_.get());
+        if (size_ >= kBlockBytes) WriteBlock();
     }
 
     // Forgets what was written from `position` on.
@@ -84,9 +100,6 @@ private:
     }
     void Grow(std::size_t count);
     void WriteBlock();
-
-    static constexpr std::size_t kBlankRun = 32;
-    static constexpr char kBlanks[kBlankRun + 1] = "                                ";
 
     std::ostream& out_;
     std::unique_ptr<char[]> bytes_;

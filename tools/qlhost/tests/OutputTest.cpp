@@ -106,7 +106,8 @@ TEST(OutputBlockTest, AFailedWriteThrows) {
 }
 
 // Control characters escaped after what the string holds already, the
-// rest copied as it is.
+// rest copied as it is; written at a place, the same form, controls in
+// any word of a longer text.
 TEST(VisibleTextTest, ControlsEscapedInPlace) {
     struct Case {
         std::string_view text;
@@ -118,11 +119,18 @@ TEST(VisibleTextTest, ControlsEscapedInPlace) {
         {"\r\n", "\\r\\n"},
         {std::string_view("\x01\x1f\x7f\0", 4), "\\x01\\x1F\\x7F\\x00"},
         {"\xc3\xa9\t\\", "\xc3\xa9\\t\\"},
+        {"ABCDEFGH\tIJ", "ABCDEFGH\\tIJ"},
+        {"AB\tCDEFGHIJKLMNOPQ\x7f", "AB\\tCDEFGHIJKLMNOPQ\\x7F"},
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
     };
     for (const Case& c : cases) {
         std::string out = "[";
         qltools::AppendVisible(out, c.text);
         EXPECT_EQ(out, std::string("[") + c.visible) << c.visible;
+        std::string room(qltools::kMostVisibleChars * c.text.size(), '?');
+        const char* end = qltools::WriteVisible(room.data(), c.text);
+        EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())),
+                  c.visible);
     }
 }
 
@@ -192,6 +200,60 @@ TEST(StreamedTableTest, PlainTextShownAsItIs) {
     EXPECT_EQ(out.str(), "input  result  record  n  message\n"
                          "a      OK      0123456789  1\n"
                          "b      OK      AB          2\n");
+}
+
+// Rows with as many fields but other names each find their own columns.
+TEST(StreamedTableTest, FieldsFoundByNameWhateverTheirCount) {
+    std::ostringstream out;
+    {
+        auto table = MakeTableOutput(out, {"a", "b"}, TableLayout::kStreamed);
+        Row row = RowOf("x", 0);
+        row.AddNumber("a", 1);
+        table->Add(row);
+        row = RowOf("y", 0);
+        row.AddNumber("b", 2);
+        table->Add(row);
+        row = RowOf("z", 0);
+        row.AddNumber("a", 3);
+        table->Add(row);
+        table->Finish();
+    }
+    EXPECT_EQ(out.str(), "input  result  a  b  message\n"
+                         "x      OK      1\n"
+                         "y      OK         2\n"
+                         "z      OK      3\n");
+}
+
+// A line far longer than the block, its cells at their longest forms
+// (every byte a control), arrives whole in both formats.
+TEST(OutputLinesTest, LongestCellsArriveWhole) {
+    const std::string controls(3 * OutputBlock::kBlockBytes, '\x01');
+    std::string visible;
+    for (std::size_t i = 0; i < controls.size(); ++i) visible += "\\x01";
+    std::string escaped;
+    for (std::size_t i = 0; i < controls.size(); ++i) escaped += "\\u0001";
+    Row row;
+    row.Start("check", controls);
+    row.result = 0;
+    row.AddText("name", std::string_view(controls));
+    std::ostringstream table;
+    {
+        auto output = MakeTableOutput(table, {"name"}, TableLayout::kStreamed);
+        output->Add(row);
+        output->Finish();
+    }
+    EXPECT_EQ(table.str(),
+              "input  result  name  message\n" + visible + "  OK      " + visible + "\n");
+    std::ostringstream json;
+    {
+        auto output = MakeJsonLinesOutput(json);
+        output->Add(row);
+        output->Finish();
+    }
+    EXPECT_EQ(json.str(), "{\"command\":\"check\",\"input\":\"" + escaped +
+                              "\",\"result\":0,\"resultName\":\"OK\",\"resultHex\":\"0x00000000\","
+                              "\"name\":\"" +
+                              escaped + "\"}\n");
 }
 
 } // namespace

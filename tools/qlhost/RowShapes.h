@@ -1,0 +1,62 @@
+// What the rows naming the same fields in the same order share (a row's
+// shape), worked out by an output for the first row of each shape and kept
+// for the rows after it. The rows of a command have a few shapes (a
+// success's, a failure's): the last kRemembered met are kept, and the one
+// met last is looked at first.
+#ifndef QLHOST_ROWSHAPES_H
+#define QLHOST_ROWSHAPES_H
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "Row.h"
+
+namespace qlhost {
+
+template <typename Plan>
+class RowShapes {
+public:
+    static constexpr std::size_t kRemembered = 8;
+
+    // The plan of the row's shape: `make(row)` makes it for the first row
+    // of a shape. It lasts until the next call.
+    template <typename Make>
+    const Plan& Of(const Row& row, Make make) {
+        if (last_ < shapes_.size() && IsShapeOf(row, shapes_[last_])) return shapes_[last_].plan;
+        for (std::size_t i = 0; i < shapes_.size(); ++i) {
+            if (IsShapeOf(row, shapes_[i])) {
+                last_ = i;
+                return shapes_[i].plan;
+            }
+        }
+        if (shapes_.size() == kRemembered) shapes_.erase(shapes_.begin());
+        Shape shape{{}, make(row)};
+        for (const Field& field : row.fields) shape.names.push_back(field.name);
+        shapes_.push_back(std::move(shape));
+        last_ = shapes_.size() - 1;
+        return shapes_.back().plan;
+    }
+
+private:
+    struct Shape {
+        std::vector<const char*> names; // the fields', in order
+        Plan plan;
+    };
+
+    // Names are texts that last as long as the program: the same field's
+    // name is the same pointer.
+    static bool IsShapeOf(const Row& row, const Shape& shape) {
+        return std::equal(row.fields.begin(), row.fields.end(), shape.names.begin(),
+                          shape.names.end(),
+                          [](const Field& field, const char* name) { return field.name == name; });
+    }
+
+    std::vector<Shape> shapes_;
+    std::size_t last_ = 0;
+};
+
+} // namespace qlhost
+
+#endif
