@@ -68,6 +68,12 @@ int32_t FaultyQueryValue(RegistryKey key, const wchar_t* name, wchar_t* buffer,
     const RegistryCall call = sizeQuery ? RegistryCall::SizeQuery : RegistryCall::Read;
     if (call == g_fault->call && SameKey(g_openKeys[key], g_fault->key) &&
         std::wcscmp(name, g_fault->value) == 0) {
+        // A failed read leaves its buffer undefined: here it holds the
+        // value itself, which only a reader that ignores the failure uses.
+        if (!sizeQuery) {
+            uint32_t filled = *byteSize;
+            g_next.queryValue(key, name, buffer, &filled);
+        }
         return g_fault->status;
     }
     return g_next.queryValue(key, name, buffer, byteSize);
