@@ -85,8 +85,7 @@ bool RefuseItem(const std::string& item, Row& row) {
 }
 
 void CheckRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
-    AssignWideFromUtf8(wide_, item);
-    request_.setDeviceText(wide_);
+    AssignTextFromUtf8(request_.request().DeviceText, item, wide_);
     CheckConvertRequest& request = request_.request();
     request.Points = options_.points;
     request.Detail = options_.detail;
@@ -106,8 +105,7 @@ void CheckRunner::Run(const CpuSession& session, const std::string& item, Row& r
 }
 
 void ConvertRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
-    AssignWideFromUtf8(wide_, item);
-    text_.assign(wide_);
+    AssignTextFromUtf8(*text_.get(), item, wide_);
     record_ = EdevCode{};
     points_ = options_.points;
     unit_ = 0;
@@ -142,8 +140,7 @@ void RunText(const CpuSession& session, const std::string& item, Row& row) {
 }
 
 void SizeRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
-    AssignWideFromUtf8(wide_, item);
-    text_.assign(wide_);
+    AssignTextFromUtf8(*text_.get(), item, wide_);
     DevCode record{};
     row.result = session.Api().DeviceSizeCheckConvert(session.Cpu(), text_.get(), &record);
     ExplainLength(row, item);
