@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include <iterator>
+
 #include "Inputs.h"
 #include "TextCodec.h"
 #include "TextWidth.h"
@@ -85,8 +87,7 @@ bool RefuseItem(const std::string& item, Row& row) {
 }
 
 void CheckRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
-    AssignWideFromUtf8(wide_, item);
-    request_.setDeviceText(wide_);
+    AssignTextFromUtf8(request_.request().DeviceText, item, wide_);
     CheckConvertRequest& request = request_.request();
     request.Points = options_.points;
     request.Detail = options_.detail;
@@ -106,8 +107,7 @@ void CheckRunner::Run(const CpuSession& session, const std::string& item, Row& r
 }
 
 void ConvertRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
-    AssignWideFromUtf8(wide_, item);
-    text_.assign(wide_);
+    AssignTextFromUtf8(*text_.get(), item, wide_);
     record_ = EdevCode{};
     points_ = options_.points;
     unit_ = 0;
@@ -120,11 +120,41 @@ void ConvertRunner::Run(const CpuSession& session, const std::string& item, Row&
         AddPointsOnFailure(row, points_);
         return;
     }
+    if (successFields_.empty()) {
+        AddSuccessFields(row);
+        successFields_ = row.fields;
+        return;
+    }
+    FillSuccessFields(row);
+}
+
+void ConvertRunner::AddSuccessFields(Row& row) const {
     AddRecordFields(row, record_);
     row.AddNumber(column::kUnit, unit_);
     row.AddNumber(column::kAddress, address_);
     row.AddNumber(column::kPoints, points_);
     row.AddPlainText(column::kRecord, [&](std::string& out) { AppendRecordHex(out, record_); });
+}
+
+// The fields AddSuccessFields adds, in its order.
+void ConvertRunner::FillSuccessFields(Row& row) const {
+    row.fields = successFields_;
+    const int64_t values[] = {record_.DeviceCode,
+                              record_.ExtensionCode,
+                              record_.DeviceNumber,
+                              record_.ExtensionNumber,
+                              record_.Flags,
+                              record_.AuxWord,
+                              record_.OptionByte,
+                              record_.LastByte,
+                              unit_,
+                              address_,
+                              points_};
+    Field* const fields = row.fields.data();
+    for (std::size_t i = 0; i < std::size(values); ++i) fields[i].number = values[i];
+    Field& text = fields[std::size(values)];
+    text.textBegin = row.texts.size();
+    AppendRecordHex(row.texts, record_);
 }
 
 void RunText(const CpuSession& session, const std::string& item, Row& row) {
@@ -142,8 +172,7 @@ void RunText(const CpuSession& session, const std::string& item, Row& row) {
 }
 
 void SizeRunner::Run(const CpuSession& session, const std::string& item, Row& row) {
-    AssignWideFromUtf8(wide_, item);
-    text_.assign(wide_);
+    AssignTextFromUtf8(*text_.get(), item, wide_);
     DevCode record{};
     row.result = session.Api().DeviceSizeCheckConvert(session.Cpu(), text_.get(), &record);
     ExplainLength(row, item);

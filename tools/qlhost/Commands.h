@@ -94,9 +94,15 @@ public:
     void Run(const CpuSession& session, const std::string& item, Row& row);
 
 private:
+    // A success's fields, added one by one for the first success; the
+    // successes after it copy them and fill in their own values.
+    void AddSuccessFields(Row& row) const;
+    void FillSuccessFields(Row& row) const;
+
     const ConvertOptions options_;
     std::wstring wide_;
     qltext::Text text_;
+    std::vector<Field> successFields_;
     EdevCode record_{};
     int32_t points_ = -1;
     uint32_t unit_ = 0;

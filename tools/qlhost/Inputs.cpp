@@ -104,10 +104,11 @@ std::optional<EdevCode> ParseRecordHex(const std::string& text) {
 void AppendRecordHex(std::string& out, const EdevCode& record) {
     uint8_t bytes[sizeof(EdevCode)];
     std::memcpy(bytes, &record, sizeof bytes);
-    const std::size_t start = out.size();
-    out.resize(start + 2 * sizeof bytes);
-    char* const text = &out[start];
+    // Written whole, then appended: the string's new bytes are not
+    // cleared first.
+    char text[2 * sizeof bytes];
     for (std::size_t i = 0; i < sizeof bytes; ++i) WriteHexByte(text + 2 * i, bytes[i]);
+    out.append(text, sizeof text);
 }
 
 } // namespace qlhost

@@ -1,6 +1,7 @@
 #include "TextCodec.h"
 
 #include <cstddef>
+#include <new>
 #include <type_traits>
 
 #include "platform/TextCodec.h"
@@ -25,6 +26,24 @@ void AssignWideFromUtf8(std::wstring& out, std::string_view text) {
         }
         out[i] = static_cast<wchar_t>(text[i]);
     }
+}
+
+void AssignTextFromUtf8(QLText& out, std::string_view text, std::wstring& scratch) {
+    wchar_t* const data = out.Data;
+    if (data != nullptr && text.size() <= out.Capacity) {
+        std::size_t i = 0;
+        while (i < text.size() && IsAscii(text[i])) {
+            data[i] = static_cast<wchar_t>(text[i]);
+            ++i;
+        }
+        if (i == text.size()) {
+            data[i] = L'\0';
+            out.Length = static_cast<uint32_t>(i);
+            return;
+        }
+    }
+    AssignWideFromUtf8(scratch, text);
+    if (!QLTextAssign(&out, scratch.data(), scratch.size())) throw std::bad_alloc();
 }
 
 void AppendUtf8FromWide(std::string& out, std::wstring_view text) {

@@ -11,7 +11,9 @@
 #include "Output.h"
 #include "OutputBlock.h"
 #include "Row.h"
+#include "TextCodec.h"
 #include "VisibleText.h"
+#include "qlcpu_ktr/QLHostText.h"
 
 namespace qlhost {
 namespace {
@@ -131,6 +133,28 @@ TEST(VisibleTextTest, ControlsEscapedInPlace) {
         const char* end = qltools::WriteVisible(room.data(), c.text);
         EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())),
                   c.visible);
+    }
+}
+
+// Items one after another into the same module text: ASCII that fits
+// its block widened in place, a text beyond ASCII (after an ASCII start
+// already written) or one longer than the block taken whole; each ends in
+// its terminator and has its own length.
+TEST(TextCodecTest, ItemsWidenedIntoTheModuleText) {
+    struct Case {
+        std::string_view item;
+        std::wstring_view wide;
+    };
+    const Case cases[] = {
+        {"D100", L"D100"},         {"X1", L"X1"}, {"D\xc3\xa9!", L"D\u00e9!"},
+        {"ZR100000", L"ZR100000"}, {"", L""},     {"U3\\G1", L"U3\\G1"},
+    };
+    qltext::Text text;
+    std::wstring scratch;
+    for (const Case& c : cases) {
+        AssignTextFromUtf8(*text.get(), c.item, scratch);
+        EXPECT_EQ(text.view(), c.wide) << c.item;
+        EXPECT_EQ(text.get()->Data[text.get()->Length], L'\0') << c.item;
     }
 }
 
