@@ -35,6 +35,7 @@
 # starts inherits the handles and outlives the run by a few seconds, and a
 # pipe would keep each call waiting for it.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/SilentUnderWine.cmake)
 
 set(registry_key "HKLM\\SOFTWARE\\QUENDRAVIL")
 
@@ -131,15 +132,12 @@ function(run_qlhost)
     set(errors "${errors}" PARENT_SCOPE)
 endfunction()
 run_qlhost()
-# Under load, a run under Wine has now and then ended with status 1 and
-# nothing at all in either file, which qlhost does only when neither of its
-# standard handles can be written (any failure it can report, it reports on
-# standard error); it did not come back when the same run was repeated. Such
-# a run, where another status is expected, is run once more, and says so;
-# the Linux builds run each case once.
-if(EMULATOR AND status EQUAL 1 AND NOT STATUS EQUAL 1 AND output STREQUAL "" AND errors STREQUAL "")
-    message("note: under Wine, status 1 with nothing written at all; running again")
-    run_qlhost()
+# A run that expects status 1 is not run again: it may write nothing by design.
+if(NOT STATUS EQUAL 1)
+    qlhost_silent_under_wine(silent "${EMULATOR}" "${status}" "${output}" "${errors}")
+    if(silent)
+        run_qlhost()
+    endif()
 endif()
 if(EMULATOR AND import)
     wine_registry(delete ${registry_key} /f ${view_option})

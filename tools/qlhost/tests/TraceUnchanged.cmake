@@ -12,6 +12,7 @@
 #                               where qlhost puts the tracer in place itself
 #   -DWORK=<folder>             for the files of the runs
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/SilentUnderWine.cmake)
 
 set(registry_key "HKLM\\SOFTWARE\\QUENDRAVIL")
 file(MAKE_DIRECTORY "${WORK}")
@@ -81,10 +82,16 @@ endfunction()
 function(run_qlhost run input)
     set(out "${WORK}/${run}.stdout")
     set(err "${WORK}/${run}.stderr")
-    execute_process(COMMAND ${EMULATOR} ${QLHOST} ${ARGN} INPUT_FILE "${input}"
-                    RESULT_VARIABLE status OUTPUT_FILE "${out}" ERROR_FILE "${err}")
-    file(READ "${out}" output)
-    file(READ "${err}" errors)
+    foreach(attempt IN ITEMS first again)
+        execute_process(COMMAND ${EMULATOR} ${QLHOST} ${ARGN} INPUT_FILE "${input}"
+                        RESULT_VARIABLE status OUTPUT_FILE "${out}" ERROR_FILE "${err}")
+        file(READ "${out}" output)
+        file(READ "${err}" errors)
+        qlhost_silent_under_wine(silent "${EMULATOR}" "${status}" "${output}" "${errors}")
+        if(NOT silent)
+            break()
+        endif()
+    endforeach()
     set(${run}_status ${status} PARENT_SCOPE)
     set(${run}_output "${output}" PARENT_SCOPE)
     set(${run}_errors "${errors}" PARENT_SCOPE)

@@ -1,0 +1,17 @@
+# Under load, a qlhost run under Wine has now and then ended with status 1
+# and nothing at all in either of its output files, which qlhost does only
+# when neither of its standard handles can be written (any failure it can
+# report, it reports on standard error); it did not come back when the
+# same run was repeated. The test runners run such a run once more, and say
+# so; the Linux builds run every case once, so that a fault of qlhost's own
+# that shows only now and then is not hidden there.
+
+# Sets <out> to whether a run under <emulator> ended that way.
+function(qlhost_silent_under_wine out emulator status output errors)
+    set(silent FALSE)
+    if(emulator AND status EQUAL 1 AND output STREQUAL "" AND errors STREQUAL "")
+        set(silent TRUE)
+        message("note: under Wine, status 1 with nothing written at all; running again")
+    endif()
+    set(${out} ${silent} PARENT_SCOPE)
+endfunction()
