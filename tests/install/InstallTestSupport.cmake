@@ -1,5 +1,7 @@
 # Helpers of the install tests (CMake scripts run with -P).
 
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/SilentUnderWine.cmake)
+
 # Runs a command and fails the test when it fails.
 function(qlcpu_run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
@@ -82,13 +84,19 @@ function(qlcpu_expect_trace_d100 tree windows wine_run work)
         set(command ${CMAKE_COMMAND} -E env --unset=QUORVALINK_REGISTRY "${tree}/bin/qlhost")
     endif()
     # Output to files: under Wine a pipe waits for the wineserver.
-    execute_process(COMMAND ${command} --trace check D100 RESULT_VARIABLE status
-                    OUTPUT_FILE "${stdout}" ERROR_FILE "${stderr}")
+    foreach(attempt IN ITEMS first again)
+        execute_process(COMMAND ${command} --trace check D100 RESULT_VARIABLE status
+                        OUTPUT_FILE "${stdout}" ERROR_FILE "${stderr}")
+        file(READ "${stdout}" output)
+        file(READ "${stderr}" errors)
+        qlhost_silent_under_wine(silent "${windows}" "${status}" "${output}" "${errors}")
+        if(NOT silent)
+            break()
+        endif()
+    endforeach()
     if(windows)
         execute_process(COMMAND "${wine_run}" reg delete "${registry_key}" /f OUTPUT_QUIET ERROR_QUIET)
     endif()
-    file(READ "${stdout}" output)
-    file(READ "${stderr}" errors)
     string(REPLACE "\r" "" errors "${errors}")
     string(FIND "${errors}" "\n  ChangeTextToEdevcode WKTR ${real} handle=" traced)
     set(answer "text=\"D100\" mode=7 -> OK 0x00000000 out=20006400000000000000000000000000")

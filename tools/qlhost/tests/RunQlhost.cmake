@@ -35,7 +35,7 @@
 # starts inherits the handles and outlives the run by a few seconds, and a
 # pipe would keep each call waiting for it.
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/SilentUnderWine.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/SilentUnderWine.cmake)
 
 set(registry_key "HKLM\\SOFTWARE\\QUENDRAVIL")
 

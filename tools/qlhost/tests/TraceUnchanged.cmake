@@ -12,7 +12,7 @@
 #                               where qlhost puts the tracer in place itself
 #   -DWORK=<folder>             for the files of the runs
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/SilentUnderWine.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/SilentUnderWine.cmake)
 
 set(registry_key "HKLM\\SOFTWARE\\QUENDRAVIL")
 file(MAKE_DIRECTORY "${WORK}")
