@@ -15,3 +15,28 @@ function(qlhost_silent_under_wine out emulator status output errors)
     endif()
     set(${out} ${silent} PARENT_SCOPE)
 endfunction()
+
+# Runs the COMMAND with standard output into <out>, standard error into
+# <err> and standard input from INPUT (if given), once more when it ended
+# that way under <emulator>; sets <prefix>_status, <prefix>_output and
+# <prefix>_errors.
+function(qlhost_run_to_files prefix emulator out err)
+    cmake_parse_arguments(PARSE_ARGV 4 arg "" "INPUT" "COMMAND")
+    set(input_option)
+    if(arg_INPUT)
+        set(input_option INPUT_FILE "${arg_INPUT}")
+    endif()
+    foreach(attempt IN ITEMS first again)
+        execute_process(COMMAND ${arg_COMMAND} ${input_option} RESULT_VARIABLE status
+                        OUTPUT_FILE "${out}" ERROR_FILE "${err}")
+        file(READ "${out}" output)
+        file(READ "${err}" errors)
+        qlhost_silent_under_wine(silent "${emulator}" "${status}" "${output}" "${errors}")
+        if(NOT silent)
+            break()
+        endif()
+    endforeach()
+    set(${prefix}_status "${status}" PARENT_SCOPE)
+    set(${prefix}_output "${output}" PARENT_SCOPE)
+    set(${prefix}_errors "${errors}" PARENT_SCOPE)
+endfunction()

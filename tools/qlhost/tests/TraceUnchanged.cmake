@@ -80,21 +80,11 @@ endfunction()
 # Runs qlhost with the arguments on the input; sets <run>_status,
 # <run>_output and <run>_errors.
 function(run_qlhost run input)
-    set(out "${WORK}/${run}.stdout")
-    set(err "${WORK}/${run}.stderr")
-    foreach(attempt IN ITEMS first again)
-        execute_process(COMMAND ${EMULATOR} ${QLHOST} ${ARGN} INPUT_FILE "${input}"
-                        RESULT_VARIABLE status OUTPUT_FILE "${out}" ERROR_FILE "${err}")
-        file(READ "${out}" output)
-        file(READ "${err}" errors)
-        qlhost_silent_under_wine(silent "${EMULATOR}" "${status}" "${output}" "${errors}")
-        if(NOT silent)
-            break()
-        endif()
-    endforeach()
-    set(${run}_status ${status} PARENT_SCOPE)
-    set(${run}_output "${output}" PARENT_SCOPE)
-    set(${run}_errors "${errors}" PARENT_SCOPE)
+    qlhost_run_to_files(run "${EMULATOR}" "${WORK}/${run}.stdout" "${WORK}/${run}.stderr"
+                        INPUT "${input}" COMMAND ${EMULATOR} ${QLHOST} ${ARGN})
+    set(${run}_status ${run_status} PARENT_SCOPE)
+    set(${run}_output "${run_output}" PARENT_SCOPE)
+    set(${run}_errors "${run_errors}" PARENT_SCOPE)
 endfunction()
 
 # The records for "text": those convert gives for the designations.
