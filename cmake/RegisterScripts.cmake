@@ -139,6 +139,7 @@ function(qlcpu_register_cmd_checks out registry_text)
             string(REPLACE "${QLCPU_REGISTER_PATH_MARK}" "%bin%" data "${data}")
             string(APPEND checks "set \"key=${key}\"\r\nset \"name=${name}\"\r\n"
                                  "set \"expected=${data}\"\r\ncall :check\r\n"
+                                 "if errorlevel 1 call :check\r\n"
                                  "if errorlevel 1 goto differs\r\n")
         endif()
     endforeach()
@@ -215,7 +216,9 @@ rem The value named by name, of the key named by key, beside the expected\r
 rem one as reg shows both: the imported value, and the expected one as reg\r
 rem add writes it under the check key (reg shows a character that the\r
 rem console's code page lacks as \"?\" in both). Fails when the value is\r
-rem missing or differs.\r
+rem missing or differs. A value that reads wrong is read once more before\r
+rem the script gives up: each read starts processes, and one that fails to\r
+rem start reads as nothing.\r
 :check\r
 set \"got=\"\r
 set \"shown=\"\r
