@@ -5,7 +5,7 @@
 # allocations per call. Prints Markdown tables, ready to paste.
 #
 #   scripts/bench.sh [--instructions [--keep-dumps DIR]] [--detail] [--filter TEXT]
-#   scripts/bench.sh --host
+#   scripts/bench.sh --host [--instructions]
 #
 # Without --instructions: module and baseline timed interleaved, batch after
 # batch, the ratio the median of 31 batch pairs. With --instructions:
@@ -14,7 +14,10 @@
 # --filter TEXT keeps the operations whose name contains TEXT. --host times
 # qlhost's check (table and --json), convert and size over a million lines
 # of standard input against the module's own time for the same items, the
-# two runs taken in turn, the median of 5 pairs. --keep-dumps DIR keeps
+# two runs taken in turn, the median of 5 pairs; with --instructions, the
+# instructions a line of the whole qlhost process over the first 100 000 of
+# those lines under callgrind against those of the export it calls, its
+# inclusive count in the same profile. --keep-dumps DIR keeps
 # callgrind's dump of each measured loop in DIR (callgrind.out.<n>: three
 # calibration loops, then for each row an empty loop, the module's, an
 # empty loop, the replay's twin, an empty loop, the baseline's), names in
@@ -47,26 +50,23 @@ while [ $# -gt 0 ]; do
 done
 set -- ${arguments[@]+"${arguments[@]}"}
 
-if [ "$host" -eq 1 ]; then
-    cmake --build --preset linux-bench -j4 --target qlhost >/dev/null
-    qlhost="$build/bin/qlhost"
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    # The 18 designations of the benchmark in turn, as many lines as the
-    # module's run has items.
-    awk 'BEGIN {
-        split("D100 D12280 X1F0 M8000 U3\\G10 U3E0\\G10000 J2\\W10 ZR100000 ER1\\R10", d, " ");
-        for (i = 0; i < 1000000; ++i) {
-            k = i % 18;
-            if (k < 9) print d[k + 1]; else print "5\t" d[k - 8];
-        }
-    }' > "$work/lines"
+require_valgrind() {
+    if ! command -v valgrind >/dev/null; then
+        echo "bench.sh: valgrind is missing: run scripts/setup.sh" >&2
+        exit 1
+    fi
+}
+
+host_forms=("check" "--json check" "convert" "size")
+
+# qlhost and the module's own export run in turn, five pairs, for each form.
+time_host() {
     median() { sort -g | sed -n 3p; }
     now() { date +%s%N; }
     printf '%s\n\n' "qlhost over standard input, 1 000 000 lines (the 18 designations in turn), against the module's own time per item (the same export and options, requests made once), median of 5 pairs:"
     printf '| command | qlhost lines/s | qlhost ns per line | module ns per item | qlhost ÷ module | aim |\n'
     printf '|---|---|---|---|---|---|\n'
-    for form in "check" "--json check" "convert" "size"; do
+    for form in "${host_forms[@]}"; do
         command=${form##* }
         : > "$work/host"
         : > "$work/module"
@@ -84,6 +84,71 @@ if [ "$host" -eq 1 ]; then
             printf "| qlhost %s | %.0f | %.0f | %.1f | %.2f | ≤ 1.5, %s |\n", f, 1e9 / h, h, m, h / m, (h / m <= 1.5 ? "met" : "over")
         }'
     done
+}
+
+# The export that qlhost's command calls for each line.
+export_of() {
+    case "$1" in
+    check) echo DeviceCheckConvert ;;
+    convert) echo DeviceConvert ;;
+    size) echo DeviceSizeCheckConvert ;;
+    esac
+}
+
+# Each form's whole process under callgrind over the first 100 000 lines,
+# against the export's inclusive count in the same profile. Address
+# randomisation is off, as for --instructions.
+count_host() {
+    local lines=100000 dump form name entry counts status
+    require_valgrind
+    head -n "$lines" "$work/lines" > "$work/counted"
+    printf '%s\n\n' "qlhost over standard input, instructions a line (callgrind, whole process, address randomisation off, the first 100 000 of the 1 000 000 lines), against the export's own in the same profile (inclusive: code generator included):"
+    printf '| command | qlhost instructions per line | export | export instructions per line | qlhost ÷ export | aim |\n'
+    printf '|---|---|---|---|---|---|\n'
+    for form in "${host_forms[@]}"; do
+        name=${form//[ -]/}
+        dump="$work/callgrind.out.$name"
+        entry=$(export_of "${form##* }")
+        status=0
+        # shellcheck disable=SC2086 # the form is two words for --json
+        setarch "$(uname -m)" -R valgrind --tool=callgrind --quiet \
+            --callgrind-out-file="$dump" "$qlhost" --cpu 0x215 $form \
+            < "$work/counted" > /dev/null || status=$?
+        # 1: some lines are refused, as the benchmark's lines are meant to be.
+        if [ "$status" -gt 1 ]; then
+            echo "bench.sh: qlhost $form under callgrind exited with $status" >&2
+            exit 1
+        fi
+        counts=$(scripts/callgrind-self.py --inclusive "$entry" "$dump")
+        awk -v f="$form" -v e="$entry" -v n="$lines" '
+            NR == 1 { total = $1 }
+            NR == 2 { inclusive = $1 }
+            END {
+                printf "| qlhost %s | %.0f | %s | %.0f | %.3f | ≤ 1.5, %s |\n", f, total / n, e, inclusive / n,
+                    total / inclusive, (total / inclusive <= 1.5 ? "met" : "over")
+            }' <<< "$counts"
+    done
+}
+
+if [ "$host" -eq 1 ]; then
+    cmake --build --preset linux-bench -j4 --target qlhost >/dev/null
+    qlhost="$build/bin/qlhost"
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    # The 18 designations of the benchmark in turn, as many lines as the
+    # module's run has items.
+    awk 'BEGIN {
+        split("D100 D12280 X1F0 M8000 U3\\G10 U3E0\\G10000 J2\\W10 ZR100000 ER1\\R10", d, " ");
+        for (i = 0; i < 1000000; ++i) {
+            k = i % 18;
+            if (k < 9) print d[k + 1]; else print "5\t" d[k - 8];
+        }
+    }' > "$work/lines"
+    if [ "$instructions" -eq 1 ]; then
+        count_host
+    else
+        time_host
+    fi
     exit 0
 fi
 
@@ -91,10 +156,7 @@ if [ "$instructions" -eq 0 ]; then
     exec "$bench" "$@"
 fi
 
-if ! command -v valgrind >/dev/null; then
-    echo "bench.sh: valgrind is missing: run scripts/setup.sh" >&2
-    exit 1
-fi
+require_valgrind
 # Collection is off at the start: the benchmark switches it on around each
 # measured loop and reads back each dump ("<out>.<n>") at once. Address
 # randomisation is off (setarch -R): where a buffer lies changes the path
