@@ -5,22 +5,22 @@
 # allocations per call. Prints Markdown tables, ready to paste.
 #
 #   scripts/bench.sh [--instructions [--keep-dumps DIR]] [--detail] [--filter TEXT]
-#   scripts/bench.sh --host [--instructions]
+#   scripts/bench.sh --host [--instructions] [--filter TEXT]
 #
 # Without --instructions: module and baseline timed interleaved, batch after
 # batch, the ratio the median of 31 batch pairs. With --instructions:
 # instructions per call counted under Valgrind's callgrind (deterministic,
 # the figure the README quotes). --detail adds a row for each designation;
-# --filter TEXT keeps the operations whose name contains TEXT. --host times
-# qlhost's check (table and --json), convert and size over a million lines
-# of standard input against the module's own time for the same items, the
-# two runs taken in turn, the median of 5 pairs; with --instructions, the
-# instructions a line of the whole qlhost process over the first 100 000 of
-# those lines under callgrind against those of the export it calls, its
-# inclusive count in the same profile. --keep-dumps DIR keeps
-# callgrind's dump of each measured loop in DIR (callgrind.out.<n>: three
-# calibration loops, then for each row an empty loop, the module's, an
-# empty loop, the replay's twin, an empty loop, the baseline's), names in
+# --filter TEXT keeps the operations (and qlhost's rows) whose name contains
+# TEXT. --host times qlhost's check (table and --json), convert and size
+# over a million lines of standard input against the module's own time for
+# the same items, the two runs taken in turn, the median of 5 pairs; with
+# --instructions, the instructions a line of the whole qlhost process over
+# the first 100 000 of those lines under callgrind against those of the
+# export it calls, its inclusive count in the same profile. --keep-dumps DIR
+# keeps callgrind's dump of each measured loop in DIR (callgrind.out.<n>:
+# three calibration loops, then for each row an empty loop, the module's,
+# an empty loop, the replay's twin, an empty loop, the baseline's), names in
 # full, for scripts/callgrind-self.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +33,7 @@ bench="$build/bin/conversion_bench"
 instructions=0
 host=0
 keep=""
+filter=""
 arguments=()
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -41,6 +42,13 @@ while [ $# -gt 0 ]; do
     --keep-dumps)
         [ $# -ge 2 ] || { echo "bench.sh: --keep-dumps needs a folder" >&2; exit 2; }
         keep=$2
+        shift 2
+        continue
+        ;;
+    --filter)
+        [ $# -ge 2 ] || { echo "bench.sh: --filter needs a text" >&2; exit 2; }
+        filter=$2
+        arguments+=("$1" "$2")
         shift 2
         continue
         ;;
@@ -57,7 +65,12 @@ require_valgrind() {
     fi
 }
 
-host_forms=("check" "--json check" "convert" "size")
+# qlhost's commands measured, the rows whose name ("qlhost <form>")
+# contains the text of --filter.
+host_forms=()
+for form in "check" "--json check" "convert" "size"; do
+    if [[ "qlhost $form" == *"$filter"* ]]; then host_forms+=("$form"); fi
+done
 
 # qlhost and the module's own export run in turn, five pairs, for each form.
 time_host() {
@@ -66,7 +79,7 @@ time_host() {
     printf '%s\n\n' "qlhost over standard input, 1 000 000 lines (the 18 designations in turn), against the module's own time per item (the same export and options, requests made once), median of 5 pairs:"
     printf '| command | qlhost lines/s | qlhost ns per line | module ns per item | qlhost ÷ module | aim |\n'
     printf '|---|---|---|---|---|---|\n'
-    for form in "${host_forms[@]}"; do
+    for form in ${host_forms[@]+"${host_forms[@]}"}; do
         command=${form##* }
         : > "$work/host"
         : > "$work/module"
@@ -105,7 +118,7 @@ count_host() {
     printf '%s\n\n' "qlhost over standard input, instructions a line (callgrind, whole process, address randomisation off, the first 100 000 of the 1 000 000 lines), against the export's own in the same profile (inclusive: code generator included):"
     printf '| command | qlhost instructions per line | export | export instructions per line | qlhost ÷ export | aim |\n'
     printf '|---|---|---|---|---|---|\n'
-    for form in "${host_forms[@]}"; do
+    for form in ${host_forms[@]+"${host_forms[@]}"}; do
         name=${form//[ -]/}
         dump="$work/callgrind.out.$name"
         entry=$(export_of "${form##* }")
