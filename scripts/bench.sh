@@ -5,7 +5,7 @@
 # allocations per call. Prints Markdown tables, ready to paste.
 #
 #   scripts/bench.sh [--instructions [--keep-dumps DIR]] [--detail] [--filter TEXT]
-#   scripts/bench.sh --host [--instructions] [--filter TEXT]
+#   scripts/bench.sh --host [--instructions [--keep-dumps DIR]] [--filter TEXT]
 #
 # Without --instructions: module and baseline timed interleaved, batch after
 # batch, the ratio the median of 31 batch pairs. With --instructions:
@@ -20,7 +20,8 @@
 # export it calls, its inclusive count in the same profile. --keep-dumps DIR
 # keeps callgrind's dump of each measured loop in DIR (callgrind.out.<n>:
 # three calibration loops, then for each row an empty loop, the module's,
-# an empty loop, the replay's twin, an empty loop, the baseline's), names in
+# an empty loop, the replay's twin, an empty loop, the baseline's; with
+# --host, callgrind.out.<form>: check, jsoncheck, convert, size), names in
 # full, for scripts/callgrind-self.py.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -112,19 +113,24 @@ export_of() {
 # against the export's inclusive count in the same profile. Address
 # randomisation is off, as for --instructions.
 count_host() {
-    local lines=100000 dump form name entry counts status
+    local lines=100000 dumps="$work" compress=--compress-strings=yes
+    local dump form entry counts status
     require_valgrind
+    if [ -n "$keep" ]; then
+        mkdir -p "$keep"
+        dumps=$keep
+        compress=--compress-strings=no # names in full, as --instructions keeps them
+    fi
     head -n "$lines" "$work/lines" > "$work/counted"
     printf '%s\n\n' "qlhost over standard input, instructions a line (callgrind, whole process, address randomisation off, the first 100 000 of the 1 000 000 lines), against the export's own in the same profile (inclusive: code generator included):"
     printf '| command | qlhost instructions per line | export | export instructions per line | qlhost ÷ export | aim |\n'
     printf '|---|---|---|---|---|---|\n'
     for form in ${host_forms[@]+"${host_forms[@]}"}; do
-        name=${form//[ -]/}
-        dump="$work/callgrind.out.$name"
+        dump="$dumps/callgrind.out.${form//[ -]/}"
         entry=$(export_of "${form##* }")
         status=0
         # shellcheck disable=SC2086 # the form is two words for --json
-        setarch "$(uname -m)" -R valgrind --tool=callgrind --quiet \
+        setarch "$(uname -m)" -R valgrind --tool=callgrind --quiet "$compress" \
             --callgrind-out-file="$dump" "$qlhost" --cpu 0x215 $form \
             < "$work/counted" > /dev/null || status=$?
         # 1: some lines are refused, as the benchmark's lines are meant to be.
