@@ -82,23 +82,36 @@ void AppendVisible(std::string& out, std::string_view text) {
     out.resize(start + static_cast<std::size_t>(WriteEscaping(first, text) - first));
 }
 
-// A word at a time: a word without controls is copied whole.
-char* WriteVisible(char* out, std::string_view text) {
+namespace {
+// A word at a time: a word without controls is copied whole. The bytes'
+// high bits gather in `high`.
+char* WriteVisibleWords(char* out, std::string_view text, uint64_t& high) {
     using namespace wordscan;
     char* at = out;
-    for (std::size_t i = 0; i < text.size(); i += kWordBytes) {
-        const std::size_t count = std::min(kWordBytes, text.size() - i);
-        const std::string_view piece = text.substr(i, count);
-        const uint64_t word =
-            count == kWordBytes ? Load(piece.data()) : LoadLast(piece.data(), count, kPlainByte);
+    std::size_t i = 0;
+    for (; i + kWordBytes <= text.size(); i += kWordBytes) {
+        const uint64_t word = Load(text.data() + i);
+        high |= word;
         if (MarksControl(word) != 0) {
-            at = WriteEscaping(at, piece);
+            at = WriteEscaping(at, text.substr(i, kWordBytes));
         } else {
-            std::memcpy(at, piece.data(), count);
-            at += count;
+            std::memcpy(at, &word, sizeof word);
+            at += kWordBytes;
         }
     }
-    return at;
+    if (i == text.size()) return at;
+    const std::size_t count = text.size() - i;
+    const uint64_t word = LoadLast(text.data() + i, count, kPlainByte);
+    high |= word;
+    if (MarksControl(word) != 0) return WriteEscaping(at, text.substr(i));
+    CopyFew(at, text.data() + i, count);
+    return at + count;
+}
+} // namespace
+
+char* WriteVisible(char* out, std::string_view text) {
+    uint64_t high = 0;
+    return WriteVisibleWords(out, text, high);
 }
 
 } // namespace qltools

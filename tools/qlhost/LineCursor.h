@@ -11,6 +11,7 @@
 
 #include "NumberText.h"
 #include "VisibleText.h"
+#include "WordScan.h"
 
 namespace qlhost {
 
@@ -26,8 +27,12 @@ public:
     char* At() const { return at_; }
 
     void Put(std::string_view text) {
-        if (text.empty()) return; // memcpy takes no null pointer
-        std::memcpy(at_, text.data(), text.size());
+        // Most pieces are short: they are copied without a call.
+        if (text.size() <= kFewBytes) {
+            qltools::wordscan::CopyFew(at_, text.data(), text.size());
+        } else {
+            std::memcpy(at_, text.data(), text.size());
+        }
         at_ += text.size();
     }
     void Put(char c) { *at_++ = c; }
@@ -59,6 +64,8 @@ public:
     }
 
 private:
+    // The most bytes CopyFew takes.
+    static constexpr std::size_t kFewBytes = 2 * sizeof(uint64_t);
     static constexpr char kBlanks[kBlankRun + 1] = "                                ";
 
     char* at_;

@@ -109,7 +109,7 @@ TEST(OutputBlockTest, AFailedWriteThrows) {
 
 // Control characters escaped after what the string holds already, the
 // rest copied as it is; written at a place, the same form, controls in
-// any word of a longer text.
+// any word of a longer text or anywhere in its last bytes.
 TEST(VisibleTextTest, ControlsEscapedInPlace) {
     struct Case {
         std::string_view text;
@@ -124,6 +124,12 @@ TEST(VisibleTextTest, ControlsEscapedInPlace) {
         {"ABCDEFGH\tIJ", "ABCDEFGH\\tIJ"},
         {"AB\tCDEFGHIJKLMNOPQ\x7f", "AB\\tCDEFGHIJKLMNOPQ\\x7F"},
         {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+        {"a\x01z", "a\\x01z"},
+        {"a\x02", "a\\x02"},
+        {"ABCDEFGHIJ\x03", "ABCDEFGHIJ\\x03"},
+        {"ABCDEFGHIJK\x04L", "ABCDEFGHIJK\\x04L"},
+        {"ABCDEFGHIJKLM\x05", "ABCDEFGHIJKLM\\x05"},
+        {"ABCDEFGHIJKL\xc3\xa9", "ABCDEFGHIJKL\xc3\xa9"},
     };
     for (const Case& c : cases) {
         std::string out = "[";
