@@ -114,4 +114,11 @@ char* WriteVisible(char* out, std::string_view text) {
     return WriteVisibleWords(out, text, high);
 }
 
+char* WriteVisible(char* out, std::string_view text, bool& ascii) {
+    uint64_t high = 0;
+    char* const end = WriteVisibleWords(out, text, high);
+    ascii = wordscan::NotAscii(high) == 0;
+    return end;
+}
+
 } // namespace qltools

@@ -20,6 +20,9 @@ inline constexpr std::size_t kMostVisibleChars = 4;
 // The visible form written at `out`, which has room for the longest: the
 // end of what it wrote.
 char* WriteVisible(char* out, std::string_view text);
+// The same, and whether the text is ASCII alone: its visible form then is
+// one character a byte.
+char* WriteVisible(char* out, std::string_view text, bool& ascii);
 // Whether every byte is printable ASCII: the text is its own visible form,
 // one character a byte.
 bool IsPlainAscii(std::string_view text);

@@ -47,8 +47,13 @@ public:
     void PutDecimal(int64_t value) { at_ = WriteDecimal(at_, value); }
     void PutHex(uint32_t value, int digits) { at_ = WriteHex(at_, value, digits); }
 
-    // The text's visible form (VisibleText.h): kMostVisibleChars a byte at most.
-    void PutVisible(std::string_view text) { at_ = qltools::WriteVisible(at_, text); }
+    // The text's visible form (VisibleText.h): kMostVisibleChars a byte at
+    // most. Whether the text is ASCII alone.
+    bool PutVisible(std::string_view text) {
+        bool ascii = false;
+        at_ = qltools::WriteVisible(at_, text, ascii);
+        return ascii;
+    }
 
     // What `write(at)` writes at the cursor, up to the end it gives back.
     template <typename Write>

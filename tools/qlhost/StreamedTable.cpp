@@ -6,7 +6,6 @@
 #include "RowTexts.h"
 #include "TextWidth.h"
 #include "VisibleText.h"
-#include "WordScan.h"
 
 namespace qlhost {
 
@@ -144,8 +143,7 @@ inline bool StreamedTable::PutField(LineCursor& line, const Row& row, const Fiel
 // The visible form of any ASCII text is ASCII too, its controls escaped:
 // one character a byte.
 bool StreamedTable::PutVisible(LineCursor& line, std::string_view text) {
-    line.PutVisible(text);
-    return !qltools::wordscan::Any(text, qltools::wordscan::NotAscii);
+    return line.PutVisible(text);
 }
 
 // A failure's result cell and general message are remembered for its

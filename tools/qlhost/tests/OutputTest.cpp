@@ -109,7 +109,8 @@ TEST(OutputBlockTest, AFailedWriteThrows) {
 
 // Control characters escaped after what the string holds already, the
 // rest copied as it is; written at a place, the same form, controls in
-// any word of a longer text or anywhere in its last bytes.
+// any word of a longer text or anywhere in its last bytes, and whether
+// the text is ASCII.
 TEST(VisibleTextTest, ControlsEscapedInPlace) {
     struct Case {
         std::string_view text;
@@ -139,6 +140,12 @@ TEST(VisibleTextTest, ControlsEscapedInPlace) {
         const char* end = qltools::WriteVisible(room.data(), c.text);
         EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())),
                   c.visible);
+        bool ascii = true;
+        end = qltools::WriteVisible(room.data(), c.text, ascii);
+        EXPECT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())),
+                  c.visible);
+        EXPECT_EQ(ascii, std::string_view(c.visible).find('\xc3') == std::string_view::npos)
+            << c.visible;
     }
 }
 
