@@ -1,5 +1,5 @@
 // Numbers as the output shows them, written at a place with room for them:
-// decimal (to_chars), and 0x with upper-case hexadecimal digits.
+// decimal, and 0x with upper-case hexadecimal digits.
 #ifndef QLHOST_NUMBERTEXT_H
 #define QLHOST_NUMBERTEXT_H
 
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace qlhost {
 
@@ -38,9 +39,57 @@ inline void WriteHexByte(char* out, uint32_t byte) {
     std::memcpy(out, kHexPairs + 2 * std::size_t{byte}, 2);
 }
 
+// The two decimal digits of each value below 100, in order.
+inline constexpr char kDecimalPairs[] = "00010203040506070809"
+                                        "10111213141516171819"
+                                        "20212223242526272829"
+                                        "30313233343536373839"
+                                        "40414243444546474849"
+                                        "50515253545556575859"
+                                        "60616263646566676869"
+                                        "70717273747576777879"
+                                        "80818283848586878889"
+                                        "90919293949596979899";
+constexpr uint32_t kDecimalPair = 100;
+
+// The two digits of a value below 100 at `out`.
+inline void WriteDecimalPair(char* out, uint32_t pair) {
+    std::memcpy(out, kDecimalPairs + 2 * std::size_t{pair}, 2);
+}
+
 // Each writes at `out` and gives the end of what it wrote.
+
+// The usual values, below 10 000, are written straight; the others by
+// to_chars, in 32 bits when they fit.
+inline char* WriteMagnitude(char* out, uint64_t value) {
+    if (value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    const auto small = static_cast<uint32_t>(value);
+    if (value < kDecimalPair) {
+        WriteDecimalPair(out, small);
+        return out + 2;
+    }
+    if (value < uint64_t{10} * kDecimalPair) {
+        *out = static_cast<char>('0' + small / kDecimalPair);
+        WriteDecimalPair(out + 1, small % kDecimalPair);
+        return out + 3;
+    }
+    if (value < uint64_t{kDecimalPair} * kDecimalPair) {
+        WriteDecimalPair(out, small / kDecimalPair);
+        WriteDecimalPair(out + 2, small % kDecimalPair);
+        return out + 4;
+    }
+    char* const last = out + kMostDecimalChars;
+    if (value <= std::numeric_limits<uint32_t>::max()) return std::to_chars(out, last, small).ptr;
+    return std::to_chars(out, last, value).ptr;
+}
+
 inline char* WriteDecimal(char* out, int64_t value) {
-    return std::to_chars(out, out + kMostDecimalChars, value).ptr;
+    if (value >= 0) return WriteMagnitude(out, static_cast<uint64_t>(value));
+    *out = '-';
+    return WriteMagnitude(out + 1, uint64_t{0} - static_cast<uint64_t>(value));
 }
 
 // 0x and at least `digits` (at most kMostHexDigits) hexadecimal digits, as
