@@ -1,8 +1,8 @@
-// What the rows naming the same fields in the same order share (a row's
-// shape), worked out by an output for the first row of each shape and kept
-// for the rows after it. The rows of a command have a few shapes (a
-// success's, a failure's): the last kRemembered met are kept, and the one
-// met last is looked at first.
+// What the rows naming the same fields of the same kinds in the same order
+// share (a row's shape), worked out by an output for the first row of each
+// shape and kept for the rows after it. The rows of a command have a few
+// shapes (a success's, a failure's): the last kRemembered met are kept, and
+// the one met last is looked at first.
 #ifndef QLHOST_ROWSHAPES_H
 #define QLHOST_ROWSHAPES_H
 
@@ -23,34 +23,49 @@ public:
     // The plan of the row's shape: `make(row)` makes it for the first row
     // of a shape. It lasts until the next call.
     template <typename Make>
-    const Plan& Of(const Row& row, Make make) {
-        if (last_ < shapes_.size() && IsShapeOf(row, shapes_[last_])) return shapes_[last_].plan;
+    Plan& Of(const Row& row, Make make) {
+        return ShapeOf(row, make).plan;
+    }
+
+private:
+    // What tells a field's column and cell: names are texts that last as
+    // long as the program, the same field's name is the same pointer.
+    struct Key {
+        const char* name;
+        Field::Kind kind;
+        bool plainText;
+
+        bool operator==(const Field& field) const {
+            return name == field.name && kind == field.kind && plainText == field.plainText;
+        }
+    };
+    struct Shape {
+        std::vector<Key> keys; // the fields', in order
+        Plan plan;
+    };
+
+    template <typename Make>
+    Shape& ShapeOf(const Row& row, Make make) {
+        if (last_ < shapes_.size() && IsShapeOf(row, shapes_[last_])) return shapes_[last_];
         for (std::size_t i = 0; i < shapes_.size(); ++i) {
             if (IsShapeOf(row, shapes_[i])) {
                 last_ = i;
-                return shapes_[i].plan;
+                return shapes_[i];
             }
         }
         if (shapes_.size() == kRemembered) shapes_.erase(shapes_.begin());
         Shape shape{{}, make(row)};
-        for (const Field& field : row.fields) shape.names.push_back(field.name);
+        for (const Field& field : row.fields) {
+            shape.keys.push_back(Key{field.name, field.kind, field.plainText});
+        }
         shapes_.push_back(std::move(shape));
         last_ = shapes_.size() - 1;
-        return shapes_.back().plan;
+        return shapes_.back();
     }
 
-private:
-    struct Shape {
-        std::vector<const char*> names; // the fields', in order
-        Plan plan;
-    };
-
-    // Names are texts that last as long as the program: the same field's
-    // name is the same pointer.
     static bool IsShapeOf(const Row& row, const Shape& shape) {
-        return std::equal(row.fields.begin(), row.fields.end(), shape.names.begin(),
-                          shape.names.end(),
-                          [](const Field& field, const char* name) { return field.name == name; });
+        return std::equal(shape.keys.begin(), shape.keys.end(), row.fields.begin(),
+                          row.fields.end());
     }
 
     std::vector<Shape> shapes_;

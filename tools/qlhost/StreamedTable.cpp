@@ -16,76 +16,158 @@ StreamedTable::StreamedTable(OutputBlock& block, const std::vector<std::string>&
                                 : name == kResultColumn  ? ColumnKind::kResult
                                 : name == kMessageColumn ? ColumnKind::kMessage
                                                          : ColumnKind::kField;
-        columns_.push_back(Column{kind, name, name.size()});
+        columns_.push_back(Column{kind, name});
+        widths_.push_back(name.size());
         paddedWidths_ += name.size() + kColumnGap;
     }
 }
 
+namespace {
+// A cell with nothing in it: it leaves its blanks to the next cell.
+constexpr std::size_t kEmptyCell = ~std::size_t{0};
+} // namespace
+
 // A row's fields come in the order of the command's columns: a column's
-// field is the next one or lies after it.
-StreamedTable::ColumnPlan StreamedTable::PlanOf(const Row& row) const {
-    ColumnPlan plan;
+// field is the next one or lies after it. A column without one is left to
+// no step.
+StreamedTable::Plan StreamedTable::PlanOf(const Row& row) const {
+    Plan plan;
     std::size_t nextField = 0;
-    for (const Column& column : columns_) {
-        std::size_t found = kNoField;
-        if (column.kind == ColumnKind::kField) {
-            for (std::size_t i = nextField; i < row.fields.size(); ++i) {
-                if (row.fields[i].name == column.name) {
-                    found = i;
-                    nextField = i + 1;
-                    break;
-                }
-            }
+    for (std::size_t column = 0; column < columns_.size(); ++column) {
+        Step step{CellKind::kResult, column + 1 == columns_.size(), column, 0, 0};
+        switch (columns_[column].kind) {
+        case ColumnKind::kInput: step.kind = CellKind::kInput; break;
+        case ColumnKind::kResult: step.kind = CellKind::kResult; break;
+        case ColumnKind::kMessage: step.kind = CellKind::kMessage; break;
+        case ColumnKind::kField: {
+            const auto found = std::find_if(
+                row.fields.begin() + static_cast<std::ptrdiff_t>(nextField), row.fields.end(),
+                [&](const Field& field) { return field.name == columns_[column].name; });
+            if (found == row.fields.end()) continue;
+            step.field = static_cast<std::size_t>(found - row.fields.begin());
+            nextField = step.field + 1;
+            step.kind = found->kind == Field::Kind::kNumber ? CellKind::kNumber
+                        : found->kind == Field::Kind::kHex  ? CellKind::kHex
+                        : found->plainText                  ? CellKind::kPlainText
+                                                            : CellKind::kText;
+            break;
         }
-        plan.push_back(found);
+        }
+        plan.steps.push_back(step);
     }
+    SumSkipped(plan);
     return plan;
 }
 
+void StreamedTable::SumSkipped(Plan& plan) const {
+    std::size_t column = 0;
+    for (Step& step : plan.steps) {
+        step.skipped = 0;
+        for (; column < step.column; ++column) step.skipped += widths_[column] + kColumnGap;
+        column = step.column + 1;
+    }
+    plan.widthsSeen = widthsGrown_;
+}
+
+namespace {
+// Each writes a cell after `blanks` blanks, or nothing for an empty one:
+// the cell's width, or kEmptyCell.
+
+// A cell of printable ASCII: one character a byte.
+inline std::size_t PutPlainCell(LineCursor& line, std::size_t blanks, std::string_view text) {
+    if (text.empty()) return kEmptyCell;
+    line.PutBlanks(blanks);
+    line.Put(text);
+    return text.size();
+}
+
+// The last column pads no cell after it: its width need not be counted
+// in characters.
+inline std::size_t PutUtf8Cell(LineCursor& line, std::size_t blanks, std::string_view text,
+                               bool last) {
+    if (text.empty()) return kEmptyCell;
+    line.PutBlanks(blanks);
+    line.Put(text);
+    return last ? text.size() : CharacterCount(text);
+}
+
+// The visible form of any ASCII text is ASCII too, its controls escaped:
+// one character a byte.
+inline std::size_t PutVisibleCell(LineCursor& line, std::size_t blanks, std::string_view text,
+                                  bool last) {
+    if (text.empty()) return kEmptyCell;
+    line.PutBlanks(blanks);
+    char* const start = line.At();
+    const bool ascii = line.PutVisible(text);
+    const std::size_t bytes = static_cast<std::size_t>(line.At() - start);
+    return ascii || last ? bytes : CharacterCount(std::string_view(start, bytes));
+}
+
+template <typename Put>
+inline std::size_t PutNumberCell(LineCursor& line, std::size_t blanks, Put put) {
+    line.PutBlanks(blanks);
+    char* const start = line.At();
+    put();
+    return static_cast<std::size_t>(line.At() - start);
+}
+} // namespace
+
 void StreamedTable::Write(const Row& row) {
-    const ColumnPlan& plan = plans_.Of(row, [&](const Row& r) { return PlanOf(r); });
+    Plan& plan = plans_.Of(row, [&](const Row& r) { return PlanOf(r); });
+    if (plan.widthsSeen != widthsGrown_) SumSkipped(plan);
     ResultTexts* const texts =
         row.result && *row.result != 0 ? results_.Find(*row.result) : nullptr;
     const Cells cells{row, ResultCell(row, texts),
                       row.HasMessage() ? MessageCell(row, texts) : std::string_view()};
     char* const lineStart = block_.RoomFor(MostLineBytes(cells));
     LineCursor line(lineStart);
-    // Held apart from the columns: the bytes written through the cursor
+    // Held apart from the members: the bytes written through the cursor
     // may be anything the compiler would otherwise load again.
-    const std::size_t columnCount = columns_.size();
-    Column* const columns = columns_.data();
-    const std::size_t* const fields = plan.data();
+    std::size_t* const widths = widths_.data();
     std::size_t pending = 0; // blanks owed before the next cell
-    std::size_t paddedWidths = 0;
-    for (std::size_t i = 0; i < columnCount; ++i) {
-        const ColumnKind kind = columns[i].kind;
-        const std::size_t field = fields[i];
-        std::size_t columnWidth = columns[i].width;
-        std::size_t width = 0;
-        if (Fills(cells, kind, field)) {
-            char* const before = line.At();
-            line.PutBlanks(pending);
-            char* const start = line.At();
-            const bool plain = PutCell(line, cells, kind, field);
-            const std::size_t bytes = static_cast<std::size_t>(line.At() - start);
-            if (bytes == 0) {
-                line.CutBack(before); // an empty cell: its blanks wait too
-            } else {
-                // The last column pads no cell after it: its width need not
-                // be counted in characters.
-                const bool counted = plain || i + 1 == columnCount;
-                width = counted ? bytes : CharacterCount(std::string_view(start, bytes));
-                pending = 0;
-                if (width > columnWidth) {
-                    columnWidth = width;
-                    columns[i].width = width;
-                }
-            }
+    for (const Step& step : plan.steps) {
+        pending += step.skipped;
+        const std::size_t columnWidth = widths[step.column];
+        // Each kind of cell written here, in the loop: a call for each
+        // cell would cost about as much as the cells.
+        std::size_t width = kEmptyCell;
+        switch (step.kind) {
+        case CellKind::kNumber:
+            width = PutNumberCell(line, pending,
+                                  [&] { line.PutDecimal(row.fields[step.field].number); });
+            break;
+        case CellKind::kHex:
+            width = PutNumberCell(line, pending, [&] {
+                const Field& field = row.fields[step.field];
+                line.PutHex(static_cast<uint32_t>(field.number), field.digits);
+            });
+            break;
+        case CellKind::kPlainText:
+            width = PutPlainCell(line, pending, row.TextOf(row.fields[step.field]));
+            break;
+        case CellKind::kText:
+            width = PutVisibleCell(line, pending, row.TextOf(row.fields[step.field]), step.last);
+            break;
+        case CellKind::kInput:
+            width = PutVisibleCell(line, pending, row.input ? std::string_view(*row.input) : "",
+                                   step.last);
+            break;
+        case CellKind::kResult: width = PutPlainCell(line, pending, cells.result); break;
+        case CellKind::kMessage:
+            width = PutUtf8Cell(line, pending, cells.message, step.last);
+            break;
         }
-        pending += columnWidth - width + kColumnGap;
-        paddedWidths += columnWidth + kColumnGap;
+        if (width == kEmptyCell) {
+            pending += columnWidth + kColumnGap;
+        } else if (width <= columnWidth) {
+            pending = columnWidth - width + kColumnGap;
+        } else {
+            widths[step.column] = width;
+            paddedWidths_ += width - columnWidth;
+            ++widthsGrown_;
+            pending = kColumnGap;
+        }
     }
-    paddedWidths_ = paddedWidths;
     // No trailing blanks, those of the last cell included.
     line.TrimBlanks(lineStart);
     block_.EndLineAt(line.At());
@@ -101,49 +183,6 @@ std::size_t StreamedTable::MostLineBytes(const Cells& cells) const {
     if (row.input) most += qltools::kMostVisibleChars * row.input->size();
     most += row.fields.size() * std::max(kMostDecimalChars, kMostHexChars);
     return most + qltools::kMostVisibleChars * row.texts.size();
-}
-
-// Whether the row has a cell in the column (it may still be empty). Most
-// columns are fields': they are looked at first.
-inline bool StreamedTable::Fills(const Cells& cells, ColumnKind kind, std::size_t field) {
-    if (kind == ColumnKind::kField) return field != kNoField;
-    if (kind == ColumnKind::kInput) return cells.row.input.has_value();
-    return kind == ColumnKind::kResult || cells.row.HasMessage();
-}
-
-// Writes the cell of a column that the row fills: whether it is plain
-// ASCII, so that its width is its length.
-inline bool StreamedTable::PutCell(LineCursor& line, const Cells& cells, ColumnKind kind,
-                                   std::size_t field) {
-    if (kind == ColumnKind::kField) return PutField(line, cells.row, cells.row.fields[field]);
-    if (kind == ColumnKind::kInput) return PutVisible(line, *cells.row.input);
-    if (kind == ColumnKind::kResult) {
-        line.Put(cells.result);
-        return true;
-    }
-    line.Put(cells.message);
-    return false;
-}
-
-inline bool StreamedTable::PutField(LineCursor& line, const Row& row, const Field& field) {
-    switch (field.kind) {
-    case Field::Kind::kNumber: line.PutDecimal(field.number); return true;
-    case Field::Kind::kHex:
-        line.PutHex(static_cast<uint32_t>(field.number), field.digits);
-        return true;
-    case Field::Kind::kText:
-        // A text known to be plain ASCII is not looked at.
-        if (!field.plainText) return PutVisible(line, row.TextOf(field));
-        line.Put(row.TextOf(field));
-        return true;
-    }
-    return false;
-}
-
-// The visible form of any ASCII text is ASCII too, its controls escaped:
-// one character a byte.
-bool StreamedTable::PutVisible(LineCursor& line, std::string_view text) {
-    return line.PutVisible(text);
 }
 
 // A failure's result cell and general message are remembered for its

@@ -5,12 +5,14 @@
 // made for the whole line: each cell after the blanks that pad the cells
 // before it to their columns' widths so far, grown to the cell's (the
 // blanks after a cell are written only once another cell follows), no
-// trailing blanks. Which field fills which column is worked out once for
-// each shape of rows.
+// trailing blanks. Which cell fills which column, and how it is written,
+// is worked out once for each shape of rows: a plan of steps, one for each
+// column that the shape fills.
 #ifndef QLHOST_STREAMEDTABLE_H
 #define QLHOST_STREAMEDTABLE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +38,27 @@ private:
     struct Column {
         ColumnKind kind;
         std::string name;
-        std::size_t width; // the widest cell so far, or the header
     };
-    // For each column of a field, the index of the row's field that fills
-    // it, or kNoField.
-    using ColumnPlan = std::vector<std::size_t>;
-    static constexpr std::size_t kNoField = ~std::size_t{0};
+    // What a step of a plan writes: one of the row's cells.
+    enum class CellKind : uint8_t { kInput, kResult, kMessage, kNumber, kHex, kPlainText, kText };
+    struct Step {
+        CellKind kind;
+        bool last;          // in the last column: the cell's width need not count characters
+        std::size_t column; // the cell's
+        std::size_t field;  // the row's field, for the kinds of a field
+        // The blanks of the columns between the step before and this one,
+        // which the plan leaves empty: their widths and gaps, as of
+        // widthsSeen.
+        std::size_t skipped;
+    };
+    // The steps of a shape of rows, in the order of their columns: the
+    // columns that no step fills are folded into the next step's blanks.
+    // Every plan has the input, result and message steps: a row without
+    // an input or a message leaves its cell empty.
+    struct Plan {
+        std::vector<Step> steps;
+        std::size_t widthsSeen; // widthsGrown_ when `skipped` was summed
+    };
 
     // A row and the texts of its result and message cells.
     struct Cells {
@@ -50,20 +67,21 @@ private:
         std::string_view message;
     };
 
-    ColumnPlan PlanOf(const Row& row) const;
+    Plan PlanOf(const Row& row) const;
+    void SumSkipped(Plan& plan) const;
     std::size_t MostLineBytes(const Cells& cells) const;
-    static bool Fills(const Cells& cells, ColumnKind kind, std::size_t field);
-    static bool PutCell(LineCursor& line, const Cells& cells, ColumnKind kind, std::size_t field);
-    static bool PutField(LineCursor& line, const Row& row, const Field& field);
-    static bool PutVisible(LineCursor& line, std::string_view text);
     std::string_view ResultCell(const Row& row, ResultTexts* texts);
     std::string_view MessageCell(const Row& row, ResultTexts* texts);
 
     OutputBlock& block_;
     std::vector<Column> columns_;
+    // Each column's widest cell so far, or its header.
+    std::vector<std::size_t> widths_;
+    // How many times a column has grown.
+    std::size_t widthsGrown_ = 0;
     // The blanks that pad every column to its width, with the gaps after.
     std::size_t paddedWidths_ = 0;
-    RowShapes<ColumnPlan> plans_;
+    RowShapes<Plan> plans_;
     RememberedResults results_;
     // A result cell and a message that are not remembered.
     std::string resultScratch_;

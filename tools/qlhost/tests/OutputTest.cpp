@@ -271,6 +271,38 @@ TEST(StreamedTableTest, FieldsFoundByNameWhateverTheirCount) {
                          "z      OK      3\n");
 }
 
+// Rows that name the same fields but not of the same kind are each
+// shown as theirs; a shape's plan, kept from row to row, pads its empty
+// columns to their widths as they are now.
+TEST(StreamedTableTest, EachShapeOfRowsWrittenByItsOwnPlan) {
+    std::ostringstream out;
+    {
+        auto table = MakeTableOutput(out, {"a", "b"}, TableLayout::kStreamed);
+        Row row = RowOf("x", 0);
+        row.AddNumber("b", 10);
+        table->Add(row);
+        row = RowOf("y", 0);
+        row.AddHex("b", 10, 2);
+        table->Add(row);
+        row = RowOf("z", 0);
+        row.AddPlainText("a", [](std::string& text) { text += "wider"; });
+        table->Add(row);
+        row = RowOf("w", 0);
+        row.AddText("a", std::string_view("\t"));
+        table->Add(row);
+        row = RowOf("v", 0);
+        row.AddNumber("b", 12);
+        table->Add(row);
+        table->Finish();
+    }
+    EXPECT_EQ(out.str(), "input  result  a  b  message\n"
+                         "x      OK         10\n"
+                         "y      OK         0x0A\n"
+                         "z      OK      wider\n"
+                         "w      OK      \\t\n"
+                         "v      OK             12\n");
+}
+
 // A line far longer than the block, its cells at their longest forms
 // (every byte a control), arrives whole in both formats.
 TEST(OutputLinesTest, LongestCellsArriveWhole) {
