@@ -138,7 +138,7 @@ void ConvertRunner::AddSuccessFields(Row& row) const {
 
 // The fields AddSuccessFields adds, in its order.
 void ConvertRunner::FillSuccessFields(Row& row) const {
-    row.fields = successFields_;
+    row.CopyFieldsOf(successFields_);
     const int64_t values[] = {record_.DeviceCode,
                               record_.ExtensionCode,
                               record_.DeviceNumber,

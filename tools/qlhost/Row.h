@@ -48,6 +48,11 @@ struct Row {
 
     bool Succeeded() const { return result.has_value() && *result == 0; }
     bool HasMessage() const { return !Succeeded() || !environmentFault.empty(); }
+    // The list the fields were copied from whole (CopyFieldsOf): rows
+    // copied from one list share its names and kinds, which an output
+    // then need not compare. Null once the row is started or a field is
+    // added to it.
+    const std::vector<Field>* FieldsCopiedFrom() const { return fieldsCopiedFrom_; }
 
     // Empties the row for the command's next item.
     void Start(const char* commandName, std::string_view item) {
@@ -72,14 +77,25 @@ struct Row {
         hostError.clear();
         message.clear();
         fields.clear();
+        fieldsCopiedFrom_ = nullptr;
         texts.clear();
         environmentFault.clear();
     }
 
+    // The fields of `list`, which lasts and keeps its names and kinds as
+    // long as the rows copied from it are written. A copy's values may
+    // change; its names and kinds only by adding fields.
+    void CopyFieldsOf(const std::vector<Field>& list) {
+        fields = list;
+        fieldsCopiedFrom_ = &list;
+    }
+
     void AddNumber(const char* name, int64_t value) {
+        fieldsCopiedFrom_ = nullptr;
         fields.push_back(Field{name, Field::Kind::kNumber, false, 0, value, 0, 0});
     }
     void AddHex(const char* name, uint32_t value, int digits) {
+        fieldsCopiedFrom_ = nullptr;
         fields.push_back(Field{name, Field::Kind::kHex, false, digits, value, 0, 0});
     }
     void AddText(const char* name, std::string_view text) {
@@ -105,8 +121,11 @@ private:
     void AddTextField(const char* name, bool plain, Write write) {
         const std::size_t begin = texts.size();
         write(texts);
+        fieldsCopiedFrom_ = nullptr;
         fields.push_back(Field{name, Field::Kind::kText, plain, 0, 0, begin, texts.size() - begin});
     }
+
+    const std::vector<Field>* fieldsCopiedFrom_ = nullptr;
 };
 
 } // namespace qlhost

@@ -2,7 +2,8 @@
 // share (a row's shape), worked out by an output for the first row of each
 // shape and kept for the rows after it. The rows of a command have a few
 // shapes (a success's, a failure's): the last kRemembered met are kept, and
-// the one met last is looked at first.
+// the one met last is looked at first. Rows whose fields are copies of one
+// list (Row::CopyFieldsOf) are known by the list, their names unread.
 #ifndef QLHOST_ROWSHAPES_H
 #define QLHOST_ROWSHAPES_H
 
@@ -24,7 +25,17 @@ public:
     // of a shape. It lasts until the next call.
     template <typename Make>
     Plan& Of(const Row& row, Make make) {
-        return ShapeOf(row, make).plan;
+        const std::vector<Field>* const list = row.FieldsCopiedFrom();
+        if (list != nullptr) {
+            for (Shape& shape : shapes_) {
+                if (shape.copiedFrom == list && shape.keys.size() == row.fields.size()) {
+                    return shape.plan;
+                }
+            }
+        }
+        Shape& shape = ShapeOf(row, make);
+        if (list != nullptr) shape.copiedFrom = list;
+        return shape.plan;
     }
 
 private:
@@ -42,6 +53,8 @@ private:
     struct Shape {
         std::vector<Key> keys; // the fields', in order
         Plan plan;
+        // The list the shape's rows were last copied from, if any.
+        const std::vector<Field>* copiedFrom = nullptr;
     };
 
     template <typename Make>

@@ -303,6 +303,50 @@ TEST(StreamedTableTest, EachShapeOfRowsWrittenByItsOwnPlan) {
                          "v      OK             12\n");
 }
 
+// Rows copied from a list of fields are known by the list: rows of
+// another list of as many fields, and copies given more fields after,
+// still find their own columns.
+TEST(StreamedTableTest, RowsCopiedFromAListFindTheirColumns) {
+    std::vector<Field> first;
+    std::vector<Field> second;
+    {
+        Row row;
+        row.AddNumber("a", 0);
+        first = row.fields;
+        row.fields.clear();
+        row.AddNumber("b", 0);
+        second = row.fields;
+    }
+    std::ostringstream out;
+    {
+        auto table = MakeTableOutput(out, {"a", "b", "c"}, TableLayout::kStreamed);
+        const auto add = [&](const std::vector<Field>& list, int64_t value, auto change) {
+            Row row = RowOf("x", 0);
+            row.CopyFieldsOf(list);
+            row.fields[0].number = value;
+            change(row);
+            table->Add(row);
+        };
+        const auto same = [](Row&) {};
+        add(first, 1, same);
+        add(second, 2, same);
+        add(first, 3, same);
+        add(first, 4, [](Row& row) { row.AddNumber("c", 5); });
+        add(first, 6, [](Row& row) {
+            row.fields.push_back(Field{"c", Field::Kind::kNumber, false, 0, 7, 0, 0});
+        });
+        add(second, 8, same);
+        table->Finish();
+    }
+    EXPECT_EQ(out.str(), "input  result  a  b  c  message\n"
+                         "x      OK      1\n"
+                         "x      OK         2\n"
+                         "x      OK      3\n"
+                         "x      OK      4     5\n"
+                         "x      OK      6     7\n"
+                         "x      OK         8\n");
+}
+
 // A line far longer than the block, its cells at their longest forms
 // (every byte a control), arrives whole in both formats.
 TEST(OutputLinesTest, LongestCellsArriveWhole) {
