@@ -93,23 +93,24 @@ inline char* WriteDecimal(char* out, int64_t value) {
 }
 
 // 0x and at least `digits` (at most kMostHexDigits) hexadecimal digits, as
-// many as the value needs. The usual counts, two and four digits, are
-// written straight; the others from the last digit back, two at a time.
+// many as the value needs. The usual fields, a byte in two digits and a
+// word in four, are written straight; the others from the last digit
+// back, two at a time.
 inline char* WriteHex(char* out, uint32_t value, int digits) {
-    int count = std::min(digits, kMostHexDigits);
-    while (count < kMostHexDigits && (value >> (4 * count)) != 0) ++count;
     out[0] = '0';
     out[1] = 'x';
-    char* const end = out + 2 + count;
-    if (count == 2) {
+    if (digits == 2 && value <= 0xFF) {
         WriteHexByte(out + 2, value);
-        return end;
+        return out + 4;
     }
-    if (count == 4) {
+    if (digits == 4 && value <= 0xFFFF) {
         WriteHexByte(out + 2, value >> 8);
         WriteHexByte(out + 4, value & 0xFF);
-        return end;
+        return out + 6;
     }
+    int count = std::min(digits, kMostHexDigits);
+    while (count < kMostHexDigits && (value >> (4 * count)) != 0) ++count;
+    char* const end = out + 2 + count;
     uint32_t rest = value;
     char* at = end;
     for (; at - out >= 4; at -= 2, rest >>= 8) WriteHexByte(at - 2, rest & 0xFF);

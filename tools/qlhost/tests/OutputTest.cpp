@@ -44,6 +44,10 @@ TEST(OutputBlockTest, NumbersAsTheTableShowsThem) {
         {true, 0x5, 4, "0x0005"},
         {true, 0xABC, 2, "0xABC"},
         {true, 0xE040, 4, "0xE040"},
+        {true, 0xFF, 2, "0xFF"},
+        {true, 0x100, 2, "0x100"},
+        {true, 0xFFFF, 4, "0xFFFF"},
+        {true, 0x10000, 4, "0x10000"},
         {true, 0xFFFFFFFF, 2, "0xFFFFFFFF"},
         {true, 0x80000000, 8, "0x80000000"},
     };
