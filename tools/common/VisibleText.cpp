@@ -114,7 +114,19 @@ char* WriteVisible(char* out, std::string_view text) {
     return WriteVisibleWords(out, text, high);
 }
 
+// A text of one word at most, most designations, is looked at as one word
+// and copied whole when it holds no control.
 char* WriteVisible(char* out, std::string_view text, bool& ascii) {
+    using namespace wordscan;
+    if (!text.empty() && text.size() <= kWordBytes) {
+        const uint64_t word = text.size() == kWordBytes
+                                  ? Load(text.data())
+                                  : LoadLast(text.data(), text.size(), kPlainByte);
+        ascii = NotAscii(word) == 0;
+        if (MarksControl(word) != 0) return WriteEscaping(out, text);
+        CopyFew(out, text.data(), text.size());
+        return out + text.size();
+    }
     uint64_t high = 0;
     char* const end = WriteVisibleWords(out, text, high);
     ascii = wordscan::NotAscii(high) == 0;
