@@ -124,6 +124,7 @@ void StreamedTable::Write(const Row& row) {
     // Held apart from the members: the bytes written through the cursor
     // may be anything the compiler would otherwise load again.
     std::size_t* const widths = widths_.data();
+    const Field* const fields = row.fields.data();
     std::size_t pending = 0; // blanks owed before the next cell
     for (const Step& step : plan.steps) {
         pending += step.skipped;
@@ -133,20 +134,20 @@ void StreamedTable::Write(const Row& row) {
         std::size_t width = kEmptyCell;
         switch (step.kind) {
         case CellKind::kNumber:
-            width = PutNumberCell(line, pending,
-                                  [&] { line.PutDecimal(row.fields[step.field].number); });
+            width =
+                PutNumberCell(line, pending, [&] { line.PutDecimal(fields[step.field].number); });
             break;
         case CellKind::kHex:
             width = PutNumberCell(line, pending, [&] {
-                const Field& field = row.fields[step.field];
+                const Field& field = fields[step.field];
                 line.PutHex(static_cast<uint32_t>(field.number), field.digits);
             });
             break;
         case CellKind::kPlainText:
-            width = PutPlainCell(line, pending, row.TextOf(row.fields[step.field]));
+            width = PutPlainCell(line, pending, row.TextOf(fields[step.field]));
             break;
         case CellKind::kText:
-            width = PutVisibleCell(line, pending, row.TextOf(row.fields[step.field]), step.last);
+            width = PutVisibleCell(line, pending, row.TextOf(fields[step.field]), step.last);
             break;
         case CellKind::kInput:
             width = PutVisibleCell(line, pending, row.input ? std::string_view(*row.input) : "",
