@@ -1,6 +1,7 @@
 #include "Inputs.h"
 
 #include <cstring>
+#include <utility>
 
 #include "NumberText.h"
 
@@ -101,13 +102,23 @@ std::optional<EdevCode> ParseRecordHex(const std::string& text) {
     return record;
 }
 
+namespace {
+
+// The bytes' digits, each byte written by a step of its own: no loop.
+template <std::size_t... Index>
+void WriteHexBytes(char* out, const unsigned char* bytes, std::index_sequence<Index...>) {
+    (WriteHexByte(out + 2 * Index, bytes[Index]), ...);
+}
+
+} // namespace
+
 void AppendRecordHex(std::string& out, const EdevCode& record) {
-    uint8_t bytes[sizeof(EdevCode)];
-    std::memcpy(bytes, &record, sizeof bytes);
+    // The record's bytes as they lie in memory, read in place.
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(&record);
     // Written whole, then appended: the string's new bytes are not
     // cleared first.
-    char text[2 * sizeof bytes];
-    for (std::size_t i = 0; i < sizeof bytes; ++i) WriteHexByte(text + 2 * i, bytes[i]);
+    char text[2 * sizeof record];
+    WriteHexBytes(text, bytes, std::make_index_sequence<sizeof record>());
     out.append(text, sizeof text);
 }
 
