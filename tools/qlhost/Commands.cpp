@@ -5,7 +5,6 @@
 #include "Inputs.h"
 #include "TextCodec.h"
 #include "TextWidth.h"
-#include "WordScan.h"
 #include "qlcpu_ktr/QLCodeGenerator.h"
 #include "platform/TextCodec.h"
 
@@ -75,15 +74,11 @@ std::vector<std::string> ConvertColumns() {
     return columns;
 }
 
-// Items are scanned a word at a time: most hold no NUL.
-bool RefuseItem(const std::string& item, Row& row) {
-    using namespace qltools::wordscan;
-    if (!Any(item, [](uint64_t word) { return Equal(word, 0); })) return false;
+void RefuseItemWithNul(const std::string& item, Row& row) {
     const std::size_t nul = item.find('\0');
     row.hostError = "refused: a NUL character at character " +
                     std::to_string(CharacterCount(std::string_view(item).substr(0, nul)) + 1) +
                     "; an item cannot hold one";
-    return true;
 }
 
 void CheckRunner::Run(const CpuSession& session, const std::string& item, Row& row) {

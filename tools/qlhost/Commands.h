@@ -14,6 +14,7 @@
 #define QLHOST_COMMANDS_H
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,13 @@ struct ConvertOptions {
 //
 // For an item that cannot reach the module as it is (a NUL character would
 // cut its text short): true, the row filled; false for an item that can.
-bool RefuseItem(const std::string& item, Row& row);
+// Most items hold no NUL: the test for one is made where the item is.
+void RefuseItemWithNul(const std::string& item, Row& row);
+inline bool RefuseItem(const std::string& item, Row& row) {
+    if (std::memchr(item.data(), '\0', item.size()) == nullptr) return false;
+    RefuseItemWithNul(item, row);
+    return true;
+}
 
 // Each runner keeps its request and its buffers from item to item: an item
 // costs no allocation once the buffers have grown to it.
