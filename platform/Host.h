@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,11 +75,10 @@ void RestoreConsole(const ConsoleCodePages& saved);
 
 bool StandardInputIsTerminal();
 // One line of standard input in UTF-8, without its line end; false at the
-// end of the input. A Windows console is read as wide text.
-bool ReadStandardInputLine(std::string* line);
-// Whether the next ReadStandardInputLine returns without waiting for the
-// input: a whole line has been read ahead.
-bool StandardInputLineReady();
+// end of the input. A Windows console is read as wide text. When the line
+// may keep it waiting for the input (a whole line has not been read
+// ahead), `beforeWaiting` is called first.
+bool ReadStandardInputLine(std::string* line, const std::function<void()>& beforeWaiting);
 // How a terminal user ends the input: Ctrl-D, or Ctrl-Z and Enter.
 extern const char* const kEndOfInputKeys;
 

@@ -2,6 +2,7 @@
 // straight from its descriptor.
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -25,37 +26,39 @@ namespace {
 // reads standard input.
 class StandardInput {
 public:
-    // The line end found is kept for the read that follows.
-    bool LineReady() {
-        readyEnd_ = std::memchr(block_.data() + begin_, '\n', end_ - begin_);
-        return readyEnd_ != nullptr;
-    }
-
     // As std::getline: the characters up to the next line end, or up to the
     // end of the input when the last line has none; false when nothing is
     // left.
-    bool ReadLine(std::string* line) {
+    bool ReadLine(std::string* line, const std::function<void()>& beforeWaiting) {
         line->clear();
-        for (;;) {
-            const char* const start = block_.data() + begin_;
-            const std::size_t available = end_ - begin_;
-            const void* const lineEnd =
-                readyEnd_ != nullptr ? readyEnd_ : std::memchr(start, '\n', available);
-            readyEnd_ = nullptr;
-            if (lineEnd != nullptr) {
-                const auto length =
-                    static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start);
-                line->append(start, length);
-                begin_ += length + 1;
-                return true;
-            }
-            line->append(start, available);
-            begin_ = end_ = 0;
-            if (ended_ || !Fill()) return !line->empty();
-        }
+        return AppendReadyLine(line) || ReadAcrossBlocks(line, beforeWaiting);
     }
 
 private:
+    // A line not read ahead whole: once a block, kept out of the common
+    // path so that it saves no registers.
+    [[gnu::noinline]] bool ReadAcrossBlocks(std::string* line,
+                                            const std::function<void()>& beforeWaiting) {
+        beforeWaiting();
+        for (;;) {
+            line->append(block_.data() + begin_, end_ - begin_);
+            begin_ = end_ = 0;
+            if (ended_ || !Fill()) return !line->empty();
+            if (AppendReadyLine(line)) return true;
+        }
+    }
+
+    // The line read ahead whole, when there is one.
+    bool AppendReadyLine(std::string* line) {
+        const char* const start = block_.data() + begin_;
+        const void* const lineEnd = std::memchr(start, '\n', end_ - begin_);
+        if (lineEnd == nullptr) return false;
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start);
+        line->append(start, length);
+        begin_ += length + 1;
+        return true;
+    }
+
     bool Fill() {
         for (;;) {
             const ssize_t count = read(STDIN_FILENO, block_.data(), block_.size());
@@ -70,23 +73,21 @@ private:
     }
 
     static constexpr std::size_t kBlockSize = 1 << 16;
-    std::vector<char> block_ = std::vector<char>(kBlockSize);
+    // Static storage: the object needs no construction at run time, and
+    // its reads test no guard.
+    std::array<char, kBlockSize> block_{};
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    const void* readyEnd_ = nullptr; // the next line's end, when LineReady found it
     bool ended_ = false;
 };
 
-StandardInput& TheStandardInput() {
-    static StandardInput input;
-    return input;
-}
+StandardInput theStandardInput;
 
 } // namespace
 
-bool ReadStandardInputLine(std::string* line) { return TheStandardInput().ReadLine(line); }
-
-bool StandardInputLineReady() { return TheStandardInput().LineReady(); }
+bool ReadStandardInputLine(std::string* line, const std::function<void()>& beforeWaiting) {
+    return theStandardInput.ReadLine(line, beforeWaiting);
+}
 
 const char* const kEndOfInputKeys = "Ctrl-D";
 

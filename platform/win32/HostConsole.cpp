@@ -60,16 +60,15 @@ bool ReadConsoleLine(HANDLE console, std::string* line) {
 
 } // namespace
 
-bool ReadStandardInputLine(std::string* line) {
+// Lines are not read ahead here: any line may wait for the input.
+bool ReadStandardInputLine(std::string* line, const std::function<void()>& beforeWaiting) {
+    beforeWaiting();
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
     if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode))
         return ReadConsoleLine(input, line);
     return static_cast<bool>(std::getline(std::cin, *line));
 }
-
-// Lines are not read ahead here: every row is flushed as it is written.
-bool StandardInputLineReady() { return false; }
 
 const char* const kEndOfInputKeys = "Ctrl-Z and Enter";
 

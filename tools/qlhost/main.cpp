@@ -357,9 +357,8 @@ void ForEachItem(const std::vector<std::string>& items, std::string& item, Each 
         std::cerr << "qlhost: reading items from standard input, one per line; end with "
                   << ql::platform::kEndOfInputKeys << '\n';
     }
-    for (;;) {
-        if (!ql::platform::StandardInputLineReady()) wait();
-        if (!ql::platform::ReadStandardInputLine(&item)) break;
+    const std::function<void()> beforeWaiting = wait;
+    while (ql::platform::ReadStandardInputLine(&item, beforeWaiting)) {
         if (!item.empty() && item.back() == '\r') item.pop_back();
         each();
     }
