@@ -28,20 +28,7 @@ void AssignWideFromUtf8(std::wstring& out, std::string_view text) {
     }
 }
 
-void AssignTextFromUtf8(QLText& out, std::string_view text, std::wstring& scratch) {
-    wchar_t* const data = out.Data;
-    if (data != nullptr && text.size() <= out.Capacity) {
-        std::size_t i = 0;
-        while (i < text.size() && IsAscii(text[i])) {
-            data[i] = static_cast<wchar_t>(text[i]);
-            ++i;
-        }
-        if (i == text.size()) {
-            data[i] = L'\0';
-            out.Length = static_cast<uint32_t>(i);
-            return;
-        }
-    }
+void AssignTextBeyondAscii(QLText& out, std::string_view text, std::wstring& scratch) {
     AssignWideFromUtf8(scratch, text);
     if (!QLTextAssign(&out, scratch.data(), scratch.size())) throw std::bad_alloc();
 }

@@ -168,16 +168,23 @@ TEST(VisibleTextTest, ControlsEscapedInPlace) {
 
 // Items one after another into the same module text: ASCII that fits
 // its block widened in place, a text beyond ASCII (after an ASCII start
-// already written) or one longer than the block taken whole; each ends in
-// its terminator and has its own length.
+// already written, in the first four bytes, the last few or a later four)
+// or one longer than the block taken whole; each ends in its terminator
+// and has its own length.
 TEST(TextCodecTest, ItemsWidenedIntoTheModuleText) {
     struct Case {
         std::string_view item;
         std::wstring_view wide;
     };
     const Case cases[] = {
-        {"D100", L"D100"},         {"X1", L"X1"}, {"D\xc3\xa9!", L"D\u00e9!"},
-        {"ZR100000", L"ZR100000"}, {"", L""},     {"U3\\G1", L"U3\\G1"},
+        {"D100", L"D100"},
+        {"X1", L"X1"},
+        {"D\xc3\xa9!", L"D\u00e9!"},
+        {"ZR100000", L"ZR100000"},
+        {"", L""},
+        {"U3\\G1", L"U3\\G1"},
+        {"D100\xc3\xa9", L"D100\u00e9"},
+        {"ABCD\xc3\xa9XY", L"ABCD\u00e9XY"},
     };
     qltext::Text text;
     std::wstring scratch;
