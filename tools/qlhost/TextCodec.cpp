@@ -33,16 +33,17 @@ void AssignTextBeyondAscii(QLText& out, std::string_view text, std::wstring& scr
     if (!QLTextAssign(&out, scratch.data(), scratch.size())) throw std::bad_alloc();
 }
 
+// The texts given back are short (a device name, a designation): each
+// character is pushed back, the string not grown first.
 void AppendUtf8FromWide(std::string& out, std::wstring_view text) {
     const std::size_t start = out.size();
-    out.resize(start + text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsAscii(text[i])) {
+    for (const wchar_t c : text) {
+        if (!IsAscii(c)) {
             out.resize(start);
             out += ql::platform::Utf8FromWide(text);
             return;
         }
-        out[start + i] = static_cast<char>(text[i]);
+        out.push_back(static_cast<char>(c));
     }
 }
 

@@ -195,6 +195,22 @@ TEST(TextCodecTest, ItemsWidenedIntoTheModuleText) {
     }
 }
 
+// Texts given back appended after what the string holds: ASCII as it
+// is, a text beyond ASCII (after an ASCII start) through the codec, whole.
+TEST(TextCodecTest, TextsGivenBackAppended) {
+    struct Case {
+        std::wstring_view wide;
+        std::string_view utf8;
+    };
+    const Case cases[] = {
+        {L"", ""}, {L"U3\\G", "U3\\G"}, {L"D\u00e9\u96ea", "D\xc3\xa9\xe9\x9b\xaa"}};
+    for (const Case& c : cases) {
+        std::string out = "[";
+        AppendUtf8FromWide(out, c.wide);
+        EXPECT_EQ(out, std::string("[") + std::string(c.utf8)) << c.utf8;
+    }
+}
+
 Row RowOf(const char* input, uint32_t result) {
     Row row;
     row.Start("check", input);
