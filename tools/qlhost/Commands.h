@@ -14,7 +14,6 @@
 #define QLHOST_COMMANDS_H
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,7 +74,7 @@ struct ConvertOptions {
 // Most items hold no NUL: the test for one is made where the item is.
 void RefuseItemWithNul(const std::string& item, Row& row);
 inline bool RefuseItem(const std::string& item, Row& row) {
-    if (std::memchr(item.data(), '\0', item.size()) == nullptr) return false;
+    if (std::char_traits<char>::find(item.data(), item.size(), '\0') == nullptr) return false;
     RefuseItemWithNul(item, row);
     return true;
 }
