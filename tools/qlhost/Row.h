@@ -86,7 +86,10 @@ struct Row {
     // long as the rows copied from it are written. A copy's values may
     // change; its names and kinds only by adding fields.
     void CopyFieldsOf(const std::vector<Field>& list) {
-        fields = list;
+        // Appended to an emptied list, not assigned: the range's append
+        // compiles to one copy, the assignment to its general cases.
+        fields.clear();
+        fields.insert(fields.end(), list.begin(), list.end());
         fieldsCopiedFrom_ = &list;
     }
 
