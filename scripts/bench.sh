@@ -14,10 +14,11 @@
 # --filter TEXT keeps the operations (and qlhost's rows) whose name contains
 # TEXT. --host times qlhost's check (table and --json), convert and size
 # over a million lines of standard input against the module's own time for
-# the same items, the two runs taken in turn, the median of 5 pairs; with
-# --instructions, the instructions a line of the whole qlhost process over
-# the first 100 000 of those lines under callgrind against those of the
-# export it calls, its inclusive count in the same profile. --keep-dumps DIR
+# the same items, 11 pairs of the two runs taken in turn, the ratio the
+# median of the pairs' ratios; with --instructions, the instructions a line
+# of the whole qlhost process over the first 100 000 of those lines under
+# callgrind against those of the export it calls, its inclusive count in
+# the same profile. --keep-dumps DIR
 # keeps callgrind's dump of each measured loop in DIR (callgrind.out.<n>:
 # three calibration loops, then for each row an empty loop, the module's,
 # an empty loop, the replay's twin, an empty loop, the baseline's; with
@@ -73,29 +74,31 @@ for form in "check" "--json check" "convert" "size"; do
     if [[ "qlhost $form" == *"$filter"* ]]; then host_forms+=("$form"); fi
 done
 
-# qlhost and the module's own export run in turn, five pairs, for each form.
+# qlhost and the module's own export run in turn, pair after pair, for each
+# form; each pair's ratio is its own, as the machine may change between pairs.
 time_host() {
-    median() { sort -g | sed -n 3p; }
+    local pairs=11
+    median() { sort -g | sed -n "$(( (pairs + 1) / 2 ))p"; }
     now() { date +%s%N; }
-    printf '%s\n\n' "qlhost over standard input, 1 000 000 lines (the 18 designations in turn), against the module's own time per item (the same export and options, requests made once), median of 5 pairs:"
+    printf '%s\n\n' "qlhost over standard input, 1 000 000 lines (the 18 designations in turn), against the module's own time per item (the same export and options, requests made once), $pairs pairs run in turn, the pair of the median ratio:"
     printf '| command | qlhost lines/s | qlhost ns per line | module ns per item | qlhost ÷ module | aim |\n'
     printf '|---|---|---|---|---|---|\n'
     for form in ${host_forms[@]+"${host_forms[@]}"}; do
         command=${form##* }
-        : > "$work/host"
-        : > "$work/module"
-        for _ in 1 2 3 4 5; do
-            "$bench" --items "$command" >> "$work/module"
+        : > "$work/pairs"
+        for _ in $(seq "$pairs"); do
+            moduleNs=$("$bench" --items "$command")
             start=$(now)
             # shellcheck disable=SC2086 # the form is two words for --json
             "$qlhost" --cpu 0x215 $form < "$work/lines" > /dev/null || true
             stop=$(now)
-            echo "$(( (stop - start) / 1000000 ))" >> "$work/host"
+            hostNs=$(( (stop - start) / 1000000 )) # ns per line: ms for a million lines
+            # The two runs of a pair share the machine's state of the moment.
+            awk -v h="$hostNs" -v m="$moduleNs" 'BEGIN { print h / m, h, m }' >> "$work/pairs"
         done
-        hostNs=$(median < "$work/host")        # ns per line: ms for a million lines
-        moduleNs=$(median < "$work/module")
-        awk -v f="$form" -v h="$hostNs" -v m="$moduleNs" 'BEGIN {
-            printf "| qlhost %s | %.0f | %.0f | %.1f | %.2f | ≤ 1.5, %s |\n", f, 1e9 / h, h, m, h / m, (h / m <= 1.5 ? "met" : "over")
+        # The pair of the median ratio, its two times beside it.
+        median < "$work/pairs" | awk -v f="$form" '{
+            printf "| qlhost %s | %.0f | %.0f | %.1f | %.2f | ≤ 1.5, %s |\n", f, 1e9 / $2, $2, $3, $1, ($1 <= 1.5 ? "met" : "over")
         }'
     done
 }
