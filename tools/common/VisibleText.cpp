@@ -1,6 +1,5 @@
 #include "VisibleText.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,12 +61,6 @@ std::string Visible(const std::string& text) {
     std::string out;
     AppendVisible(out, text);
     return out;
-}
-
-bool IsPlainAscii(std::string_view text) {
-    using namespace wordscan;
-    return !Any(
-        text, [](uint64_t word) { return Below(word, 0x20) | Equal(word, 0x7F) | NotAscii(word); });
 }
 
 void AppendVisible(std::string& out, std::string_view text) {

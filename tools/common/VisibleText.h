@@ -23,9 +23,6 @@ char* WriteVisible(char* out, std::string_view text);
 // The same, and whether the text is ASCII alone: its visible form then is
 // one character a byte.
 char* WriteVisible(char* out, std::string_view text, bool& ascii);
-// Whether every byte is printable ASCII: the text is its own visible form,
-// one character a byte.
-bool IsPlainAscii(std::string_view text);
 
 } // namespace qltools
 
